@@ -1,0 +1,227 @@
+#include "reports/textconv.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+namespace ferrow {
+namespace {
+
+bool IsDigitPlace(char c) { return c == '#' || c == '0'; }
+
+// Integer digits and fraction without sign, with no zero before the period: "12.5", ".5", "0".
+std::string PlainMagnitude(const Decimal& d) {
+    if (d.IsZero()) return "0";
+    std::string out = d.IntegerDigits();
+    if (d.exponent < 0) {
+        out += '.';
+        out += d.FractionDigits(-d.exponent);
+    }
+    return out;
+}
+
+std::string SignedText(const Decimal& d) { return (d.negative ? "-" : " ") + PlainMagnitude(d); }
+
+std::string GroupThousands(const std::string& digits) {
+    std::string out;
+    std::size_t n = digits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormatMask(const Decimal& value, std::string_view mask) {
+    std::size_t period = mask.find('.');
+    bool hasPeriod = period != std::string_view::npos;
+    std::string_view intMask = hasPeriod ? mask.substr(0, period) : mask;
+    std::string_view fracMask = hasPeriod ? mask.substr(period + 1) : std::string_view{};
+
+    int decimals = 0;
+    int lastZero = -1;  // ordinal of the last "0" place of the fraction
+    for (char c : fracMask) {
+        if (IsDigitPlace(c)) {
+            if (c == '0') lastZero = decimals;
+            ++decimals;
+        }
+    }
+
+    int intZeroPlaces = 0;
+    bool comma = false;
+    std::size_t firstPlace = std::string_view::npos, lastPlace = std::string_view::npos;
+    for (std::size_t i = 0; i < intMask.size(); ++i) {
+        if (IsDigitPlace(intMask[i])) {
+            if (firstPlace == std::string_view::npos) firstPlace = i;
+            lastPlace = i;
+            if (intMask[i] == '0') ++intZeroPlaces;
+        }
+    }
+    if (firstPlace != std::string_view::npos) {
+        for (std::size_t i = firstPlace; i < lastPlace; ++i)
+            if (intMask[i] == ',') comma = true;
+    }
+
+    // Literal characters of the integer part stand before the digits when they come before the
+    // first digit place (the "$" of every money mask), after them otherwise.
+    std::string prefix, intSuffix;
+    for (std::size_t i = 0; i < intMask.size(); ++i) {
+        char c = intMask[i];
+        if (IsDigitPlace(c) || c == ',') continue;
+        if (firstPlace == std::string_view::npos || i < firstPlace)
+            prefix += c;
+        else
+            intSuffix += c;
+    }
+
+    Decimal rounded = value.RoundedTo(decimals);
+    std::string intDigits = rounded.IntegerDigits();
+    if (static_cast<int>(intDigits.size()) < intZeroPlaces)
+        intDigits.insert(0, static_cast<std::size_t>(intZeroPlaces) - intDigits.size(), '0');
+    if (comma) intDigits = GroupThousands(intDigits);
+
+    std::string out;
+    if (rounded.negative) out += '-';
+    out += prefix;
+    out += intDigits;
+    out += intSuffix;
+    if (hasPeriod) {
+        out += '.';
+        std::string frac = rounded.FractionDigits(decimals);
+        int shown = lastZero + 1;
+        for (int k = decimals - 1; k >= shown; --k) {
+            if (frac[static_cast<std::size_t>(k)] != '0') {
+                shown = k + 1;
+                break;
+            }
+        }
+        int ordinal = 0;
+        for (char c : fracMask) {
+            if (IsDigitPlace(c)) {
+                if (ordinal < shown) out += frac[static_cast<std::size_t>(ordinal)];
+                ++ordinal;
+            } else if (c != ',') {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+std::string FormatMask(double value, std::string_view mask) {
+    return FormatMask(Decimal::FromDouble(value), mask);
+}
+std::string FormatMask(float value, std::string_view mask) {
+    return FormatMask(Decimal::FromFloat(value), mask);
+}
+std::string FormatMask(Money value, std::string_view mask) {
+    return FormatMask(value.ToDecimal(), mask);
+}
+std::string FormatMask(std::int64_t value, std::string_view mask) {
+    return FormatMask(Decimal::FromScaled(value, 0), mask);
+}
+
+std::string NumberToText(std::int64_t value) { return SignedText(Decimal::FromScaled(value, 0)); }
+std::string NumberToText(float value) {
+    return SignedText(Decimal::FromFloat(value).RoundedToSignificant(7));
+}
+std::string NumberToText(double value) {
+    return SignedText(Decimal::FromDouble(value).RoundedToSignificant(15));
+}
+std::string NumberToText(Money value) { return SignedText(value.ToDecimal()); }
+
+Decimal NumericDecimal(std::string_view text) {
+    Decimal d;
+    bool signAllowed = true, seenPeriod = false;
+    int fractionDigits = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (signAllowed && (c == '-' || c == '+')) {
+            d.negative = c == '-';
+            signAllowed = false;
+            continue;
+        }
+        signAllowed = false;
+        if (c >= '0' && c <= '9') {
+            if (d.digits.empty() && c == '0' && !seenPeriod) continue;  // leading zeros
+            d.digits += c;
+            if (seenPeriod) ++fractionDigits;
+        } else if (c == '.' && !seenPeriod) {
+            seenPeriod = true;
+        } else {
+            break;
+        }
+    }
+    d.exponent = -fractionDigits;
+    // Normalise: strip trailing zeros, and leading zeros of a pure fraction.
+    std::size_t lead = d.digits.find_first_not_of('0');
+    if (lead == std::string::npos) return Decimal{};
+    d.digits.erase(0, lead);
+    std::size_t last = d.digits.find_last_not_of('0');
+    d.exponent += static_cast<int>(d.digits.size() - 1 - last);
+    d.digits.erase(last + 1);
+    return d;
+}
+
+double NumericValue(std::string_view text) {
+    Decimal d = NumericDecimal(text);
+    if (static_cast<long>(d.digits.size()) + d.exponent > 308) return 0;
+    return d.ToDouble();
+}
+
+std::int64_t RoundHalfEven(double value) {
+    if (std::isnan(value)) return 0;
+    double r = std::nearbyint(value);
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+std::int16_t RoundHalfEvenToInt16(double value) {
+    std::int64_t r = RoundHalfEven(value);
+    if (r > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+    if (r < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+    return static_cast<std::int16_t>(r);
+}
+
+std::int32_t RoundHalfEvenToInt32(double value) {
+    std::int64_t r = RoundHalfEven(value);
+    if (r > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (r < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
+
+std::string FormatReportDate(const CivilDate& date) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date.month, date.day, date.year);
+    return buf;
+}
+
+bool ParseReportDate(std::string_view text, CivilDate& date) {
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+    auto num = [&](std::size_t pos, std::size_t len, int& out) {
+        out = 0;
+        for (std::size_t i = pos; i < pos + len; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    CivilDate d;
+    if (!num(0, 2, d.month) || !num(3, 2, d.day) || !num(6, 4, d.year)) return false;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return false;
+    date = d;
+    return true;
+}
+
+CivilDate Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return CivilDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+}  // namespace ferrow

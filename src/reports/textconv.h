@@ -1,0 +1,68 @@
+// The text conventions every report, dialog and file of the program shares: line ends, the
+// separator line, number masks, number to text without a mask, the numeric value of a text
+// and the report date.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "reports/decimal.h"
+#include "storage/money.h"
+
+namespace ferrow {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+// 55 "=" and CR LF: reports open and close with it.
+inline const std::string kSeparatorLine = std::string(55, '=') + "\r\n";
+
+// A number written with a mask such as "$###,###.#0": '#' and '0' are digit places, a comma
+// among the integer places groups by thousands, other characters are copied. The value is
+// rounded half away from zero on its decimal form (see Decimal).
+std::string FormatMask(const Decimal& value, std::string_view mask);
+std::string FormatMask(double value, std::string_view mask);
+std::string FormatMask(float value, std::string_view mask);
+std::string FormatMask(Money value, std::string_view mask);
+std::string FormatMask(std::int64_t value, std::string_view mask);
+inline std::string FormatMask(int value, std::string_view mask) {
+    return FormatMask(static_cast<std::int64_t>(value), mask);
+}
+
+// Number to text without a mask: one leading blank when not negative, "-" when negative, no
+// thousands separators, no trailing zeros and no zero before the period (" 7.5", " 360", " .5").
+// Floats keep at most 7 significant digits, doubles 15, Money its 4 decimals.
+std::string NumberToText(std::int64_t value);
+inline std::string NumberToText(int value) { return NumberToText(static_cast<std::int64_t>(value)); }
+std::string NumberToText(float value);
+std::string NumberToText(double value);
+std::string NumberToText(Money value);
+
+// The numeric value of a text, read the way typed and formatted texts are read back: blanks,
+// tabs and line feeds anywhere are ignored, then the longest prefix made of an optional sign,
+// digits and at most one period is the number. "$5", "abc" and "" read as 0; "3abc" as 3.
+// A prefix too large for a double reads as 0.
+double NumericValue(std::string_view text);
+// The same prefix as an exact decimal.
+Decimal NumericDecimal(std::string_view text);
+
+// Rounds to the nearest whole number with halves going to the even neighbour (2.5 -> 2).
+// Saturates at the limits of the target type.
+std::int64_t RoundHalfEven(double value);
+std::int16_t RoundHalfEvenToInt16(double value);
+std::int32_t RoundHalfEvenToInt32(double value);
+
+struct CivilDate {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// mm-dd-yyyy, as every report writes its date (03-07-1996 for 7 March 1996).
+std::string FormatReportDate(const CivilDate& date);
+// Reads "MM-DD-YYYY"; false when the text is not such a date.
+bool ParseReportDate(std::string_view text, CivilDate& date);
+// The local system date.
+CivilDate Today();
+
+}  // namespace ferrow

@@ -1,0 +1,84 @@
+// The Loan record: the one record type of the data files, 104 bytes packed little-endian with
+// no gaps, and its codec. Field names are those of the file layout.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/money.h"
+
+namespace ferrow {
+
+// A blank-padded text of exactly W Windows-1252 bytes, as stored. Assigning cuts a longer text
+// to its first W characters and pads a shorter one; characters the file cannot hold become "?"
+// at once, so what a report shows right after typing is what the file will hold.
+template <std::size_t W>
+class FixedText {
+public:
+    FixedText() { bytes_.fill(' '); }
+    FixedText(std::string_view utf8) { Assign(utf8); }  // NOLINT: implicit on purpose
+
+    void Assign(std::string_view utf8);
+    static FixedText FromBytes(const char* bytes);
+
+    // All W characters, trailing blanks included, as UTF-8.
+    std::string Utf8() const;
+    // Without its trailing blanks, as UTF-8.
+    std::string Trimmed() const;
+    const std::array<char, W>& Bytes() const { return bytes_; }
+
+    friend bool operator==(const FixedText&, const FixedText&) = default;
+
+private:
+    std::array<char, W> bytes_;
+};
+
+struct LoanRecord {
+    std::int32_t SerialNo = 0;
+    FixedText<25> Title;
+    Money Principal;
+    float AnnualRate = 0;  // percent a year
+    std::int16_t TermMonths = 0;
+    std::int16_t StartMonth = 0;      // 1..12
+    std::int16_t StartYearIndex = 0;  // calendar year - 1964
+    FixedText<25> Comments;
+    Money FixedPrepayment;
+    std::int16_t FixedPrepayFrom = 0;
+    std::int16_t FixedPrepayTo = 0;
+    Money MonthlyPayment;
+    FixedText<12> PrepayFileName;
+
+    int StartYear() const { return StartYearIndex + 1964; }
+    friend bool operator==(const LoanRecord&, const LoanRecord&) = default;
+};
+
+inline constexpr std::size_t kRecordSize = 104;
+using RecordBytes = std::array<char, kRecordSize>;
+
+RecordBytes EncodeRecord(const LoanRecord& record);
+LoanRecord DecodeRecord(const RecordBytes& bytes);
+
+// Prepayments(1..360): the individual prepayment made with payment i, in whole units. Reads
+// outside 1..360 give 0 and writes there are dropped, so a damaged term can never reach
+// outside the table.
+struct PrepaymentTable {
+    static constexpr int kSize = 360;
+    std::array<std::int32_t, kSize> values{};
+
+    std::int32_t operator()(int payment) const {
+        return payment >= 1 && payment <= kSize ? values[static_cast<std::size_t>(payment - 1)] : 0;
+    }
+    void Set(int payment, std::int32_t amount) {
+        if (payment >= 1 && payment <= kSize) values[static_cast<std::size_t>(payment - 1)] = amount;
+    }
+    void Clear() { values.fill(0); }
+    friend bool operator==(const PrepaymentTable&, const PrepaymentTable&) = default;
+};
+
+// "Det" + number + ".Dat": the generated name of a detail file (1 gives Det1.Dat).
+std::string DetailFileName(int number);
+
+}  // namespace ferrow
