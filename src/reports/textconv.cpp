@@ -21,7 +21,11 @@ std::string PlainMagnitude(const Decimal& d) {
     return out;
 }
 
-std::string SignedText(const Decimal& d) { return (d.negative ? "-" : " ") + PlainMagnitude(d); }
+std::string SignedText(const Decimal& d) {
+    std::string out(1, d.negative ? '-' : ' ');
+    out += PlainMagnitude(d);
+    return out;
+}
 
 std::string GroupThousands(const std::string& digits) {
     std::string out;

@@ -1,0 +1,465 @@
+// The command line: argument parsing, the read-only load of the data directory, and one call of
+// the same report builders the desktop program uses. Nothing here writes a file: the loan data
+// file and the detail files are read as they are, and no Working or Pointer file is created.
+#include "app/cli.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#include "reports/reports.h"
+#include "reports/tvm.h"
+#include "reports/yearly.h"
+#include "storage/database.h"
+
+namespace ferrow::app {
+namespace {
+
+constexpr const char* kVersion = "Ferrowick ver 5.0w";
+constexpr const char* kHint = " (try 'ferrowick --help')";
+
+// A mistake in the arguments; reported in one line with the hint, exit status 2.
+struct UsageError {
+    std::string what;
+};
+
+// Every option the program knows and whether it takes a value. Which command accepts which
+// is checked after parsing, so the report name may stand anywhere among its options.
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr OptionSpec kOptions[] = {
+    {"--dir", true},      {"--record", true}, {"--date", true},  {"--owner", true},
+    {"--payments", true}, {"--amount", true}, {"--value", true}, {"--as-of-today", false},
+    {"--year", true},     {"--years", true},  {"--pv", true},    {"--rate", true},
+    {"--months", true},   {"--fv", true},     {"--pmt", true},
+};
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> options;
+
+    bool Has(std::string_view name) const { return options.find(name) != options.end(); }
+    std::optional<std::string> Get(std::string_view name) const {
+        auto it = options.find(name);
+        if (it == options.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const auto& spec : kOptions) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+// "--opt VALUE" takes the next argument whatever it looks like, so a text such as "-5" or ""
+// passes as typed; "--opt=VALUE" is accepted as well.
+ParsedArgs ParseArgs(const std::vector<std::string>& args, std::size_t first) {
+    ParsedArgs parsed;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) throw UsageError{"unknown option '" + name + "'"};
+        if (spec->takesValue && !value) {
+            if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
+            value = args[++i];
+        } else if (!spec->takesValue && value) {
+            throw UsageError{"option " + name + " takes no value"};
+        }
+        if (parsed.Has(name)) throw UsageError{"option " + name + " given twice"};
+        parsed.options.emplace(name, value.value_or(""));
+    }
+    return parsed;
+}
+
+void RequireOnly(const ParsedArgs& parsed, std::initializer_list<std::string_view> allowed,
+                 std::string_view command) {
+    for (const auto& [name, value] : parsed.options) {
+        bool ok = false;
+        for (auto a : allowed) ok = ok || a == name;
+        if (!ok) throw UsageError{std::string(command) + " does not take " + name};
+    }
+}
+
+std::string Require(const ParsedArgs& parsed, std::string_view name, std::string_view command) {
+    auto value = parsed.Get(name);
+    if (!value) throw UsageError{std::string(command) + " needs " + std::string(name)};
+    return *value;
+}
+
+void NoPositional(const ParsedArgs& parsed, std::string_view command) {
+    if (!parsed.positional.empty()) {
+        throw UsageError{std::string(command) + ": unexpected argument '" +
+                         parsed.positional.front() + "'"};
+    }
+}
+
+void WriteUsage(std::ostream& out, bool hasDesktop) {
+    out << "usage: ferrowick [--dir DIR]                the desktop program"
+        << (hasDesktop ? "" : " (not in this build)") << "\n"
+        << "       ferrowick report NAME [OPTIONS]      one report on one loan, to standard "
+           "output\n"
+           "       ferrowick tvm [OPTIONS]              one time-value-of-money block\n"
+           "       ferrowick list [--dir DIR]           one line per record: number, tab, title\n"
+           "       ferrowick --help | --version\n"
+           "\n"
+           "common options of report:\n"
+           "  --dir DIR           the data directory (default: the current directory)\n"
+           "  --record N          the active loan (default 1)\n"
+           "  --date MM-DD-YYYY   the report date and \"today\" (default: the system date)\n"
+           "  --owner TEXT        the owner name (default: the one the desktop program saved)\n"
+           "\n"
+           "report NAMEs:\n"
+           "  full-detail\n"
+           "  payment\n"
+           "  balloon --payments TEXT [--amount TEXT]\n"
+           "  remaining --payments TEXT | --as-of-today\n"
+           "  equity --payments TEXT --value TEXT\n"
+           "  yearly --year TEXT [--years TEXT]   one year, or with --years a run of years\n"
+           "  summary\n"
+           "  cost\n"
+           "  prepayment\n"
+           "  rates\n"
+           "\n"
+           "tvm options, each optional (an absent one is an empty box):\n"
+           "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
+           "\n"
+           "Each TEXT is taken exactly as typed into the program's dialog box. Output lines end\n"
+           "with CR LF. report, tvm and list change no file.\n"
+           "Exit status: 0 text written, 1 refused by the program's message or the data could\n"
+           "not be read, 2 usage error.\n";
+}
+
+// Messages the desktop program shows in a box, one line each.
+void WriteMessages(std::ostream& err, const std::vector<Message>& messages) {
+    for (const auto& m : messages) err << m.text << '\n';
+}
+
+void WriteText(std::ostream& out, const std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// --- The data directory -------------------------------------------------------------------
+
+// The records of DIR/Ferrow.dat, or nullopt after a message. An absent Ferrow.dat is an empty
+// database, as for the desktop program.
+std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
+                                                   std::ostream& err) {
+    std::error_code ec;
+    auto status = std::filesystem::status(dir, ec);
+    if (!std::filesystem::exists(status)) {
+        err << "ferrowick: the data directory " << dir << " does not exist\n";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        err << "ferrowick: " << dir << " is not a directory\n";
+        return std::nullopt;
+    }
+    auto records = ReadLoanDataFile(RealFileSystem(), dir, ec);
+    if (!records) {
+        err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
+            << '\n';
+        return std::nullopt;
+    }
+    return records;
+}
+
+// --record N: digits with an optional sign. A number outside the file is the program's own
+// refusal; text that is no number at all is a usage error.
+std::int64_t ParseRecordNumber(const std::string& text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || end != digits.data() + digits.size()) {
+        throw UsageError{"--record needs a whole number, not '" + text + "'"};
+    }
+    if (ec == std::errc::result_out_of_range) {
+        return digits.front() == '-' ? INT64_MIN : INT64_MAX;
+    }
+    return n;
+}
+
+CivilDate ReportDate(const ParsedArgs& parsed, const CliEnvironment& env) {
+    auto text = parsed.Get("--date");
+    if (!text) return env.today();
+    CivilDate date;
+    if (!ParseReportDate(*text, date)) {
+        throw UsageError{"--date needs MM-DD-YYYY, not '" + *text + "'"};
+    }
+    return date;
+}
+
+std::string OwnerName(const ParsedArgs& parsed, const CliEnvironment& env) {
+    if (auto owner = parsed.Get("--owner")) return *owner;
+    return env.savedOwner ? env.savedOwner() : std::string();
+}
+
+std::filesystem::path DataDir(const ParsedArgs& parsed) {
+    auto dir = parsed.Get("--dir");
+    if (dir && dir->empty()) throw UsageError{"--dir needs a directory name"};
+    return dir ? std::filesystem::path(*dir) : std::filesystem::path(".");
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+enum class ReportKind {
+    FullDetail,
+    Payment,
+    Balloon,
+    Remaining,
+    Equity,
+    Yearly,
+    Summary,
+    Cost,
+    Prepayment,
+    Rates,
+};
+
+struct ReportName {
+    std::string_view name;
+    ReportKind kind;
+};
+constexpr ReportName kReports[] = {
+    {"full-detail", ReportKind::FullDetail}, {"payment", ReportKind::Payment},
+    {"balloon", ReportKind::Balloon},        {"remaining", ReportKind::Remaining},
+    {"equity", ReportKind::Equity},          {"yearly", ReportKind::Yearly},
+    {"summary", ReportKind::Summary},        {"cost", ReportKind::Cost},
+    {"prepayment", ReportKind::Prepayment},  {"rates", ReportKind::Rates},
+};
+
+// Checks the options of one report; the common ones are always allowed.
+void CheckReportOptions(const ParsedArgs& parsed, ReportKind kind, std::string_view name) {
+    const std::string command = "report " + std::string(name);
+    switch (kind) {
+        case ReportKind::Balloon:
+            RequireOnly(parsed,
+                        {"--dir", "--record", "--date", "--owner", "--payments", "--amount"},
+                        command);
+            Require(parsed, "--payments", command);
+            break;
+        case ReportKind::Remaining:
+            RequireOnly(parsed,
+                        {"--dir", "--record", "--date", "--owner", "--payments", "--as-of-today"},
+                        command);
+            if (parsed.Has("--payments") == parsed.Has("--as-of-today")) {
+                throw UsageError{command + " needs either --payments or --as-of-today"};
+            }
+            break;
+        case ReportKind::Equity:
+            RequireOnly(parsed, {"--dir", "--record", "--date", "--owner", "--payments", "--value"},
+                        command);
+            Require(parsed, "--payments", command);
+            Require(parsed, "--value", command);
+            break;
+        case ReportKind::Yearly:
+            RequireOnly(parsed, {"--dir", "--record", "--date", "--owner", "--year", "--years"},
+                        command);
+            Require(parsed, "--year", command);
+            break;
+        default:
+            RequireOnly(parsed, {"--dir", "--record", "--date", "--owner"}, command);
+            break;
+    }
+}
+
+// Shows the messages and writes the text; the exit status follows from the refusal.
+int Finish(const ReportOutput& output, std::ostream& out, std::ostream& err) {
+    WriteMessages(err, output.messages);
+    if (output.refused) return kExitRefused;
+    WriteText(out, output.workspace);
+    return kExitOk;
+}
+
+int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
+    if (parsed.positional.empty()) throw UsageError{"report needs a NAME"};
+    if (parsed.positional.size() > 1) {
+        throw UsageError{"report: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    const std::string& name = parsed.positional.front();
+    const ReportName* report = nullptr;
+    for (const auto& r : kReports) {
+        if (r.name == name) report = &r;
+    }
+    if (report == nullptr) throw UsageError{"unknown report '" + name + "'"};
+    CheckReportOptions(parsed, report->kind, name);
+
+    // Everything about the arguments is settled before the data directory is read.
+    const std::filesystem::path dir = DataDir(parsed);
+    const CivilDate date = ReportDate(parsed, env);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+
+    auto records = LoadRecords(dir, err);
+    if (!records) return kExitRefused;
+    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+        err << "Invalid Record Number Entered!\n";
+        return kExitRefused;
+    }
+
+    ReportContext ctx;
+    ctx.loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
+    ctx.owner = OwnerName(parsed, env);
+    ctx.date = date;
+    // Reads the active loan's detail file only; never builds a missing one.
+    auto prepayments = [&] { return LoadPrepayments(RealFileSystem(), dir, ctx.loan); };
+
+    switch (report->kind) {
+        case ReportKind::FullDetail:
+            return Finish(FullDetailReport(ctx, prepayments()), out, err);
+        case ReportKind::Payment:
+            return Finish(PaymentReport(ctx), out, err);
+        case ReportKind::Balloon: {
+            BalloonEntry entry{*parsed.Get("--payments"), parsed.Get("--amount").value_or("")};
+            if (auto refusal = ValidateBalloonEntry(entry)) {
+                WriteMessages(err, {*refusal});
+                return kExitRefused;
+            }
+            return Finish(BalloonReport(ctx, prepayments(), entry), out, err);
+        }
+        case ReportKind::Remaining: {
+            RemainingEntry entry;
+            entry.numPymts = parsed.Has("--as-of-today") ? AsOfTodayPayments(ctx.loan, date)
+                                                         : *parsed.Get("--payments");
+            if (auto refusal = ValidateRemainingEntry(entry)) {
+                WriteMessages(err, {*refusal});
+                return kExitRefused;
+            }
+            return Finish(RemainingBalanceReport(ctx, prepayments(), entry), out, err);
+        }
+        case ReportKind::Equity: {
+            EquityEntry entry{*parsed.Get("--payments"), *parsed.Get("--value")};
+            if (auto refusals = ValidateEquityEntry(entry); !refusals.empty()) {
+                WriteMessages(err, refusals);
+                return kExitRefused;
+            }
+            return Finish(EquityReport(ctx, prepayments(), entry), out, err);
+        }
+        case ReportKind::Yearly: {
+            YearlySelection selection;
+            selection.printed = false;  // the command line never prints
+            selection.continuous = parsed.Has("--years");
+            selection.startYear = CheckStartYear(*parsed.Get("--year"));
+            selection.numYears = parsed.Get("--years").value_or("1");
+            YearlyOutput output = YearlyScheduleReport(ctx, prepayments(), selection);
+            WriteMessages(err, output.messages);
+            WriteText(out, output.workspace);
+            return kExitOk;
+        }
+        case ReportKind::Summary:
+            return Finish(YearlySummaryReport(ctx, prepayments()), out, err);
+        case ReportKind::Cost:
+            return Finish(CostOfLoanReport(ctx), out, err);
+        case ReportKind::Prepayment:
+            return Finish(PrepaymentAnalysisReport(ctx, prepayments()), out, err);
+        case ReportKind::Rates:
+            return Finish(RateComparisonReport(ctx), out, err);
+    }
+    return kExitRefused;
+}
+
+int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env) {
+    NoPositional(parsed, "tvm");
+    RequireOnly(parsed, {"--pv", "--rate", "--months", "--fv", "--pmt", "--owner"}, "tvm");
+    TvmEntry entry;
+    entry.presentValue = parsed.Get("--pv").value_or("");
+    entry.interestRate = parsed.Get("--rate").value_or("");
+    entry.numPeriods = parsed.Get("--months").value_or("");
+    entry.futureValue = parsed.Get("--fv").value_or("");
+    entry.monthlyPayment = parsed.Get("--pmt").value_or("");
+    return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
+}
+
+int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+    NoPositional(parsed, "list");
+    RequireOnly(parsed, {"--dir"}, "list");
+    auto records = LoadRecords(DataDir(parsed), err);
+    if (!records) return kExitRefused;
+    std::string text;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        text += std::to_string(i + 1);
+        text += '\t';
+        text += (*records)[i].Title.Utf8();
+        text += kCrLf;
+    }
+    WriteText(out, text);
+    return kExitOk;
+}
+
+int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvironment& env) {
+    NoPositional(parsed, "ferrowick");
+    RequireOnly(parsed, {"--dir"}, "the desktop program");
+    const std::filesystem::path dir = DataDir(parsed);
+    if (!env.runDesktop) {
+        err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
+        return kExitRefused;
+    }
+    // Said here in one line rather than as a failure to open the Working file later.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "ferrowick: the data directory " << dir << " does not exist\n";
+        return kExitRefused;
+    }
+    return env.runDesktop(dir);
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    if (args.empty()) return RunDesktopCommand(ParsedArgs{}, err, env);
+    const std::string& command = args.front();
+    if (command == "--version") {
+        if (args.size() > 1) throw UsageError{"--version takes no arguments"};
+        out << kVersion << '\n';
+        return kExitOk;
+    }
+    if (command == "--help" || command == "-h") {
+        if (args.size() > 1) throw UsageError{"--help takes no arguments"};
+        WriteUsage(out, static_cast<bool>(env.runDesktop));
+        return kExitOk;
+    }
+    if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
+    if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
+    if (command == "list") return RunList(ParseArgs(args, 1), out, err);
+    if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
+    throw UsageError{"unknown command '" + command + "'"};
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const CliEnvironment& env) {
+    int status = kExitUsage;
+    try {
+        status = Dispatch(args, out, err, env);
+    } catch (const UsageError& e) {
+        err << "ferrowick: " << e.what << kHint << '\n';
+        return kExitUsage;
+    }
+    out.flush();
+    if (!out) {
+        // A report that did not reach its destination is no success (a full disk, a closed pipe).
+        err << "ferrowick: cannot write standard output\n";
+        return kExitRefused;
+    }
+    return status;
+}
+
+}  // namespace ferrow::app

@@ -1,0 +1,222 @@
+// The yearly amortization schedule: its own month walk with cent rounding, one block of lines
+// per selected calendar year for the workspace and, when printing, two blocks to a page.
+#include "reports/yearly.h"
+
+#include <array>
+#include <string>
+
+#include "engine/textfields.h"
+
+namespace ferrow {
+namespace {
+
+constexpr int kEntries = 17;  // header, year heading, 12 payment lines, totals and two spare
+
+// Rounds to cents the way the schedule always has: the shortest decimal form of the double,
+// halves away from zero, which is what writing it with "#####.##" and reading it back gives.
+// Kept as Money so the balance and the year sums stay exact whole cents.
+Money ToCents(double value) { return Money::FromDecimal(Decimal::FromDouble(value).RoundedTo(2)); }
+
+std::string BlockHeader(const ReportContext& ctx) {
+    const LoanRecord& loan = ctx.loan;
+    std::string h = "     " + std::string(55, '=') + "\r\n";
+    h += std::string(15, ' ') + "     Yearly Amortization Report  for: " + loan.Title.Utf8() +
+         "\r\n";
+    h += "     Report Produced for: " + ctx.owner + std::string(9, ' ') +
+         "Report Date: " + FormatReportDate(ctx.date) + "\r\n\r\n";
+    h += "     Principal : " + FormatMask(loan.Principal, "$###,###.#0") +
+         "    Interest  : " + NumberToText(loan.AnnualRate) +
+         "    Term  : " + NumberToText(loan.TermMonths) + " months\r\n";
+    h += "     Starting Month : " + NumberToText(loan.StartMonth) +
+         " ,Year : " + NumberToText(loan.StartYear()) + "\r\n";
+    h += "     " + std::string(85, '-') + "\r\n";
+    return h;
+}
+
+std::string YearHeading(int year) {
+    return "     Year :" + std::to_string(year) +
+           "\r\n     Pymt  Month     Pre-Pymt   Payment   Principal   Interest    Balance\r\n";
+}
+
+// A zero prepayment takes RightJustify's zero rule and makes its line 4 characters longer.
+// `paymentField` is the same on every line of a run, so the caller builds it once.
+std::string PaymentLine(int number, int month, Money prepayment, std::string_view paymentField,
+                        Money principal, Money interest, Money balance) {
+    std::string line;
+    line.reserve(96);
+    line += "     ";
+    line += RightJustify(FormatMask(number, "000"), 5);
+    line += "  ";
+    line += RightJustify(FormatMask(month, "00"), 8);
+    line += RightJustify(FormatMask(prepayment, "#####.00"), 17);
+    line += paymentField;
+    line += RightJustify(FormatMask(principal, "#####.00"), 11);
+    line += RightJustify(FormatMask(interest, "#####.00"), 11);
+    line += RightJustify(FormatMask(balance, "######.00"), 12);
+    line += kCrLf;
+    return line;
+}
+
+std::string TotalsLine(Money prepaid, Money principal, Money interest) {
+    return "     Totals" + std::string(16, ' ') +
+           RightJustify(FormatMask(prepaid, "######.00"), 13) + std::string(16, ' ') +
+           RightJustify(FormatMask(principal, "######.00"), 11) +
+           RightJustify(FormatMask(interest, "######.00"), 11) + "\r\n";
+}
+
+class YearBlock {
+  public:
+    // Stores the next entry; a damaged record can never push it past the last one.
+    void Add(std::string text) {
+        if (count_ < kEntries) entries_[static_cast<std::size_t>(count_++)] = std::move(text);
+    }
+    void SetHeader(std::string header, std::string heading) {
+        entries_[0] = std::move(header);
+        entries_[1] = std::move(heading);
+        count_ = 2;
+    }
+    int Count() const { return count_; }
+    void ResetCount() { count_ = 0; }
+    void AppendTo(std::string& out) const {
+        for (const auto& e : entries_) out += e;
+    }
+    void Clear() {
+        for (auto& e : entries_) e.clear();
+        count_ = 0;
+    }
+    std::array<std::string, kEntries>& Entries() { return entries_; }
+
+  private:
+    std::array<std::string, kEntries> entries_;
+    int count_ = 0;
+};
+
+class Printer {
+  public:
+    explicit Printer(std::vector<PrintOp>* ops) : ops_(ops) {
+        if (ops_) ops_->push_back({PrintOp::Kind::SetFont, "Times New Roman", 12});
+    }
+    // Two blocks to a page; the header entries keep their line breaks, a payment entry prints
+    // only its first line. Printed entries are emptied.
+    void PrintBlock(YearBlock& block) {
+        if (!ops_) return;
+        if (++blocksOnPage_ == 3) {
+            ops_->push_back({PrintOp::Kind::NewPage, "", 0});
+            blocksOnPage_ = 1;
+        }
+        auto& entries = block.Entries();
+        for (std::size_t k = 0; k < 15; ++k) {
+            std::string text = entries[k];
+            if (k >= 2) text = text.substr(0, text.find("\r\n"));
+            ops_->push_back({PrintOp::Kind::Line, std::move(text), 0});
+            entries[k].clear();
+        }
+        ops_->push_back({PrintOp::Kind::Line, "", 0});
+    }
+    void EndJob() {
+        if (ops_) ops_->push_back({PrintOp::Kind::EndJob, "", 0});
+    }
+
+  private:
+    std::vector<PrintOp>* ops_;
+    int blocksOnPage_ = 0;
+};
+
+}  // namespace
+
+std::string CheckStartYear(std::string_view text) {
+    double year = NumericValue(text);
+    if (year < 1930 || year > 2099) return "1992";
+    return std::string(text);
+}
+
+YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad& prepayments,
+                                  const YearlySelection& selection,
+                                  const YearlyObserver& observer) {
+    const LoanRecord& loan = ctx.loan;
+    YearlyOutput out;
+    out.workspace = ctx.workspace;
+    if (prepayments.message) out.messages.push_back(*prepayments.message);
+
+    const double startYear = NumericValue(selection.startYear);
+    const double numYears = NumericValue(selection.numYears);
+    const bool continuous = selection.continuous;
+    Printer printer(selection.printed ? &out.printJob : nullptr);
+
+    YearBlock block;
+    // A start month outside 1..12 (a damaged record) would never reach month 13; walk it from
+    // January so every year still closes.
+    int month = loan.StartMonth >= 1 && loan.StartMonth <= 12 ? loan.StartMonth : 1;
+    int year = loan.StartYear();
+    Money balance = loan.Principal;
+    const double monthlyRate = static_cast<double>(loan.AnnualRate) / 100 / 12;
+    const Money payment = loan.MonthlyPayment;
+    const std::string paymentField = RightJustify(FormatMask(payment, "#####.00"), 14);
+    Money yearInterest, yearPrincipal, yearPrepaid;
+    bool headerBuilt = false;
+
+    for (int n = 1; n <= loan.TermMonths; ++n) {
+        Money interest = ToCents(monthlyRate * balance.ToDouble());
+        Money principal = (payment - interest).RoundedToCents();
+        // Payments beyond the table's 360 have no prepayment.
+        Money prepayment = Money::FromUnits(prepayments.table(n));
+        balance = balance - principal - prepayment;
+        if (n == loan.TermMonths) balance = Money{};
+
+        bool selected = continuous ? (year >= startYear && year <= startYear + numYears - 1)
+                                   : year == startYear;
+        if (selected && !headerBuilt) {
+            block.SetHeader(BlockHeader(ctx), YearHeading(year));
+            headerBuilt = true;
+        }
+        if (selected) {
+            block.Add(
+                PaymentLine(n, month, prepayment, paymentField, principal, interest, balance));
+            yearInterest += interest;
+            yearPrincipal += principal;
+            yearPrepaid += prepayment;
+        }
+        ++month;
+        if (month == 13 && !selected) {
+            month = 1;
+            ++year;
+        }
+        if (month == 13) {
+            // A selected year is complete.
+            block.Add(TotalsLine(yearPrepaid, yearPrincipal, yearInterest));
+            yearInterest = yearPrincipal = yearPrepaid = Money{};
+            headerBuilt = false;
+            month = 1;
+            int completed = year++;
+            if (continuous) {
+                block.AppendTo(out.workspace);
+                printer.PrintBlock(block);
+                block.Clear();
+                out.selectEnd = true;
+            } else {
+                out.workspace.clear();
+                block.AppendTo(out.workspace);
+                printer.PrintBlock(block);
+            }
+            block.ResetCount();
+            if (observer) observer({"Processing Year: " + NumberToText(completed), out.workspace});
+        }
+    }
+
+    if (continuous) {
+        // The lines of a last year that ends before December, without totals; printing always
+        // sends this block, empty or not.
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+    } else if (block.Count() > 0) {
+        // The chosen year started but the loan ended before its December: show its lines as
+        // the continuous schedule does, rather than nothing.
+        out.workspace.clear();
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+    }
+    printer.EndJob();
+    return out;
+}
+
+}  // namespace ferrow
