@@ -44,6 +44,10 @@ public:
     bool Write(std::int32_t n, const LoanRecord& record, std::error_code& ec);
     bool Sync(std::error_code& ec);
     bool Close(std::error_code& ec);
+    // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
+    // copies move large blocks instead of one record per call.
+    bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
+    bool WriteRecords(std::int32_t first, std::int32_t count, const char* data, std::error_code& ec);
 
 private:
     FileSystem* fs_ = nullptr;
@@ -63,6 +67,9 @@ struct LoanDatabase {
     bool AddMode = false;
     std::int16_t LastDetailNo = 0;
     RecordFile Working;  // the open Working file, from OpenLoanDatabase to SaveDataFile
+    // Set when Ferrow.dat exists but could not be copied at the start: the run began empty, so
+    // SaveDataFile must not put that empty database in place of the user's file.
+    bool KeepDataFile = false;
 };
 
 // --- Names in the data directory ---------------------------------------------------------
@@ -115,8 +122,21 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to);
 
+// File modes of OpenNumberedFile. Only random access with 104-byte records is used (text
+// files go through their own routines), so every other mode or length gives no handle.
+inline constexpr int kModeWriteText = 1, kModeReadText = 2, kModeAppendText = 3, kModeRandom = 4,
+                     kModeBinary = 5;
+// Opens `path` for random access (created empty when missing); a failure goes to
+// DiskErrorPrompt, whose retry repeats the open at most kDiskRetryLimit times. A closed
+// RecordFile when nothing was opened.
+RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
+                            int mode, int recordLength);
+// How often one failing step is tried again before it is given up, whatever the answers.
+inline constexpr int kDiskRetryLimit = 10;
+
 // Record n of the Working file into CurrentLoan, or CurrentLoan as record n (RecordCount + 1
-// appends). Failures go to DiskErrorPrompt.
+// appends; SerialNo becomes n). Failures go to DiskErrorPrompt. RecordCount and LoadedRecNo
+// are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 

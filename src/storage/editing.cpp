@@ -1,0 +1,283 @@
+// The record editor's and the prepayment detail editor's rules: fields to record and back,
+// the editor's store, append and delete, and the detail grid's reading and writing.
+#include "storage/editing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/amortize.h"
+#include "engine/textfields.h"
+#include "reports/textconv.h"
+
+namespace ferrow {
+
+namespace {
+
+const char* const kPaymentMask = "$#,###.##";
+const char* const kPrincipalMask = "$###,###.##";
+const char* const kRateMask = "##.###";
+const char* const kTermMask = "###";
+const char* const kDetailAmountMask = "$#,###.00";
+const char* const kBlank = " ";
+
+// Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
+int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A damaged record could name one of the program's own files as its detail file; writing the
+// grid there would destroy it.
+bool IsOwnFileName(std::string_view name) {
+    for (std::string own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
+        if (EqualsNoCase(name, own) || EqualsNoCase(name, own + ".tmp")) return true;
+    }
+    return false;
+}
+
+int ErrorNumber(const std::error_code& ec) {
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return ec.value();
+    return EIO;
+}
+
+// Money from what a user typed: only "." and the digits count ("$100,000.00" is 100000).
+Money TypedAmount(std::string_view text) {
+    return Money::FromDecimal(NumericDecimal(NumericChars(text)));
+}
+
+// The payment refuses the same figures ComputePayment does; the editor then keeps the text of
+// its payment box instead of showing 0.
+bool PaymentRefused(const LoanRecord& loan) {
+    return loan.Principal < Money::FromUnits(1) || loan.AnnualRate < 1.0f || loan.TermMonths < 1;
+}
+
+std::vector<DetailRow> ResetRows(const std::vector<std::string>& dates) {
+    std::vector<DetailRow> rows;
+    rows.reserve(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        rows.push_back(DetailRow{PaymentNumberText(static_cast<int>(i + 1)), dates[i],
+                                 FormatMask(0, kDetailAmountMask), "-"});
+    }
+    return rows;
+}
+
+}  // namespace
+
+// --- The record editor ------------------------------------------------------------------
+
+const std::vector<std::string>& MonthEntries() {
+    static const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return months;
+}
+
+const std::vector<std::string>& YearEntries() {
+    static const std::vector<std::string> years = [] {
+        std::vector<std::string> list;
+        for (int k = 0; k < kYearEntryCount; ++k) list.push_back(NumberToText(kFirstListYear + k));
+        return list;
+    }();
+    return years;
+}
+
+int YearEntryFor(int year) { return std::clamp(year - kFirstListYear, 0, kYearEntryCount - 1); }
+
+bool GuardStartYear(LoanRecord& loan) {
+    if (loan.StartYearIndex <= kYearEntryCount) return false;
+    loan.StartYearIndex = kUnknownYearIndex;
+    return true;
+}
+
+EditorFields FieldsOfRecord(const LoanRecord& loan) {
+    EditorFields f;
+    f.title = loan.Title.Trimmed();
+    f.principal = FormatMask(loan.Principal, kPrincipalMask);
+    f.interest = FormatMask(loan.AnnualRate, kRateMask);
+    f.term = FormatMask(static_cast<int>(loan.TermMonths), kTermMask);
+    f.comments = loan.Comments.Trimmed();
+    f.paymentAmount = FormatMask(loan.MonthlyPayment, kPaymentMask);
+    f.monthEntry = EntryOf(loan.StartMonth, 12);
+    f.yearEntry = EntryOf(loan.StartYearIndex, kYearEntryCount);
+    return f;
+}
+
+EditorFields ClearedFields() {
+    EditorFields f;
+    f.title = f.principal = f.interest = f.term = f.comments = f.paymentAmount = kBlank;
+    f.monthEntry = 0;
+    f.yearEntry = 0;
+    return f;
+}
+
+void TakeFields(EditorFields& fields, LoanRecord& loan) {
+    loan.Title.Assign(fields.title);
+    loan.Principal = TypedAmount(fields.principal);
+    loan.AnnualRate = static_cast<float>(NumericValue(NumericChars(fields.interest)));
+    double term = NumericValue(fields.term);
+    if (term < 1) {
+        term = 1;
+        fields.term = NumberToText(1);
+    }
+    loan.TermMonths = RoundHalfEvenToInt16(term);
+    loan.StartMonth = static_cast<std::int16_t>(fields.monthEntry + 1);
+    loan.StartYearIndex = static_cast<std::int16_t>(fields.yearEntry + 1);
+    loan.Comments.Assign(fields.comments);
+
+    loan.MonthlyPayment = ComputePayment(loan);
+    if (!PaymentRefused(loan)) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
+}
+
+SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
+                            const std::function<void()>& onBuilding) {
+    if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
+    TakeFields(fields, db.CurrentLoan);
+
+    if (!db.AddMode) {
+        return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;
+    }
+    // The counters move only once the new record is in the file, so a failed write leaves the
+    // database as it was and the record still waiting to be added.
+    const std::int32_t n = db.RecordCount + 1;
+    const auto detailNo = static_cast<std::int16_t>(db.LastDetailNo + 1);
+    const FixedText<12> oldName = db.CurrentLoan.PrepayFileName;
+    db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
+    if (!WriteRecord(db, prompter, n)) {
+        db.CurrentLoan.PrepayFileName = oldName;
+        return SaveResult::Failed;
+    }
+    db.RecordCount = n;
+    db.ActiveRecNo = n;
+    db.LastDetailNo = detailNo;
+    WritePointerFile(db, prompter);
+    if (onBuilding) onBuilding();
+    BuildPrepaymentFile(db, prompter);
+    db.AddMode = false;
+    return SaveResult::Appended;
+}
+
+DeleteAction PlanDelete(const LoanDatabase& db) {
+    if (db.AddMode) return db.RecordCount > 0 ? DeleteAction::DiscardNewRecord : DeleteAction::Nothing;
+    if (db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount) return DeleteAction::Nothing;
+    if (db.RecordCount == 1) return DeleteAction::AskPurge;
+    return DeleteAction::DeleteRecord;
+}
+
+Question OnlyRecordQuestion() {
+    Question q;
+    q.title = "About to delete file!";
+    q.text = std::string("This is the Last Record in the file.  Deleting it will Purge") +
+             " the whole File." + "Choose OK to destroy file";
+    q.buttons = Buttons::OkCancel;
+    q.icon = MessageIcon::Information;
+    return q;
+}
+
+bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
+    const std::int32_t doomed = db.ActiveRecNo;
+    if (db.RecordCount < 2 || doomed < 1 || doomed > db.RecordCount) return false;
+    // The detail file to delete is that of record ActiveRecNo, whatever the buffer held.
+    if (!ReadRecord(db, prompter, doomed)) return false;
+    DeletePrepaymentFile(db);
+    for (std::int32_t i = doomed; i < db.RecordCount; ++i) {
+        // A move that fails leaves record i + 1 in place; keeping the count then shows it twice
+        // rather than losing the last record.
+        if (!ReadRecord(db, prompter, i + 1) || !WriteRecord(db, prompter, i)) return false;
+    }
+    db.RecordCount -= 1;
+    if (db.ActiveRecNo > db.RecordCount) db.ActiveRecNo = db.RecordCount;
+    return true;
+}
+
+// --- The prepayment detail editor ----------------------------------------------------------
+
+int DetailRowCount(const LoanRecord& loan) {
+    return std::clamp<int>(loan.TermMonths, 0, PrepaymentTable::kSize);
+}
+
+std::string PaymentDateText(int month, int year) {
+    return NumberToText(month) + "-" + NumberToText(year);
+}
+
+std::vector<std::string> PaymentDates(const LoanRecord& loan) {
+    std::vector<std::string> dates;
+    int month = loan.StartMonth;
+    int year = loan.StartYear();
+    const int count = DetailRowCount(loan);
+    dates.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        dates.push_back(PaymentDateText(month, year));
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return dates;
+}
+
+std::string PaymentNumberText(int payment) { return FormatMask(payment, "000"); }
+
+std::string DetailAmountText(std::string_view typed) {
+    return FormatMask(NumericDecimal(NumericChars(typed)), kDetailAmountMask);
+}
+
+std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
+                                      const LoanRecord& loan) {
+    const std::vector<std::string> dates = PaymentDates(loan);
+    const std::string name = loan.PrepayFileName.Trimmed();
+    if (!IsPlainFileName(name)) return ResetRows(dates);
+    std::error_code ec;
+    const auto lines = ReadDetailFile(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
+    if (!lines) return ResetRows(dates);
+
+    // Rows the file does not mention (a term made longer since it was written) start empty.
+    std::vector<DetailRow> rows;
+    rows.reserve(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        rows.push_back(DetailRow{PaymentNumberText(static_cast<int>(i + 1)), dates[i],
+                                 FormatMask(0, kDetailAmountMask), ""});
+    }
+    for (const DetailLine& line : *lines) {
+        const std::int64_t n = RoundHalfEven(NumericValue(line.number));
+        if (n < 1) return ResetRows(dates);
+        if (n > static_cast<std::int64_t>(rows.size())) continue;
+        DetailRow& row = rows[static_cast<std::size_t>(n - 1)];
+        row.number = PaymentNumberText(static_cast<int>(n));
+        row.amount = DetailAmountText(line.amount);
+        row.comment = line.comment;
+    }
+    return rows;
+}
+
+std::string DetailWriteErrorText(const std::error_code& ec) {
+    return "Problem with writing out detail file..ERR Code:" + NumberToText(ErrorNumber(ec));
+}
+
+bool SaveDetailRows(LoanDatabase& db, Prompter& prompter, const std::vector<DetailRow>& rows) {
+    const std::string name = db.CurrentLoan.PrepayFileName.Trimmed();
+    std::error_code ec;
+    bool ok = false;
+    if (!IsPlainFileName(name) || IsOwnFileName(name)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+    } else {
+        std::vector<DetailLine> lines;
+        lines.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size() && i < PrepaymentTable::kSize; ++i)
+            lines.push_back(DetailLine{std::to_string(i + 1), rows[i].amount, rows[i].comment});
+        ok = WriteDetailFile(*db.Fs, ResolveDataFile(*db.Fs, db.Dir, name), lines, ec);
+    }
+    if (!ok) {
+        prompter.Show(Message::Plain(DetailWriteErrorText(ec)));
+        return false;
+    }
+    LoadPrepayments(db, prompter);
+    return true;
+}
+
+}  // namespace ferrow

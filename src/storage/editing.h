@@ -1,0 +1,127 @@
+// The rules behind the two editing windows, kept out of the widgets: how a Loan record becomes
+// the record editor's fields and back, how the editor stores, appends and deletes records, and
+// how the prepayment detail grid is filled from a detail file and written back to it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/database.h"
+#include "storage/loanrecord.h"
+#include "storage/prompter.h"
+
+namespace ferrow {
+
+// --- The record editor ------------------------------------------------------------------
+
+// The year list runs from 1965 to 2099, so StartYearIndex 1..135 (entry 0..134). A stored
+// index beyond the list is shown as 1987, as the program always did for unknown years.
+inline constexpr int kFirstListYear = 1965;
+inline constexpr int kYearEntryCount = 135;
+inline constexpr std::int16_t kUnknownYearIndex = 23;
+
+// "Jan" ... "Dec".
+const std::vector<std::string>& MonthEntries();
+// " 1965" ... " 2099".
+const std::vector<std::string>& YearEntries();
+// The year list entry to preselect for a calendar year; a year outside the list takes the
+// nearest end of it.
+int YearEntryFor(int year);
+
+// What the record editor's boxes hold, as text; the lists by entry (-1: none selected).
+struct EditorFields {
+    std::string title;
+    std::string principal;
+    std::string interest;
+    std::string term;
+    std::string comments;
+    std::string paymentAmount;
+    int monthEntry = 0;
+    int yearEntry = 0;
+    friend bool operator==(const EditorFields&, const EditorFields&) = default;
+};
+
+// A StartYearIndex above the list becomes 23 (1987); true when it was replaced.
+bool GuardStartYear(LoanRecord& loan);
+// The fields showing `loan` (principal "$###,###.##", rate "##.###", term "###", payment
+// "$#,###.##").
+EditorFields FieldsOfRecord(const LoanRecord& loan);
+// A single blank in every text box, Jan and 1965 selected.
+EditorFields ClearedFields();
+
+// Takes the fields into `loan` and computes its payment. Amounts keep only "." and the digits
+// ("$100,000.00" is 100000, "7.5%" is 7.5); a term below 1 becomes 1 and `fields.term` then
+// shows " 1". When the payment could be computed `fields.paymentAmount` shows it; when the
+// figures were refused the payment is 0 and the box keeps its text. Other fields of `loan`
+// (the recurring prepayment, the detail file name) are left as they are.
+void TakeFields(EditorFields& fields, LoanRecord& loan);
+
+enum class SaveResult { Updated, Appended, Failed };
+
+// The editor's store: takes the fields into CurrentLoan and writes it back as record
+// LoadedRecNo, or, in AddMode, appends it as a new record with a new detail file name
+// (LastDetailNo + 1), writes the Pointer file and builds the detail file; `onBuilding` runs
+// just before the build (the editor shows its status line). An append whose record could not
+// be written changes no counter and stays in AddMode (Failed).
+SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
+                            const std::function<void()>& onBuilding = {});
+
+enum class DeleteAction {
+    Nothing,           // no record to act on
+    DiscardNewRecord,  // a record being added is only on screen: dropping it deletes nothing
+    AskPurge,          // the only record: deleting it purges the whole database
+    DeleteRecord,      // the last of several, or one followed by others
+};
+DeleteAction PlanDelete(const LoanDatabase& db);
+
+// Title, text and buttons of the question before the only record is deleted.
+Question OnlyRecordQuestion();
+
+// Deletes record ActiveRecNo (one of several): its detail file goes, later records move one
+// place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or becomes
+// the new last record when the last was deleted. The Working file keeps its length. False when
+// nothing was deleted.
+bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter);
+
+// --- The prepayment detail editor ----------------------------------------------------------
+
+// One grid row: payment number ("001"), date (" 3- 1993"), amount ("$250.00"), comment.
+struct DetailRow {
+    std::string number;
+    std::string date;
+    std::string amount;
+    std::string comment;
+    friend bool operator==(const DetailRow&, const DetailRow&) = default;
+};
+
+// Payments the grid holds: the term, at most 360 (never below 0).
+int DetailRowCount(const LoanRecord& loan);
+// " 3- 1993": the month and the year, each with its leading blank.
+std::string PaymentDateText(int month, int year);
+// The dates of payments 1..DetailRowCount, a month apart from StartMonth of the start year.
+std::vector<std::string> PaymentDates(const LoanRecord& loan);
+// "001" for payment 1.
+std::string PaymentNumberText(int payment);
+// An amount as typed ("$1,500") as the grid shows it ("$1,500.00").
+std::string DetailAmountText(std::string_view typed);
+
+// The grid for `loan`: its dates, and what its detail file holds for each payment. Lines that
+// name a payment beyond the term are left out (a shortened term keeps its other entries); a
+// file that is missing or damaged (a line naming no payment) gives every row $.00 and "-",
+// without a message.
+std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
+                                      const LoanRecord& loan);
+
+// The text shown when a detail file cannot be written, with the error number.
+std::string DetailWriteErrorText(const std::error_code& ec);
+
+// Writes the grid as the detail file of CurrentLoan (one line per row, in the form that reads
+// back as written) and reloads Prepayments. On failure shows the error text and returns
+// false; nothing else changes then.
+bool SaveDetailRows(LoanDatabase& db, Prompter& prompter, const std::vector<DetailRow>& rows);
+
+}  // namespace ferrow

@@ -1,0 +1,273 @@
+// The POSIX file system behind the storage seam, and the helpers built on its primitives.
+#include "storage/filesystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ferrow {
+
+namespace {
+
+class StorageCategoryImpl : public std::error_category {
+public:
+    const char* name() const noexcept override { return "ferrow.storage"; }
+    std::string message(int value) const override {
+        return value == static_cast<int>(StorageErrc::ShortRead) ? "read past the end of the file"
+                                                                  : "storage error";
+    }
+};
+
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+}  // namespace
+
+const std::error_category& StorageCategory() {
+    static const StorageCategoryImpl category;
+    return category;
+}
+
+std::error_code make_error_code(StorageErrc e) {
+    return std::error_code(static_cast<int>(e), StorageCategory());
+}
+
+FileSystem& RealFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    return temp;
+}
+
+// --- Helpers on the primitives -------------------------------------------------------------
+
+bool FileSystem::ReadFully(int fd, char* out, std::size_t n, std::uint64_t offset,
+                           std::error_code& ec) {
+    std::size_t done = 0;
+    while (done < n) {
+        std::size_t got = ReadAt(fd, out + done, n - done, offset + done, ec);
+        if (ec) return false;
+        if (got == 0) {
+            ec = StorageErrc::ShortRead;
+            return false;
+        }
+        done += got;
+    }
+    ec.clear();
+    return true;
+}
+
+bool FileSystem::WriteFully(int fd, const char* data, std::size_t n, std::uint64_t offset,
+                            std::error_code& ec) {
+    std::size_t done = 0;
+    while (done < n) {
+        std::size_t put = WriteAt(fd, data + done, n - done, offset + done, ec);
+        if (ec) return false;
+        if (put == 0) {  // no progress and no error: treat as a full device rather than spin
+            ec = std::make_error_code(std::errc::no_space_on_device);
+            return false;
+        }
+        done += put;
+    }
+    ec.clear();
+    return true;
+}
+
+bool FileSystem::ReadWholeFile(const std::filesystem::path& path, std::string& out,
+                               std::error_code& ec) {
+    out.clear();
+    int fd = Open(path, OpenMode::ReadOnly, ec);
+    if (fd < 0) return false;
+    std::uint64_t size = 0;
+    bool ok = Size(fd, size, ec);
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = ReadFully(fd, out.data(), out.size(), 0, ec);
+    }
+    std::error_code closeEc;
+    Close(fd, closeEc);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool FileSystem::ReplaceFile(const std::filesystem::path& path, std::string_view content,
+                             std::error_code& ec) {
+    const std::filesystem::path temp = TemporaryFor(path);
+    int fd = Open(temp, OpenMode::Truncate, ec);
+    if (fd < 0) return false;
+    bool ok = WriteFully(fd, content.data(), content.size(), 0, ec) && Sync(fd, ec);
+    std::error_code closeEc;
+    if (!Close(fd, closeEc) && ok) {
+        ec = closeEc;
+        ok = false;
+    }
+    if (ok) ok = Rename(temp, path, ec);
+    if (!ok) {
+        std::error_code ignored;
+        Remove(temp, ignored);
+        return false;
+    }
+    std::filesystem::path dir = path.parent_path();
+    return SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir, ec);
+}
+
+// --- POSIX ----------------------------------------------------------------------------------
+
+int PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::ReadOnly:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::ReadWrite:
+            flags |= O_RDWR | O_CREAT;
+            break;
+        case OpenMode::Truncate:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        ec = LastError();
+        return -1;
+    }
+    // A directory opens read-only without complaint; it is no data file.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        ec = std::make_error_code(std::errc::is_a_directory);
+        return -1;
+    }
+    ec.clear();
+    return fd;
+}
+
+std::size_t PosixFileSystem::ReadAt(int fd, char* out, std::size_t n, std::uint64_t offset,
+                                    std::error_code& ec) {
+    ssize_t got;
+    do {
+        got = ::pread(fd, out, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        ec = LastError();
+        return 0;
+    }
+    ec.clear();
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t PosixFileSystem::WriteAt(int fd, const char* data, std::size_t n,
+                                     std::uint64_t offset, std::error_code& ec) {
+    ssize_t put;
+    do {
+        put = ::pwrite(fd, data, n, static_cast<off_t>(offset));
+    } while (put < 0 && errno == EINTR);
+    if (put < 0) {
+        ec = LastError();
+        return 0;
+    }
+    ec.clear();
+    return static_cast<std::size_t>(put);
+}
+
+bool PosixFileSystem::Sync(int fd, std::error_code& ec) {
+    if (::fsync(fd) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::Close(int fd, std::error_code& ec) {
+    // No retry on EINTR: the descriptor is gone either way on Linux.
+    if (::close(fd) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::Size(int fd, std::uint64_t& size, std::error_code& ec) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ec = LastError();
+        return false;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::Truncate(int fd, std::uint64_t size, std::error_code& ec) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                             std::error_code& ec) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::Remove(const std::filesystem::path& path, std::error_code& ec) {
+    if (::unlink(path.c_str()) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        ec = LastError();
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    // Some file systems cannot sync a directory; the rename is then as durable as it gets.
+    if (!ok && (errno == EINVAL || errno == ENOTSUP)) ok = true;
+    if (!ok) ec = LastError();
+    ::close(fd);
+    if (ok) ec.clear();
+    return ok;
+}
+
+std::vector<std::string> PosixFileSystem::ListDirectory(const std::filesystem::path& dir,
+                                                        std::error_code& ec) {
+    std::vector<std::string> names;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+    if (ec) names.clear();
+    return names;
+}
+
+bool PosixFileSystem::IsRegularFile(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PosixFileSystem::Exists(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace ferrow

@@ -1,0 +1,204 @@
+// A file system for tests that fails on command: the n-th call of one kind (open, read, write,
+// sync, close, rename, remove...), or the n-th call of any kind, with an errno of the test's
+// choosing; a write can also be cut short. Every call is logged with the file it concerns, so a
+// test can first count the steps of an operation and then fail each step in turn.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "storage/filesystem.h"
+
+namespace ferrow::testing {
+
+enum class FsOp {
+    Open,
+    Read,
+    Write,
+    Sync,
+    Close,
+    Size,
+    Truncate,
+    Rename,
+    Remove,
+    SyncDir,
+    List,
+    kCount,
+};
+
+inline const char* FsOpName(FsOp op) {
+    static constexpr std::array<const char*, static_cast<std::size_t>(FsOp::kCount)> kNames = {
+        "open", "read", "write", "sync", "close", "size",
+        "truncate", "rename", "remove", "syncdir", "list"};
+    return kNames[static_cast<std::size_t>(op)];
+}
+
+class FaultyFileSystem : public PosixFileSystem {
+public:
+    struct Fault {
+        // FsOp::kCount stands for "a call of any kind".
+        FsOp op = FsOp::kCount;
+        int nth = 1;  // counted from 1, from the moment the fault is armed
+        std::errc error = std::errc::io_error;
+        bool shortWrite = false;  // write half of the bytes and report that, without an error
+        bool sticky = false;      // this call and every later one fail, as if the power went
+        bool always = false;      // every call from the nth on fails (the fault does not heal)
+        std::string file;  // when set, only calls on this file name count ("a -> b" for a rename)
+    };
+
+    // Fails the nth call of `op` (counted from now).
+    void FailNth(FsOp op, int nth, std::errc error = std::errc::io_error) {
+        Arm(Fault{op, nth, error, false, false, false, {}});
+    }
+    // Fails the nth call of any kind (counted from now).
+    void FailCall(int nth, std::errc error = std::errc::io_error) {
+        Arm(Fault{FsOp::kCount, nth, error, false, false, false, {}});
+    }
+    // Every call of `op` on the file `name` fails, as an error that does not go away would.
+    void FailAlways(FsOp op, std::string name, std::errc error) {
+        Fault f{op, 1, error, false, false, true, std::move(name)};
+        Arm(f);
+    }
+    // Any fault, as described by its fields.
+    void Arm(const Fault& fault) { faults_.push_back(Armed{fault, 0}); }
+    // From the nth call of any kind on, every call fails: nothing after it reaches the disk.
+    void CrashAtCall(int nth) {
+        Arm(Fault{FsOp::kCount, nth, std::errc::io_error, false, true, false, {}});
+    }
+    // The nth write moves only half of its bytes (at least one when it has two or more).
+    void ShortWriteNth(int nth) {
+        Arm(Fault{FsOp::Write, nth, std::errc::io_error, true, false, false, {}});
+    }
+    // Stops failing (a crash included); counting and the log go on.
+    void Heal() {
+        faults_.clear();
+        crashed_ = false;
+    }
+
+    // Calls since construction or the last ClearLog, as "op name".
+    const std::vector<std::string>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    int Calls(FsOp op) const { return total_[static_cast<std::size_t>(op)]; }
+    int CallsOfAnyKind() const { return totalAll_; }
+    int FailuresInjected() const { return injected_; }
+
+    int Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) override {
+        if (Inject(FsOp::Open, path.filename().string(), ec)) return -1;
+        int fd = PosixFileSystem::Open(path, mode, ec);
+        if (fd >= 0) names_[fd] = path.filename().string();
+        return fd;
+    }
+    std::size_t ReadAt(int fd, char* out, std::size_t n, std::uint64_t offset,
+                       std::error_code& ec) override {
+        if (Inject(FsOp::Read, NameOf(fd), ec)) return 0;
+        return PosixFileSystem::ReadAt(fd, out, n, offset, ec);
+    }
+    std::size_t WriteAt(int fd, const char* data, std::size_t n, std::uint64_t offset,
+                        std::error_code& ec) override {
+        bool shortWrite = false;
+        if (Inject(FsOp::Write, NameOf(fd), ec, &shortWrite)) return 0;
+        if (shortWrite && n >= 2) n /= 2;
+        return PosixFileSystem::WriteAt(fd, data, n, offset, ec);
+    }
+    bool Sync(int fd, std::error_code& ec) override {
+        if (Inject(FsOp::Sync, NameOf(fd), ec)) return false;
+        return PosixFileSystem::Sync(fd, ec);
+    }
+    bool Close(int fd, std::error_code& ec) override {
+        std::string name = NameOf(fd);
+        names_.erase(fd);
+        // A failed close still releases the descriptor, as on Linux; no test may leak one.
+        bool failed = Inject(FsOp::Close, name, ec);
+        std::error_code real;
+        PosixFileSystem::Close(fd, real);
+        if (failed) return false;
+        ec = real;
+        return !real;
+    }
+    bool Size(int fd, std::uint64_t& size, std::error_code& ec) override {
+        if (Inject(FsOp::Size, NameOf(fd), ec)) return false;
+        return PosixFileSystem::Size(fd, size, ec);
+    }
+    bool Truncate(int fd, std::uint64_t size, std::error_code& ec) override {
+        if (Inject(FsOp::Truncate, NameOf(fd), ec)) return false;
+        return PosixFileSystem::Truncate(fd, size, ec);
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec) override {
+        if (Inject(FsOp::Rename, from.filename().string() + " -> " + to.filename().string(), ec))
+            return false;
+        return PosixFileSystem::Rename(from, to, ec);
+    }
+    bool Remove(const std::filesystem::path& path, std::error_code& ec) override {
+        if (Inject(FsOp::Remove, path.filename().string(), ec)) return false;
+        return PosixFileSystem::Remove(path, ec);
+    }
+    bool SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) override {
+        if (Inject(FsOp::SyncDir, dir.filename().string(), ec)) return false;
+        return PosixFileSystem::SyncDirectory(dir, ec);
+    }
+    std::vector<std::string> ListDirectory(const std::filesystem::path& dir,
+                                           std::error_code& ec) override {
+        if (Inject(FsOp::List, dir.filename().string(), ec)) return {};
+        return PosixFileSystem::ListDirectory(dir, ec);
+    }
+
+private:
+    struct Armed {
+        Fault fault;
+        int seen = 0;
+    };
+
+    std::string NameOf(int fd) const {
+        auto it = names_.find(fd);
+        return it == names_.end() ? "fd " + std::to_string(fd) : it->second;
+    }
+
+    // Counts the call and decides whether it fails (true, with `ec` set) or is cut short.
+    bool Inject(FsOp op, const std::string& what, std::error_code& ec, bool* shortWrite = nullptr) {
+        ++total_[static_cast<std::size_t>(op)];
+        ++totalAll_;
+        log_.push_back(std::string(FsOpName(op)) + " " + what);
+        if (crashed_) return Fail(ec, std::errc::io_error);
+        // Every armed fault counts the call, so two faults on the same kind count alike.
+        const Fault* hit = nullptr;
+        for (Armed& a : faults_) {
+            if (a.fault.op != FsOp::kCount && a.fault.op != op) continue;
+            if (!a.fault.file.empty() && a.fault.file != what) continue;
+            ++a.seen;
+            bool fires = a.fault.always ? a.seen >= a.fault.nth : a.seen == a.fault.nth;
+            if (fires && hit == nullptr) hit = &a.fault;
+        }
+        if (hit == nullptr) return false;
+        if (hit->sticky) crashed_ = true;
+        if (hit->shortWrite) {
+            if (shortWrite != nullptr) *shortWrite = true;
+            ++injected_;
+            log_.back() += " (cut short)";
+            return false;
+        }
+        return Fail(ec, hit->error);
+    }
+
+    bool Fail(std::error_code& ec, std::errc error) {
+        ++injected_;
+        log_.back() += " (failed)";
+        ec = std::make_error_code(error);
+        return true;
+    }
+
+    std::vector<Armed> faults_;
+    bool crashed_ = false;
+    std::map<int, std::string> names_;
+    std::vector<std::string> log_;
+    std::array<int, static_cast<std::size_t>(FsOp::kCount)> total_{};
+    int totalAll_ = 0;
+    int injected_ = 0;
+};
+
+}  // namespace ferrow::testing

@@ -1,0 +1,98 @@
+// Shared set-up for the storage tests: a fresh data directory per test and small helpers to
+// put bytes into files and read them back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "storage/database.h"
+#include "storage/loanrecord.h"
+
+namespace ferrow::testing {
+
+// A directory of its own under the system's temporary directory, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ferrow-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline LoanRecord MakeLoan(const std::string& title, const std::string& detailFile = "Det1.Dat",
+                           std::int16_t term = 12) {
+    LoanRecord r;
+    r.Title.Assign(title);
+    r.Principal = Money::FromUnits(100000);
+    r.AnnualRate = 7.5f;
+    r.TermMonths = term;
+    r.StartMonth = 1;
+    r.StartYearIndex = 30;
+    r.Comments.Assign("test");
+    r.MonthlyPayment = Money::FromTicks(6992145);
+    r.PrepayFileName.Assign(detailFile);
+    return r;
+}
+
+// The bytes of a data file holding `records`, each with its position as SerialNo.
+inline std::string DataFileBytes(std::vector<LoanRecord> records) {
+    std::string bytes;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].SerialNo = static_cast<std::int32_t>(i + 1);
+        RecordBytes b = EncodeRecord(records[i]);
+        bytes.append(b.data(), b.size());
+    }
+    return bytes;
+}
+
+// n records titled "Loan 1" ... "Loan n".
+inline std::vector<LoanRecord> NumberedLoans(int n) {
+    std::vector<LoanRecord> loans;
+    for (int i = 1; i <= n; ++i)
+        loans.push_back(MakeLoan("Loan " + std::to_string(i), "Det" + std::to_string(i) + ".Dat"));
+    return loans;
+}
+
+}  // namespace ferrow::testing
