@@ -16,7 +16,7 @@ std::string RightJustify(std::string_view text, int width) {
     t += ' ';
     auto len = static_cast<int>(t.size());
     if (len > width) return t;
-    if (NumericValue(t) == 0) return std::string(static_cast<std::size_t>(width), ' ') + t;
+    if (NumericValueIsZero(t)) return std::string(static_cast<std::size_t>(width), ' ') + t;
     return std::string(static_cast<std::size_t>(width - len), ' ') + t;
 }
 

@@ -170,6 +170,26 @@ Decimal NumericDecimal(std::string_view text) {
     return d;
 }
 
+bool NumericValueIsZero(std::string_view text) {
+    bool signAllowed = true, seenPeriod = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (signAllowed && (c == '-' || c == '+')) {
+            signAllowed = false;
+            continue;
+        }
+        signAllowed = false;
+        if (c >= '1' && c <= '9') return false;
+        if (c == '0') continue;
+        if (c == '.' && !seenPeriod) {
+            seenPeriod = true;
+            continue;
+        }
+        break;
+    }
+    return true;
+}
+
 double NumericValue(std::string_view text) {
     Decimal d = NumericDecimal(text);
     if (static_cast<long>(d.digits.size()) + d.exponent > 308) return 0;

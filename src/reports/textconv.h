@@ -42,6 +42,8 @@ std::string NumberToText(Money value);
 // digits and at most one period is the number. "$5", "abc" and "" read as 0; "3abc" as 3.
 // A prefix too large for a double reads as 0.
 double NumericValue(std::string_view text);
+// Whether NumericValue(text) is 0, without building the number.
+bool NumericValueIsZero(std::string_view text);
 // The same prefix as an exact decimal.
 Decimal NumericDecimal(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "storage/money.h"
 
+#include <charconv>  // std::to_chars
 #include <cmath>
 #include <limits>
 
@@ -29,7 +30,46 @@ Money Money::FromDecimal(const Decimal& value) {
 Money Money::FromDouble(double value) {
     if (std::isnan(value)) return Money{};
     if (std::isinf(value)) return Money{Saturate(value < 0)};
-    return FromDecimal(Decimal::FromDouble(value));
+    if (value == 0) return Money{};
+    // The same rounding as FromDecimal(Decimal::FromDouble(value)), on the digits of the
+    // shortest form held in an integer: the amortization converts four times a payment.
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (; p != res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (inFraction) ++fractionDigits;
+    }
+    int exp10 = 0;
+    if (p != res.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
+    int shift = exp10 - fractionDigits + 4;  // ticks = mantissa x 10^shift
+    if (shift >= 0) {
+        if (shift > 18) return Money{Saturate(negative)};
+        std::uint64_t scale = 1;
+        for (int i = 0; i < shift; ++i) scale *= 10;
+        std::uint64_t t = 0;
+        if (__builtin_mul_overflow(mantissa, scale, &t) ||
+            t > static_cast<std::uint64_t>(kMax))
+            return Money{Saturate(negative)};
+        auto ticks = static_cast<std::int64_t>(t);
+        return Money{negative ? -ticks : ticks};
+    }
+    if (-shift > 18) return Money{};  // below half a ten-thousandth: the mantissa has 17 digits
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < -shift; ++i) divisor *= 10;
+    std::uint64_t q = mantissa / divisor, r = mantissa % divisor;
+    if (r >= divisor - r) ++q;  // halves away from zero
+    auto ticks = static_cast<std::int64_t>(q);
+    return Money{negative ? -ticks : ticks};
 }
 
 Money Money::RoundedToCents() const {

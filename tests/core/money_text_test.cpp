@@ -7,6 +7,7 @@
 #include "storage/cp1252.h"
 #include "storage/loanrecord.h"
 #include "storage/money.h"
+#include "reports/textconv.h"
 
 namespace ferrow {
 namespace {
@@ -82,6 +83,39 @@ TEST(FixedText, PadsCutsAndKeepsCharactersNotBytes) {
     FixedText<25> accents(e25);
     EXPECT_EQ(accents.Trimmed().size(), 50u);
     EXPECT_EQ(FixedText<12>("\xE6\x97\xA5.Dat").Trimmed(), "?.Dat");
+}
+
+}  // namespace
+}  // namespace ferrow
+
+namespace ferrow {
+namespace {
+
+// The integer fast path of Money::FromDouble must agree with the decimal route everywhere.
+TEST(Money, FromDoubleAgreesWithTheDecimalRoute) {
+    const double values[] = {0.00005, 0.000049999, 1.23455, 123.45675, 5124.44925, 1e14 + 0.5,
+                             9.2e14, 9.3e14, 1e18, 1e-5, 3e-5, 7.000050000000001, 699.21,
+                             0.1 + 0.2, 1234.5678, 922337203685477.5807, 922337203685477.5};
+    for (double v : values) {
+        for (double s : {v, -v}) {
+            EXPECT_EQ(Money::FromDouble(s).ticks, Money::FromDecimal(Decimal::FromDouble(s)).ticks) << s;
+        }
+    }
+    std::uint64_t x = 88172645463325252ull;  // xorshift: many doubles of every magnitude
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        double v = static_cast<double>(x % 2000000000000ull) / static_cast<double>(1ull << (x % 40));
+        ASSERT_EQ(Money::FromDouble(v).ticks, Money::FromDecimal(Decimal::FromDouble(v)).ticks) << v;
+    }
+}
+
+TEST(NumericValueIsZero, AgreesWithNumericValue) {
+    for (const char* t : {"", " ", "$5", "0", "0.00", ".00 ", "-0", "-.0", "0.01", "5", "-5", "--5",
+                          "1.0.1", "0.0.1", "00007", "+0", "+.5", "abc", " 0 0 1"}) {
+        EXPECT_EQ(NumericValueIsZero(t), NumericValue(t) == 0) << '"' << t << '"';
+    }
 }
 
 }  // namespace
