@@ -29,18 +29,23 @@ const char* const kSaveFailed =
 const char* const kSaveRefused =
     "Ferrow.dat could not be read when the program started, so it has been left unchanged. "
     "The records of this run are kept in Ferrow.tmp.";
-const char* const kTmpNotDeleted = "Ferrow.dat has been saved, but Ferrow.tmp could not be deleted.";
+const char* const kTmpNotDeleted =
+    "Ferrow.dat has been saved, but Ferrow.tmp could not be deleted.";
+const char* const kWorkingNotOpened =
+    "The Working file Ferrow.tmp could not be opened, so the program cannot go on. Ferrow.dat "
+    "has not been changed.";
 const char* const kErrorTitle = "ERROR";
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-    return name.size() >= suffix.size() && EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
+    return name.size() >= suffix.size() &&
+           EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
 // The program's own files, and the temporary files they are written through: a damaged record
@@ -94,7 +99,8 @@ StepResult Attempt(Prompter& prompter, std::error_code& ec, Step&& step) {
 StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_view from,
                            std::string_view to, std::error_code& ec) {
     if (from.empty() || to.empty()) return StepResult::GiveUp;
-    RecordFile source = OpenNumberedFile(*db.Fs, prompter, Resolve(db, from), kModeRandom, kRecordSize);
+    RecordFile source =
+        OpenNumberedFile(*db.Fs, prompter, Resolve(db, from), kModeRandom, kRecordSize);
     if (!source.IsOpen()) return StepResult::GiveUp;
     RecordFile dest = OpenNumberedFile(*db.Fs, prompter, Resolve(db, to), kModeRandom, kRecordSize);
     if (!dest.IsOpen()) return StepResult::GiveUp;
@@ -109,9 +115,13 @@ StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_vie
     std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
     for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
         std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        r = Attempt(prompter, ec, [&](std::error_code& e) { return source.ReadRecords(first, n, buffer.data(), e); });
+        r = Attempt(prompter, ec, [&](std::error_code& e) {
+            return source.ReadRecords(first, n, buffer.data(), e);
+        });
         if (r != StepResult::Done) return r;
-        r = Attempt(prompter, ec, [&](std::error_code& e) { return dest.WriteRecords(first, n, buffer.data(), e); });
+        r = Attempt(prompter, ec, [&](std::error_code& e) {
+            return dest.WriteRecords(first, n, buffer.data(), e);
+        });
         if (r != StepResult::Done) return r;
     }
     std::error_code closeEc;
@@ -140,7 +150,8 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
         std::int32_t n = std::min(kCopyChunk, count - first + 1);
         std::size_t bytes = static_cast<std::size_t>(n) * kRecordSize;
         ok = db.Working.ReadRecords(first, n, buffer.data(), ec) &&
-             fs.WriteFully(fd, buffer.data(), bytes, static_cast<std::uint64_t>(first - 1) * kRecordSize, ec);
+             fs.WriteFully(fd, buffer.data(), bytes,
+                           static_cast<std::uint64_t>(first - 1) * kRecordSize, ec);
         if (ok) std::copy_n(buffer.data() + bytes - kRecordSize, kRecordSize, last.data());
     }
     if (ok) ok = fs.Sync(fd, ec);
@@ -212,7 +223,8 @@ void ReadPointerFile(LoanDatabase& db, Prompter& prompter) {
         std::size_t start = pos;
         if (pos != std::string::npos && (content[pos] == '-' || content[pos] == '+')) ++pos;
         std::size_t digits = pos;
-        while (pos < content.size() && pos - digits < 6 && std::isdigit(static_cast<unsigned char>(content[pos])))
+        while (pos < content.size() && pos - digits < 6 &&
+               std::isdigit(static_cast<unsigned char>(content[pos])))
             ++pos;
         ok = start != std::string::npos && pos > digits;
         if (ok) {
@@ -246,51 +258,58 @@ bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, st
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     std::error_code ec;
     db.Working.Close(ec);
+    db.RecordCount = 0;
+    db.KeepDataFile = false;
     FileSystem& fs = *db.Fs;
 
     // A Working file that is still here was left by a run that did not end normally. Copying
     // over it would keep its records beyond the length of Ferrow.dat (records that run had
-    // deleted among them), so it starts empty.
+    // deleted among them), so it starts empty; if it cannot be emptied the run cannot start.
     const std::filesystem::path workPath = Resolve(db, kWorkingFile);
-    if (fs.Exists(workPath)) {
+    auto emptyWorkingFile = [&] {
         int fd = -1;
         if (Attempt(prompter, ec, [&](std::error_code& e) {
                 fd = fs.Open(workPath, OpenMode::Truncate, e);
                 return fd >= 0;
-            }) == StepResult::Done) {
-            fs.Close(fd, ec);
-        }
+            }) != StepResult::Done)
+            return false;
+        return fs.Close(fd, ec);
+    };
+    if (!emptyWorkingFile()) {
+        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
+        return false;
     }
 
     const bool dataFileExisted = fs.Exists(Resolve(db, kLoanDataFile));
-    db.KeepDataFile = false;
     switch (CopyRecordFiles(db, prompter, kLoanDataFile, kWorkingFile, ec)) {
         case StepResult::Done:
             break;
         case StepResult::GiveUp:
-            // Going on with an empty database is what the user chose; saving it over the
-            // unread file at the end would lose that file's records.
+            // The user chose to go on with a new database: drop whatever part was copied, and
+            // never let that new database take the place of the unread file at the end.
             db.KeepDataFile = dataFileExisted;
             prompter.Show(Message::Plain(kGoingToCreate));
+            if (!emptyWorkingFile()) {
+                prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
+                return false;
+            }
             break;
         case StepResult::PassOn:
             prompter.Show(Message::Stop("Ferrow.dat could not be read (" + ec.message() +
-                                            "). The program cannot go on; no file has been changed.",
+                                            "). The program cannot go on; Ferrow.dat has not "
+                                            "been changed.",
                                         kErrorTitle));
             return false;
     }
 
-    db.Working = OpenNumberedFile(fs, prompter, Resolve(db, kWorkingFile), kModeRandom, kRecordSize);
+    db.Working = OpenNumberedFile(fs, prompter, workPath, kModeRandom, kRecordSize);
     if (!db.Working.IsOpen()) {
-        prompter.Show(Message::Stop("The Working file Ferrow.tmp could not be opened. The program "
-                                    "cannot go on.",
-                                    kErrorTitle));
+        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
         return false;
     }
     db.RecordCount = db.Working.RecordCount(ec);
     if (ec) {
-        prompter.Show(Message::Stop("The Working file Ferrow.tmp could not be read (" + ec.message() + ").",
-                                    kErrorTitle));
+        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
         db.Working.Close(ec);
         db.RecordCount = 0;
         return false;
@@ -305,7 +324,13 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.AddMode = false;
     db.ActiveRecNo = 1;
     db.LoadedRecNo = 1;
-    return ReadRecord(db, prompter, 1);
+    if (!ReadRecord(db, prompter, 1)) {
+        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
+        db.Working.Close(ec);
+        db.RecordCount = db.ActiveRecNo = db.LoadedRecNo = 0;
+        return false;
+    }
+    return true;
 }
 
 bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
@@ -320,7 +345,8 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     const std::filesystem::path target = Resolve(db, kLoanDataFile);
     RecordBytes last{};
     std::error_code ec;
-    StepResult r = Attempt(prompter, ec, [&](std::error_code& e) { return WriteDataFileOnce(db, target, last, e); });
+    StepResult r = Attempt(
+        prompter, ec, [&](std::error_code& e) { return WriteDataFileOnce(db, target, last, e); });
     if (r != StepResult::Done) {
         prompter.Show(Message::Stop(kSaveFailed, kErrorTitle));
         return false;
@@ -331,7 +357,8 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     const std::filesystem::path workPath = db.Working.Path();
     std::error_code closeEc, removeEc;
     db.Working.Close(closeEc);
-    if (!db.Fs->Remove(workPath, removeEc)) prompter.Show(Message::Stop(kTmpNotDeleted, kErrorTitle));
+    if (!db.Fs->Remove(workPath, removeEc))
+        prompter.Show(Message::Stop(kTmpNotDeleted, kErrorTitle));
     return true;
 }
 
@@ -353,13 +380,15 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
     if (n < 1 || n > db.RecordCount + 1) return false;
     db.CurrentLoan.SerialNo = n;
     std::error_code ec;
-    return Attempt(prompter, ec, [&](std::error_code& e) { return db.Working.Write(n, db.CurrentLoan, e); }) ==
-           StepResult::Done;
+    return Attempt(prompter, ec, [&](std::error_code& e) {
+               return db.Working.Write(n, db.CurrentLoan, e);
+           }) == StepResult::Done;
 }
 
 // --- Prepayment detail files -----------------------------------------------------------------
 
-PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan) {
+PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
+                               const LoanRecord& loan) {
     PrepaymentLoad result;
     const std::string name = loan.PrepayFileName.Trimmed();
     if (!IsPlainFileName(name)) {
@@ -368,7 +397,8 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
     }
     const std::int32_t wanted = DetailLinesOf(loan);
     std::error_code ec;
-    auto lines = ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
+    auto lines =
+        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
         result.message = NotFoundMessage(loan);
         return result;
@@ -456,8 +486,9 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
 
 // --- Read-only access ------------------------------------------------------------------------
 
-std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                                         std::error_code& ec) {
+std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,
+                                                        const std::filesystem::path& dir,
+                                                        std::error_code& ec) {
     ec.clear();
     const std::filesystem::path path = ResolveDataFile(fs, dir, kLoanDataFile);
     std::vector<LoanRecord> records;

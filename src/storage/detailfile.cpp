@@ -82,8 +82,8 @@ std::string Field(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs,
-                                                     const std::filesystem::path& path,
-                                                     std::size_t maxLines, std::error_code& ec) {
+                                                      const std::filesystem::path& path,
+                                                      std::size_t maxLines, std::error_code& ec) {
     std::string content;
     if (!fs.ReadWholeFile(path, content, ec)) return std::nullopt;
     maxLines = std::min(maxLines, kMaxDetailLines);

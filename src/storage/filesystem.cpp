@@ -12,11 +12,11 @@ namespace ferrow {
 namespace {
 
 class StorageCategoryImpl : public std::error_category {
-public:
+  public:
     const char* name() const noexcept override { return "ferrow.storage"; }
     std::string message(int value) const override {
         return value == static_cast<int>(StorageErrc::ShortRead) ? "read past the end of the file"
-                                                                  : "storage error";
+                                                                 : "storage error";
     }
 };
 
@@ -164,8 +164,8 @@ std::size_t PosixFileSystem::ReadAt(int fd, char* out, std::size_t n, std::uint6
     return static_cast<std::size_t>(got);
 }
 
-std::size_t PosixFileSystem::WriteAt(int fd, const char* data, std::size_t n,
-                                     std::uint64_t offset, std::error_code& ec) {
+std::size_t PosixFileSystem::WriteAt(int fd, const char* data, std::size_t n, std::uint64_t offset,
+                                     std::error_code& ec) {
     ssize_t put;
     do {
         put = ::pwrite(fd, data, n, static_cast<off_t>(offset));

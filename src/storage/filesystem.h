@@ -25,7 +25,7 @@ enum class OpenMode {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The primitives. Each reports failure through `ec` (errno values in the generic
@@ -70,7 +70,7 @@ public:
 
 // The operating system's file system, without state of its own.
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     int Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) override;
     std::size_t ReadAt(int fd, char* out, std::size_t n, std::uint64_t offset,
                        std::error_code& ec) override;

@@ -8,9 +8,7 @@ namespace ferrow {
 
 namespace {
 
-std::uint64_t OffsetOf(std::int32_t n) {
-    return static_cast<std::uint64_t>(n - 1) * kRecordSize;
-}
+std::uint64_t OffsetOf(std::int32_t n) { return static_cast<std::uint64_t>(n - 1) * kRecordSize; }
 
 bool CheckRange(std::int32_t first, std::int32_t count, std::error_code& ec) {
     if (first < 1 || count < 0) {

@@ -33,13 +33,13 @@ enum class FsOp {
 
 inline const char* FsOpName(FsOp op) {
     static constexpr std::array<const char*, static_cast<std::size_t>(FsOp::kCount)> kNames = {
-        "open", "read", "write", "sync", "close", "size",
+        "open",     "read",   "write",  "sync",    "close", "size",
         "truncate", "rename", "remove", "syncdir", "list"};
     return kNames[static_cast<std::size_t>(op)];
 }
 
 class FaultyFileSystem : public PosixFileSystem {
-public:
+  public:
     struct Fault {
         // FsOp::kCount stands for "a call of any kind".
         FsOp op = FsOp::kCount;
@@ -148,7 +148,7 @@ public:
         return PosixFileSystem::ListDirectory(dir, ec);
     }
 
-private:
+  private:
     struct Armed {
         Fault fault;
         int seen = 0;

@@ -12,7 +12,7 @@
 namespace ferrow::testing {
 
 class ScriptedPrompter : public Prompter {
-public:
+  public:
     // Answers given once the queue is empty (Cancel gives up every disk error).
     explicit ScriptedPrompter(Answer whenEmpty = Answer::Cancel) : whenEmpty_(whenEmpty) {}
 
@@ -54,7 +54,7 @@ public:
     std::vector<Question> questions;
     std::vector<std::string> inputPrompts;
 
-private:
+  private:
     Answer whenEmpty_;
     std::deque<Answer> answers_;
     std::deque<std::optional<std::string>> inputs_;

@@ -218,7 +218,8 @@ TEST(StorageDatabase, PointerFileWriteFailure) {
     fs.FailNth(testing::FsOp::Rename, 1);
     s.db.LastDetailNo = 4;
     EXPECT_FALSE(WritePointerFile(s.db, s.prompter));
-    EXPECT_EQ(s.prompter.messages, std::vector<Message>{Message::Plain("Error in the creation of QFEN.PTR....")});
+    EXPECT_EQ(s.prompter.messages,
+              std::vector<Message>{Message::Plain("Error in the creation of QFEN.PTR....")});
     EXPECT_TRUE(FileNames(s.dir.Path()).empty());
 }
 
@@ -261,7 +262,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyRegularDataFiles) {
     WriteBytes(outside / "target.dat", "keep me");
     Session s;
     WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(3)));
-    for (const char* name : {"Det1.Dat", "DET2.DAT", "other.TMP", "x.dat", "keep.txt", "dat", "a.data"})
+    for (const char* name :
+         {"Det1.Dat", "DET2.DAT", "other.TMP", "x.dat", "keep.txt", "dat", "a.data"})
         WriteBytes(s.dir / name, "x");
     std::filesystem::create_directory(s.dir / "folder.dat");
     WriteBytes(s.dir / "folder.dat" / "inner.dat", "inner");
@@ -275,8 +277,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyRegularDataFiles) {
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
     EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
-    EXPECT_EQ(FileNames(s.dir.Path()),
-              (Names{"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr", "a.data", "dat", "folder.dat", "keep.txt", "link.dat"}));
+    EXPECT_EQ(FileNames(s.dir.Path()), (Names{"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr", "a.data",
+                                              "dat", "folder.dat", "keep.txt", "link.dat"}));
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), "");
     EXPECT_EQ(ReadBytes(s.dir / "Qfen.Ptr"), " 0\r\n");
     EXPECT_EQ(ReadBytes(s.dir / "folder.dat" / "inner.dat"), "inner");
@@ -328,30 +330,34 @@ const char* const kPastEnd =
 INSTANTIATE_TEST_SUITE_P(
     Storage, DiskError,
     ::testing::Values(
-        ErrorCase{"NoDevice", ENXIO, DiskErrorKind::DeviceUnavailable, "That device appears unavailable.",
-                  Buttons::YesNo, MessageIcon::None},
+        ErrorCase{"NoDevice", ENXIO, DiskErrorKind::DeviceUnavailable,
+                  "That device appears unavailable.", Buttons::YesNo, MessageIcon::None},
         ErrorCase{"NoMedium", ENOMEDIUM, DiskErrorKind::DiskNotReady,
-                  "Insert a disk in the drive and close the door.", Buttons::RetryCancel, MessageIcon::None},
+                  "Insert a disk in the drive and close the door.", Buttons::RetryCancel,
+                  MessageIcon::None},
         ErrorCase{"Io", EIO, DiskErrorKind::DeviceIoError, "Internal disk error.", Buttons::YesNo,
                   MessageIcon::None},
-        ErrorCase{"Full", ENOSPC, DiskErrorKind::DiskFull, "Disk is full.  Continue?", Buttons::YesNoCancel,
-                  MessageIcon::Question},
-        ErrorCase{"Quota", EDQUOT, DiskErrorKind::DiskFull, "Disk is full.  Continue?", Buttons::YesNoCancel,
-                  MessageIcon::Question},
-        ErrorCase{"NameTooLong", ENAMETOOLONG, DiskErrorKind::BadFileName, "That filename is illegal",
-                  Buttons::RetryCancel, MessageIcon::None},
+        ErrorCase{"Full", ENOSPC, DiskErrorKind::DiskFull, "Disk is full.  Continue?",
+                  Buttons::YesNoCancel, MessageIcon::Question},
+        ErrorCase{"Quota", EDQUOT, DiskErrorKind::DiskFull, "Disk is full.  Continue?",
+                  Buttons::YesNoCancel, MessageIcon::Question},
+        ErrorCase{"NameTooLong", ENAMETOOLONG, DiskErrorKind::BadFileName,
+                  "That filename is illegal", Buttons::RetryCancel, MessageIcon::None},
         ErrorCase{"Invalid", EINVAL, DiskErrorKind::BadFileName, "That filename is illegal",
                   Buttons::RetryCancel, MessageIcon::None},
         ErrorCase{"NoEntry", ENOENT, DiskErrorKind::PathNotFound, "That path does not exist",
                   Buttons::RetryCancel, MessageIcon::None},
         ErrorCase{"NotDir", ENOTDIR, DiskErrorKind::PathNotFound, "That path does not exist",
                   Buttons::RetryCancel, MessageIcon::None},
-        ErrorCase{"Access", EACCES, DiskErrorKind::BadFileMode, "Can't open your file for that type of access.",
-                  Buttons::RetryCancel, MessageIcon::None},
+        ErrorCase{"Access", EACCES, DiskErrorKind::BadFileMode,
+                  "Can't open your file for that type of access.", Buttons::RetryCancel,
+                  MessageIcon::None},
         ErrorCase{"ReadOnlyFs", EROFS, DiskErrorKind::BadFileMode,
-                  "Can't open your file for that type of access.", Buttons::RetryCancel, MessageIcon::None},
-        ErrorCase{"IsDir", EISDIR, DiskErrorKind::BadFileMode, "Can't open your file for that type of access.",
-                  Buttons::RetryCancel, MessageIcon::None},
+                  "Can't open your file for that type of access.", Buttons::RetryCancel,
+                  MessageIcon::None},
+        ErrorCase{"IsDir", EISDIR, DiskErrorKind::BadFileMode,
+                  "Can't open your file for that type of access.", Buttons::RetryCancel,
+                  MessageIcon::None},
         ErrorCase{"Busy", EBUSY, DiskErrorKind::FileAlreadyOpen, "This file is already open",
                   Buttons::RetryCancel, MessageIcon::None},
         ErrorCase{"TextBusy", ETXTBSY, DiskErrorKind::FileAlreadyOpen, "This file is already open",
@@ -409,10 +415,14 @@ TEST(StorageDatabase, CancelEndsAnIllegalNameAtOnce) {
 TEST(StorageDatabase, OpenNumberedFileModes) {
     Session s;
     for (int mode : {0, kModeWriteText, kModeReadText, kModeAppendText, kModeBinary, 6})
-        EXPECT_FALSE(OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", mode, 104).IsOpen()) << mode;
-    EXPECT_FALSE(OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", kModeRandom, 100).IsOpen());
+        EXPECT_FALSE(
+            OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", mode, 104).IsOpen())
+            << mode;
+    EXPECT_FALSE(
+        OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", kModeRandom, 100).IsOpen());
     EXPECT_TRUE(FileNames(s.dir.Path()).empty());
-    EXPECT_TRUE(OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", kModeRandom, 104).IsOpen());
+    EXPECT_TRUE(
+        OpenNumberedFile(RealFileSystem(), s.prompter, s.dir / "f", kModeRandom, 104).IsOpen());
     EXPECT_EQ(FileNames(s.dir.Path()), Names{"f"});
 }
 
@@ -454,6 +464,43 @@ TEST(StorageDatabase, UnreadableDataFileIsNeverReplaced) {
     EXPECT_EQ(s.prompter.messages[0].icon, MessageIcon::Stop);
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), data);
     EXPECT_TRUE(std::filesystem::exists(s.dir / "Ferrow.tmp"));
+}
+
+// A copy given up halfway leaves no part of Ferrow.dat in the run: it starts as a new database.
+TEST(StorageDatabase, CopyGivenUpHalfwayStartsEmpty) {
+    testing::FaultyFileSystem fs;  // outlives the session that uses it
+    Session s;
+    const std::string data = DataFileBytes(NumberedLoans(3));
+    WriteBytes(s.dir / "Ferrow.dat", data);
+    s.db.Fs = &fs;
+    fs.FailNth(testing::FsOp::Write, 1, std::errc::permission_denied);
+    ASSERT_TRUE(OpenLoanDatabase(s.db, s.prompter));
+    EXPECT_EQ(s.prompter.messages, (std::vector<Message>{kGoingToCreate, kBuilding}));
+    EXPECT_EQ(s.db.RecordCount, 0);
+    EXPECT_EQ(ReadBytes(s.dir / "Ferrow.tmp"), "");
+    EXPECT_TRUE(s.db.KeepDataFile);
+    EXPECT_FALSE(SaveDataFile(s.db, s.prompter));
+    EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), data);
+}
+
+// A leftover Working file that cannot be emptied is not used: its records may include ones
+// the last run deleted.
+TEST(StorageDatabase, LeftoverWorkingFileThatCannotBeEmptied) {
+    testing::FaultyFileSystem fs;  // outlives the session that uses it
+    Session s;
+    const std::string data = DataFileBytes(NumberedLoans(2));
+    WriteBytes(s.dir / "Ferrow.dat", data);
+    WriteBytes(s.dir / "Ferrow.tmp", DataFileBytes(NumberedLoans(5)));
+    s.db.Fs = &fs;
+    fs.FailAlways(testing::FsOp::Open, "Ferrow.tmp", std::errc::device_or_resource_busy);
+    EXPECT_FALSE(OpenLoanDatabase(s.db, s.prompter));
+    EXPECT_EQ(s.db.RecordCount, 0);
+    EXPECT_FALSE(s.db.Working.IsOpen());
+    ASSERT_FALSE(s.prompter.messages.empty());
+    EXPECT_EQ(s.prompter.messages.back().icon, MessageIcon::Stop);
+    fs.Heal();
+    EXPECT_FALSE(SaveDataFile(s.db, s.prompter));
+    EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), data);
 }
 
 // "Internal disk error." answered No passes the error on: the start stops with a message and

@@ -6,8 +6,8 @@
 
 #include "engine/textfields.h"
 #include "faulty_filesystem.h"
-#include "reports/textconv.h"
 #include "report_check.h"
+#include "reports/textconv.h"
 #include "scripted_prompter.h"
 #include "storage/database.h"
 #include "storage/filesystem.h"
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                    " 4,$5.00,\"the \"\"big\"\" one\"\r\n"},
         FormatCase{"CommentWithOuterBlanks", 5, "$5.00", " pad ", " 5,$5.00,\" pad \"\r\n"},
         FormatCase{"LineBreaksBecomeBlanks", 6, "$5.00", "a\r\nb", " 6,$5.00,a  b\r\n"},
-        FormatCase{"NumberThreeSixty", 360, "0.0", std::string(13, ' '), " 360,0.0,             \r\n"}),
+        FormatCase{"NumberThreeSixty", 360, "0.0", std::string(13, ' '),
+                   " 360,0.0,             \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Reading files -------------------------------------------------------------------------
@@ -78,24 +79,32 @@ TEST_P(DetailFileRead, ReadsTheFields) {
 INSTANTIATE_TEST_SUITE_P(
     Storage, DetailFileRead,
     ::testing::Values(
-        ReadCase{"CrLf", " 1,0.0,             \r\n 2,$250.00,x\r\n",
+        ReadCase{"CrLf",
+                 " 1,0.0,             \r\n 2,$250.00,x\r\n",
                  {{"1", "0.0", ""}, {"2", "$250.00", "x"}}},
         ReadCase{"Lf", " 1,0.0,\n 2,$5.00,y\n", {{"1", "0.0", ""}, {"2", "$5.00", "y"}}},
-        ReadCase{"NoFinalLineEnd", " 1,0.0,a\r\n 2,$5.00,b", {{"1", "0.0", "a"}, {"2", "$5.00", "b"}}},
-        ReadCase{"BlanksAroundFieldsDropped", "  3 ,  $7.00  ,  two words  \r\n",
+        ReadCase{
+            "NoFinalLineEnd", " 1,0.0,a\r\n 2,$5.00,b", {{"1", "0.0", "a"}, {"2", "$5.00", "b"}}},
+        ReadCase{"BlanksAroundFieldsDropped",
+                 "  3 ,  $7.00  ,  two words  \r\n",
                  {{"3", "$7.00", "two words"}}},
-        ReadCase{"Quoted", " 4,\"$1,500.00\",\"a, \"\"b\"\" c\"\r\n",
+        ReadCase{"Quoted",
+                 " 4,\"$1,500.00\",\"a, \"\"b\"\" c\"\r\n",
                  {{"4", "$1,500.00", "a, \"b\" c"}}},
         ReadCase{"QuotedKeepsBlanks", " 5,$.00,\"  x  \"\r\n", {{"5", "$.00", "  x  "}}},
         // The old writer's thousands comma splits the amount; the fields then shift.
-        ReadCase{"UnquotedCommaShiftsFields", " 1,$1,500.00,note\r\n 2,$.00,\r\n",
+        ReadCase{"UnquotedCommaShiftsFields",
+                 " 1,$1,500.00,note\r\n 2,$.00,\r\n",
                  {{"1", "$1", "500.00"}, {"note", "2", "$.00"}}},
-        ReadCase{"FieldsSpreadOverLines", " 1,0.0\r\nlate\r\n 2,0.0,x\r\n",
+        ReadCase{"FieldsSpreadOverLines",
+                 " 1,0.0\r\nlate\r\n 2,0.0,x\r\n",
                  {{"1", "0.0", "late"}, {"2", "0.0", "x"}}},
-        ReadCase{"EmptyLinesSkipped", "\r\n 1,0.0,a\r\n\r\n   \r\n 2,0.0,b\r\n\r\n",
+        ReadCase{"EmptyLinesSkipped",
+                 "\r\n 1,0.0,a\r\n\r\n   \r\n 2,0.0,b\r\n\r\n",
                  {{"1", "0.0", "a"}, {"2", "0.0", "b"}}},
         ReadCase{"IncompleteLastLine", " 1,0.0,a\r\n 2,0.0", {{"1", "0.0", "a"}}},
-        ReadCase{"Windows1252", " 1,$.00,caf\xE9 \x80\r\n", {{"1", "$.00", "caf\xC3\xA9 \xE2\x82\xAC"}}},
+        ReadCase{
+            "Windows1252", " 1,$.00,caf\xE9 \x80\r\n", {{"1", "$.00", "caf\xC3\xA9 \xE2\x82\xAC"}}},
         ReadCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -169,10 +178,12 @@ TEST(StorageDetail, FailedWriteLeavesTheOldFile) {
         testing::FaultyFileSystem fs;
         fs.FailNth(op, 1, std::errc::no_space_on_device);
         std::error_code ec;
-        EXPECT_FALSE(WriteDetailFile(fs, dir / "Det1.Dat", {{"1", "0.0", "x"}}, ec)) << FsOpName(op);
+        EXPECT_FALSE(WriteDetailFile(fs, dir / "Det1.Dat", {{"1", "0.0", "x"}}, ec))
+            << FsOpName(op);
         EXPECT_EQ(ec, std::errc::no_space_on_device);
         EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), "old") << FsOpName(op);
-        EXPECT_EQ(testing::FileNames(dir.Path()), std::vector<std::string>{"Det1.Dat"}) << FsOpName(op);
+        EXPECT_EQ(testing::FileNames(dir.Path()), std::vector<std::string>{"Det1.Dat"})
+            << FsOpName(op);
     }
 }
 
@@ -194,7 +205,9 @@ struct DbInDir {
     ScriptedPrompter prompter;
     LoanDatabase db;
     DbInDir() { db.Dir = dir.Path(); }
-    void Loan(const std::string& file, std::int16_t term) { db.CurrentLoan = testing::MakeLoan("L", file, term); }
+    void Loan(const std::string& file, std::int16_t term) {
+        db.CurrentLoan = testing::MakeLoan("L", file, term);
+    }
 };
 
 TEST(StorageDetail, FreshFileForThreeMonths) {
@@ -235,8 +248,8 @@ TEST(StorageDetail, FreshFileForLongAndDamagedTerms) {
 }
 
 TEST(StorageDetail, BuildReportsTheErrorNumber) {
-    DbInDir t;
     testing::FaultyFileSystem fs;
+    DbInDir t;
     t.db.Fs = &fs;
     t.Loan("Det1.Dat", 12);
     fs.FailNth(testing::FsOp::Write, 1, std::errc::no_space_on_device);
@@ -255,10 +268,20 @@ struct AmountCase {
 
 TEST(StorageDetail, LoadsAmountsRoundedHalfToEven) {
     const AmountCase cases[] = {
-        {"$250.00", 250}, {"0.0", 0},        {"12.5", 12},          {"13.5", 14},
-        {"$.00", 0},      {"$1500.00", 1500}, {"\"$1,500.00\"", 1500}, {"-5", 5},
-        {"", 0},          {"abc", 0},        {"2.4999", 2},         {"0.5", 0},
-        {"1.5", 2},       {"99999999999", 2147483647},
+        {"$250.00", 250},
+        {"0.0", 0},
+        {"12.5", 12},
+        {"13.5", 14},
+        {"$.00", 0},
+        {"$1500.00", 1500},
+        {"\"$1,500.00\"", 1500},
+        {"-5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"2.4999", 2},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"99999999999", 2147483647},
     };
     DbInDir t;
     std::string content;
@@ -275,7 +298,8 @@ TEST(StorageDetail, LoadsAmountsRoundedHalfToEven) {
 TEST(StorageDetail, TenLinesForATwelveMonthLoan) {
     DbInDir t;
     std::string content;
-    for (int i = 1; i <= 10; ++i) content += " " + std::to_string(i) + ",$" + std::to_string(i * 10) + ".00,\r\n";
+    for (int i = 1; i <= 10; ++i)
+        content += " " + std::to_string(i) + ",$" + std::to_string(i * 10) + ".00,\r\n";
     WriteBytes(t.dir / "Det1.Dat", content);
     t.Loan("Det1.Dat", 12);
     t.db.Prepayments.Set(11, 7);
@@ -295,7 +319,8 @@ TEST(StorageDetail, FileBuiltFor120MonthsLoadedFor180) {
     std::string content = ReadBytes(t.dir / "Det7.Dat");
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 120);
     LoadPrepayments(t.db, t.prompter);
-    EXPECT_EQ(t.prompter.MessageTexts(), std::vector<std::string>{"File Det7.Dat     can not be found?? "});
+    EXPECT_EQ(t.prompter.MessageTexts(),
+              std::vector<std::string>{"File Det7.Dat     can not be found?? "});
     EXPECT_EQ(ReadBytes(t.dir / "Det7.Dat"), content);  // loading never rewrites it
 }
 
@@ -304,7 +329,8 @@ TEST(StorageDetail, MissingFileLeavesEverythingZero) {
     t.Loan("Det3.Dat", 12);
     t.db.Prepayments.Set(1, 5);
     LoadPrepayments(t.db, t.prompter);
-    EXPECT_EQ(t.prompter.MessageTexts(), std::vector<std::string>{"File Det3.Dat     can not be found?? "});
+    EXPECT_EQ(t.prompter.MessageTexts(),
+              std::vector<std::string>{"File Det3.Dat     can not be found?? "});
     EXPECT_EQ(t.db.Prepayments, PrepaymentTable{});
 }
 
@@ -354,9 +380,9 @@ TEST(StorageDetail, DeleteIgnoresAMissingFile) {
 // A name read from a data file that is not a plain name of the data directory is never
 // opened, created or deleted.
 TEST(StorageDetail, UnsafeNamesAreNeverFollowed) {
-    const std::string names[] = {"../victim.dat", "sub/victim", "sub\\victim", "C:victim.dat",
-                                 "..",            ".",          "",           std::string("Det1\0x", 6),
-                                 "a\tb"};
+    const std::string names[] = {
+        "../victim.dat",           "sub/victim", "sub\\victim", "C:victim.dat", "..", ".", "",
+        std::string("Det1\0x", 6), "a\tb"};
     for (const std::string& name : names) {
         TempDir root;
         std::filesystem::create_directory(root / "data");
@@ -385,14 +411,16 @@ TEST(StorageDetail, UnsafeNamesAreNeverFollowed) {
         EXPECT_EQ(ReadBytes(root / "victim.dat"), " 1,$9.00,\r\n") << name;
         EXPECT_EQ(ReadBytes(root / "data" / "sub" / "victim"), " 1,$9.00,\r\n") << name;
         EXPECT_EQ(ReadBytes(root / "data" / "Det1"), " 1,$9.00,\r\n") << name;
-        EXPECT_EQ(testing::FileNames(root / "data"), (std::vector<std::string>{"Det1", "sub"})) << name;
+        EXPECT_EQ(testing::FileNames(root / "data"), (std::vector<std::string>{"Det1", "sub"}))
+            << name;
     }
 }
 
 TEST(StorageDetail, IsPlainFileName) {
     for (const char* good : {"Det1.Dat", "DET32767.DAT", "x", "my file.txt", "a.b.c"})
         EXPECT_TRUE(IsPlainFileName(good)) << good;
-    for (const char* bad : {"", ".", "..", "../x", "..x", "a/b", "/etc/passwd", "a\\b", "C:x", "c:\\x", "x:"})
+    for (const char* bad :
+         {"", ".", "..", "../x", "..x", "a/b", "/etc/passwd", "a\\b", "C:x", "c:\\x", "x:"})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 

@@ -19,7 +19,7 @@ namespace ferrow::testing {
 
 // A directory of its own under the system's temporary directory, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ferrow-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
@@ -38,7 +38,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

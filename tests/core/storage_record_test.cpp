@@ -34,26 +34,27 @@ struct FieldBytes {
 // A record assembled by hand, field by field at the offsets of the file layout.
 RecordBytes HandMadeRecord() {
     const std::vector<FieldBytes> fields = {
-        {0, Hex("01 00 00 00")},                               // SerialNo 1
-        {4, "Home" + std::string(21, ' ')},                    // Title
-        {29, Hex("4E 61 BC 00 00 00 00 00")},                  // Principal 1234.5678
-        {37, Hex("00 00 F0 40")},                              // AnnualRate 7.5
-        {41, Hex("68 01")},                                    // TermMonths 360
-        {43, Hex("03 00")},                                    // StartMonth 3
-        {45, Hex("17 00")},                                    // StartYearIndex 23
-        {47, "Note" + std::string(21, ' ')},                   // Comments
-        {72, Hex("40 42 0F 00 00 00 00 00")},                  // FixedPrepayment 100
-        {80, Hex("02 00")},                                    // FixedPrepayFrom 2
-        {82, Hex("05 00")},                                    // FixedPrepayTo 5
-        {84, Hex("C0 B6 83 00 00 00 00 00")},                  // MonthlyPayment 863.20
-        {92, "Det1.Dat    "},                                  // PrepayFileName
+        {0, Hex("01 00 00 00")},               // SerialNo 1
+        {4, "Home" + std::string(21, ' ')},    // Title
+        {29, Hex("4E 61 BC 00 00 00 00 00")},  // Principal 1234.5678
+        {37, Hex("00 00 F0 40")},              // AnnualRate 7.5
+        {41, Hex("68 01")},                    // TermMonths 360
+        {43, Hex("03 00")},                    // StartMonth 3
+        {45, Hex("17 00")},                    // StartYearIndex 23
+        {47, "Note" + std::string(21, ' ')},   // Comments
+        {72, Hex("40 42 0F 00 00 00 00 00")},  // FixedPrepayment 100
+        {80, Hex("02 00")},                    // FixedPrepayFrom 2
+        {82, Hex("05 00")},                    // FixedPrepayTo 5
+        {84, Hex("C0 B6 83 00 00 00 00 00")},  // MonthlyPayment 863.20
+        {92, "Det1.Dat    "},                  // PrepayFileName
     };
     RecordBytes bytes;
     bytes.fill('\xAA');  // any byte a field does not cover shows up as a gap
     std::size_t covered = 0;
     for (const auto& f : fields) {
         EXPECT_EQ(f.offset, covered) << "fields must follow each other without gaps";
-        std::copy(f.bytes.begin(), f.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
+        std::copy(f.bytes.begin(), f.bytes.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
         covered = f.offset + f.bytes.size();
     }
     EXPECT_EQ(covered, kRecordSize);
@@ -82,7 +83,8 @@ TEST(StorageRecord, EncodesEveryFieldAtItsOffset) {
     RecordBytes want = HandMadeRecord();
     RecordBytes got = EncodeRecord(HandMadeLoan());
     for (std::size_t i = 0; i < kRecordSize; ++i)
-        ASSERT_EQ(static_cast<unsigned char>(want[i]), static_cast<unsigned char>(got[i])) << "byte " << i;
+        ASSERT_EQ(static_cast<unsigned char>(want[i]), static_cast<unsigned char>(got[i]))
+            << "byte " << i;
 }
 
 TEST(StorageRecord, DecodesTheHandMadeRecord) {
@@ -127,9 +129,9 @@ TEST(StorageRecord, TitlesAreCutAndPaddedToTwentyFiveBytes) {
         {"abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvwxy"},
         {"Car", "Car" + std::string(22, ' ')},
         {"", std::string(25, ' ')},
-        {"Caf\xC3\xA9", "Caf\xE9" + std::string(21, ' ')},  // é is one Windows-1252 byte
+        {"Caf\xC3\xA9", "Caf\xE9" + std::string(21, ' ')},    // é is one Windows-1252 byte
         {"\xE2\x82\xAC 5", "\x80 5" + std::string(22, ' ')},  // so is the euro sign
-        {"\xE2\x98\x83", "?" + std::string(24, ' ')},        // a snowman is not there at all
+        {"\xE2\x98\x83", "?" + std::string(24, ' ')},         // a snowman is not there at all
     };
     for (const auto& c : cases) {
         LoanRecord r;
