@@ -21,6 +21,10 @@ public:
     FixedText() { bytes_.fill(' '); }
     FixedText(std::string_view utf8) { Assign(utf8); }  // NOLINT: implicit on purpose
 
+    FixedText& operator=(std::string_view utf8) {
+        Assign(utf8);
+        return *this;
+    }
     void Assign(std::string_view utf8);
     static FixedText FromBytes(const char* bytes);
 
