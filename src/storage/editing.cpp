@@ -134,6 +134,10 @@ void TakeFields(EditorFields& fields, LoanRecord& loan) {
     if (!PaymentRefused(loan)) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
 }
 
+std::string PaymentWillBeText(Money payment) {
+    return "Payment will be " + FormatMask(payment, "###,###,##0.00");
+}
+
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding) {
     if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
@@ -163,7 +167,8 @@ SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& 
 }
 
 DeleteAction PlanDelete(const LoanDatabase& db) {
-    if (db.AddMode) return db.RecordCount > 0 ? DeleteAction::DiscardNewRecord : DeleteAction::Nothing;
+    if (db.AddMode)
+        return db.RecordCount > 0 ? DeleteAction::DiscardNewRecord : DeleteAction::Nothing;
     if (db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount) return DeleteAction::Nothing;
     if (db.RecordCount == 1) return DeleteAction::AskPurge;
     return DeleteAction::DeleteRecord;
@@ -233,7 +238,8 @@ std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::pat
     const std::string name = loan.PrepayFileName.Trimmed();
     if (!IsPlainFileName(name)) return ResetRows(dates);
     std::error_code ec;
-    const auto lines = ReadDetailFile(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
+    const auto lines =
+        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
     if (!lines) return ResetRows(dates);
 
     // Rows the file does not mention (a term made longer since it was written) start empty.

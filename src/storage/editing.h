@@ -60,6 +60,9 @@ EditorFields ClearedFields();
 // (the recurring prepayment, the detail file name) are left as they are.
 void TakeFields(EditorFields& fields, LoanRecord& loan);
 
+// "Payment will be " and the payment with the mask "###,###,##0.00".
+std::string PaymentWillBeText(Money payment);
+
 enum class SaveResult { Updated, Appended, Failed };
 
 // The editor's store: takes the fields into CurrentLoan and writes it back as record

@@ -1,0 +1,427 @@
+// The record editor: its controls, and handlers that hand the typed texts to the editing rules
+// of the core and show what comes back.
+#include "ui/datarec/datarec.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "reports/textconv.h"
+#include "storage/editing.h"
+#include "ui/appstate.h"
+#include "ui/detail/detail.h"
+#include "ui/icons.h"
+#include "ui/mainmenu/mainmenu.h"
+#include "ui/twips.h"
+
+namespace ferrow::ui {
+
+namespace {
+
+const char* const kBuildingStatus = "Prepay File being Built";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+QLineEdit* TextBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A label that names the box it is the buddy of, so its access key and screen readers find it.
+QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox* DropDown(QWidget* parent, const char* name, const std::vector<std::string>& entries) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    for (const std::string& entry : entries) list->addItem(Q(entry));
+    list->setMaxVisibleItems(12);
+    return list;
+}
+
+// A small box that only shows a number (" 3", " 0").
+QLineEdit* CounterBox(QWidget* parent, const char* name) {
+    QLineEdit* box = TextBox(parent, name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFixedWidth(Px(735));
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+}  // namespace
+
+DataRec::DataRec(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    setObjectName("DataRec");
+    setWindowTitle("Loan Data Record");
+    setWindowIcon(ProgramIcon());
+    BuildControls();
+    // The window as it is first created: the lists filled, today selected, then the active
+    // record if there is one (at start-up there is none yet).
+    PrepareToOpen();
+}
+
+DataRec::~DataRec() = default;
+
+void DataRec::BuildControls() {
+    status_ = TextBox(this, "status");
+    status_->setReadOnly(true);
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setAlignment(Qt::AlignCenter);
+
+    frame1_ = new QGroupBox("Detail", this);
+    frame1_->setObjectName("Frame1");
+    title_ = TextBox(frame1_, "title");
+    title_->setMaxLength(25);
+    principal_ = TextBox(frame1_, "principal");
+    interest_ = TextBox(frame1_, "interest");
+    term_ = TextBox(frame1_, "term");
+    term_->setFixedWidth(Px(900));
+    monthBox_ = DropDown(frame1_, "MonthBox", MonthEntries());
+    yearBox_ = DropDown(frame1_, "YearBox", YearEntries());
+    comments_ = TextBox(frame1_, "comments");
+    comments_->setMaxLength(25);
+    paymentAmount_ = TextBox(frame1_, "payment_amount");
+    // Recomputed at every store, so it only shows the payment.
+    paymentAmount_->setReadOnly(true);
+    paymentAmount_->setFocusPolicy(Qt::NoFocus);
+    Colour(paymentAmount_, kLightGrey, Qt::black);
+
+    auto* starts = new QVBoxLayout;
+    starts->setSpacing(2);
+    auto* startsCaption = new QLabel("--Loan Starts--", frame1_);
+    startsCaption->setAlignment(Qt::AlignCenter);
+    starts->addWidget(startsCaption);
+    auto* monthYear = new QGridLayout;
+    monthYear->addWidget(Caption(frame1_, "Month", monthBox_), 0, 0);
+    monthYear->addWidget(Caption(frame1_, "Year", yearBox_), 0, 1);
+    monthYear->addWidget(monthBox_, 1, 0);
+    monthYear->addWidget(yearBox_, 1, 1);
+    starts->addLayout(monthYear);
+
+    auto* termColumn = new QVBoxLayout;
+    termColumn->setSpacing(2);
+    termColumn->addWidget(Caption(frame1_, "  --Term--", term_));
+    termColumn->addWidget(term_);
+    termColumn->addStretch();
+
+    auto* grid = new QGridLayout(frame1_);
+    grid->addWidget(Caption(frame1_, "&Title", title_), 0, 0);
+    grid->addWidget(title_, 0, 1, 1, 3);
+    grid->addWidget(Caption(frame1_, "&Principal", principal_), 1, 0);
+    grid->addWidget(principal_, 1, 1);
+    grid->addWidget(Caption(frame1_, "&Interest", interest_), 1, 2);
+    grid->addWidget(interest_, 1, 3);
+    grid->addLayout(termColumn, 2, 1);
+    grid->addLayout(starts, 2, 2, 1, 2);
+    grid->addWidget(Caption(frame1_, "&Comments", comments_), 3, 0);
+    grid->addWidget(comments_, 3, 1, 1, 3);
+    grid->addWidget(Caption(frame1_, "Payment Amount", paymentAmount_), 4, 0);
+    grid->addWidget(paymentAmount_, 4, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    frame2_ = new QGroupBox("PrePayment Options", this);
+    frame2_->setObjectName("Frame2");
+    prePayment_ = Button(frame2_, "PrePayment", "PrePayments");
+    auto* frame2Layout = new QVBoxLayout(frame2_);
+    frame2Layout->addWidget(prePayment_);
+
+    curRec_ = CounterBox(this, "CurRec");
+    maxRec_ = CounterBox(this, "MaxRec");
+    picture1_ = new QToolButton(this);
+    picture1_->setObjectName("Picture1");
+    picture1_->setIcon(QIcon(CalculatorPixmap(24, 32)));
+    picture1_->setIconSize(QSize(24, 32));
+    picture1_->setAutoRaise(true);
+    picture1_->setToolTip("Calculator");
+    picture1_->setFocusPolicy(Qt::NoFocus);
+
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(new QLabel("Record", this));
+    counters->addWidget(curRec_);
+    counters->addWidget(new QLabel("of", this));
+    counters->addWidget(maxRec_);
+    counters->addStretch();
+    counters->addWidget(picture1_);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(frame2_);
+    middle->addSpacing(Px(300));
+    middle->addLayout(counters, 1);
+
+    hScroller_ = new QScrollBar(Qt::Horizontal, this);
+    hScroller_->setObjectName("HScroller");
+    // Only where the user lets go counts: every position passed on the way would store and
+    // read a record.
+    hScroller_->setTracking(false);
+    hScroller_->setRange(1, 1);
+
+    addRecord_ = Button(this, "AddRecord", " Add New  Record");
+    deleteRecord_ = Button(this, "DeleteRecord", "Delete Record");
+    command1_ = Button(this, "Command1", "Update Record");
+    exitButton_ = Button(this, "ExitButton", "* OK *");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {addRecord_, deleteRecord_, command1_, exitButton_})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(frame1_);
+    layout->addLayout(middle);
+    layout->addWidget(hScroller_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(Px(7200));
+
+    setTabOrder(title_, principal_);
+    setTabOrder(principal_, interest_);
+    setTabOrder(interest_, term_);
+    setTabOrder(term_, monthBox_);
+    setTabOrder(monthBox_, yearBox_);
+    setTabOrder(yearBox_, comments_);
+    setTabOrder(comments_, prePayment_);
+    setTabOrder(prePayment_, addRecord_);
+    setTabOrder(addRecord_, deleteRecord_);
+    setTabOrder(deleteRecord_, command1_);
+    setTabOrder(command1_, exitButton_);
+
+    connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
+    connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);
+    connect(command1_, &QPushButton::clicked, this, &DataRec::UpdateRecord);
+    connect(exitButton_, &QPushButton::clicked, this, &DataRec::StoreAndClose);
+    connect(prePayment_, &QPushButton::clicked, this, &DataRec::OpenPrepayments);
+    connect(picture1_, &QToolButton::clicked, this, [this] { state_.platform.StartCalculator(); });
+    connect(hScroller_, &QScrollBar::valueChanged, this, &DataRec::ScrollerMoved);
+}
+
+// --- Fields --------------------------------------------------------------------------------
+
+EditorFields DataRec::Fields() const {
+    EditorFields f;
+    f.title = S(title_->text());
+    f.principal = S(principal_->text());
+    f.interest = S(interest_->text());
+    f.term = S(term_->text());
+    f.comments = S(comments_->text());
+    f.paymentAmount = S(paymentAmount_->text());
+    f.monthEntry = monthBox_->currentIndex();
+    f.yearEntry = yearBox_->currentIndex();
+    return f;
+}
+
+void DataRec::SetFields(const EditorFields& f) {
+    title_->setText(Q(f.title));
+    principal_->setText(Q(f.principal));
+    interest_->setText(Q(f.interest));
+    term_->setText(Q(f.term));
+    comments_->setText(Q(f.comments));
+    paymentAmount_->setText(Q(f.paymentAmount));
+    monthBox_->setCurrentIndex(f.monthEntry);
+    yearBox_->setCurrentIndex(f.yearEntry);
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_, paymentAmount_})
+        box->setCursorPosition(0);
+}
+
+void DataRec::ClearFields() { SetFields(ClearedFields()); }
+
+void DataRec::SelectToday() {
+    const CivilDate today = state_.platform.Today();
+    monthBox_->setCurrentIndex(std::clamp(today.month, 1, 12) - 1);
+    yearBox_->setCurrentIndex(YearEntryFor(today.year));
+}
+
+void DataRec::ShowCounters(int current, int count) {
+    curRec_->setText(Q(NumberToText(current)));
+    maxRec_->setText(Q(NumberToText(count)));
+}
+
+// --- Reading and storing -------------------------------------------------------------------
+
+void DataRec::ShowRecordInEditor() {
+    LoanDatabase& db = state_.db;
+    if (db.RecordCount <= 0) return;
+    db.LoadedRecNo = db.ActiveRecNo;
+    ReadRecord(db, state_.platform, db.LoadedRecNo);
+    // A record being added that gives way to a stored one is abandoned: were AddMode kept, the
+    // next store would append a copy of the record now shown.
+    db.AddMode = false;
+    GuardStartYear(db.CurrentLoan);
+    SetFields(FieldsOfRecord(db.CurrentLoan));
+    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    status_->clear();
+    SyncScroller();
+}
+
+int DataRec::SaveRecord() {
+    EditorFields fields = Fields();
+    const SaveResult result = SaveEditorRecord(state_.db, state_.platform, fields, [this] {
+        status_->setText(kBuildingStatus);
+        status_->repaint();
+    });
+    // The store may have put " 1" into the term and the new payment into its box.
+    if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
+    paymentAmount_->setText(Q(fields.paymentAmount));
+    if (result != SaveResult::Appended) return 0;
+    // A new detail file has been built; a detail window still showing the old one must not
+    // write it back.
+    if (detail_ && detail_->isVisible()) detail_->reject();
+    ShowRecordInEditor();
+    return 1;
+}
+
+// --- The scroll bar ------------------------------------------------------------------------
+
+void DataRec::SetupScroller() {
+    const std::int32_t count = state_.db.RecordCount;
+    if (count <= 0) return;
+    const QSignalBlocker block(hScroller_);
+    hScroller_->setRange(1, count);
+    hScroller_->setSingleStep(1);
+    hScroller_->setPageStep(count / 10 + 1);
+    if (hScroller_->value() > count) hScroller_->setValue(count);
+}
+
+// The bar shows where the record shown stands, so its arrows step from there.
+void DataRec::SyncScroller() {
+    SetupScroller();
+    hScroller_->setEnabled(state_.db.RecordCount > 0);
+    const QSignalBlocker block(hScroller_);
+    hScroller_->setValue(state_.db.LoadedRecNo);
+}
+
+void DataRec::ScrollerMoved() {
+    const int target = hScroller_->value();
+    SetupScroller();
+    SaveRecord();
+    LoanDatabase& db = state_.db;
+    if (db.RecordCount <= 0) return;
+    db.ActiveRecNo = std::clamp(target, 1, db.RecordCount);
+    ShowCounters(db.ActiveRecNo, db.RecordCount);
+    ShowRecordInEditor();
+}
+
+// --- Opening and closing -------------------------------------------------------------------
+
+void DataRec::PrepareToOpen() {
+    const LoanDatabase& db = state_.db;
+    SetFields(EditorFields{});  // empty boxes, as a new window has them
+    status_->clear();
+    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    SelectToday();
+    ShowRecordInEditor();
+    SyncScroller();
+}
+
+void DataRec::ShowModal() {
+    if (isVisible()) {
+        ShowRecordInEditor();
+    } else {
+        PrepareToOpen();
+    }
+    state_.platform.SetPointer(Pointer::Default);
+    title_->setFocus();
+    state_.platform.RunModal(*this);
+}
+
+void DataRec::ShowModeless() {
+    if (isVisible()) {
+        ShowRecordInEditor();
+    } else {
+        PrepareToOpen();
+    }
+    setModal(false);
+    show();
+    raise();
+    activateWindow();
+    title_->setFocus();
+}
+
+void DataRec::CloseWindow() {
+    hide();
+    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
+    emit closed();
+}
+
+void DataRec::StoreAndClose() {
+    SaveRecord();
+    CloseWindow();
+}
+
+void DataRec::reject() { StoreAndClose(); }
+
+// --- Commands ------------------------------------------------------------------------------
+
+void DataRec::AddRecord() {
+    SaveRecord();
+    ClearFields();
+    LoanDatabase& db = state_.db;
+    db.AddMode = true;
+    db.CurrentLoan.PrepayFileName.Assign(std::string(8, ' '));
+    SelectToday();
+    ShowCounters(db.RecordCount + 1, db.RecordCount + 1);
+    title_->setFocus();
+    title_->selectAll();  // typing replaces the blank
+}
+
+void DataRec::DeleteRecord() {
+    LoanDatabase& db = state_.db;
+    switch (PlanDelete(db)) {
+        case DeleteAction::Nothing:
+            return;
+        case DeleteAction::DiscardNewRecord:
+            ShowRecordInEditor();  // back to the record shown before " Add New  Record"
+            return;
+        case DeleteAction::AskPurge:
+            if (state_.platform.Ask(OnlyRecordQuestion()) != Answer::Ok) return;
+            // The main window's purge asks once more, and empties its panel when it purged.
+            if (state_.mainMenu) {
+                state_.mainMenu->PurgeAll();
+            } else {
+                PurgeAllData(db, state_.platform);
+            }
+            CloseWindow();
+            return;
+        case DeleteAction::DeleteRecord:
+            DeleteActiveRecord(db, state_.platform);
+            ShowRecordInEditor();
+            return;
+    }
+}
+
+void DataRec::UpdateRecord() {
+    SaveRecord();
+    state_.platform.ShowPlain(PaymentWillBeText(state_.db.CurrentLoan.MonthlyPayment));
+    ShowRecordInEditor();
+}
+
+void DataRec::OpenPrepayments() {
+    SaveRecord();
+    Detail detail(state_, this);
+    detail_ = &detail;
+    detail.Open();
+    state_.platform.RunModal(detail);
+    detail_ = nullptr;
+}
+
+}  // namespace ferrow::ui

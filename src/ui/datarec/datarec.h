@@ -1,0 +1,107 @@
+// The record editor window DataRec: the user types a loan's figures, steps through the records
+// of the Working file, appends and deletes records and opens the prepayment detail window.
+// Every way of leaving the record shown stores it first; the rules of storing, appending and
+// deleting are in storage/editing.h, the window only moves texts between its boxes and them.
+// The main window also uses ShowRecordInEditor to read the active record, on the hidden window.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+namespace ferrow {
+struct EditorFields;
+}
+
+namespace ferrow::ui {
+
+struct AppState;
+class Detail;
+
+class DataRec : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit DataRec(AppState& state, QWidget* parent = nullptr);
+    ~DataRec() override;
+
+    // Reads record ActiveRecNo of the Working file into CurrentLoan and fills the fields;
+    // does nothing when the file holds no records.
+    void ShowRecordInEditor();
+    // Shows the editor on record ActiveRecNo and returns when the user has closed it.
+    void ShowModal();
+    // Shows the editor on record ActiveRecNo without waiting (reading the record again also
+    // when it was loaded but hidden).
+    void ShowModeless();
+
+    // Stores the fields: 1 when a new record was appended, 0 when the loaded one was updated.
+    int SaveRecord();
+    // One blank in every text box, Jan and 1965 selected.
+    void ClearFields();
+    // The scroll bar's range 1..RecordCount, its steps 1 and RecordCount / 10 + 1.
+    void SetupScroller();
+
+    // The prepayment detail window while it is open.
+    Detail* detail() const { return detail_; }
+
+  signals:
+    // The user closed the editor (not emitted for a plain hide()); the main window's panel
+    // has then been brought up to date.
+    void closed();
+
+  protected:
+    // The window's own close button and Escape store the record like "* OK *".
+    void reject() override;
+
+  private:
+    void BuildControls();
+    // What a freshly opened window does before it shows: counters, today's month and year,
+    // then the active record.
+    void PrepareToOpen();
+    EditorFields Fields() const;
+    void SetFields(const EditorFields& fields);
+    void SelectToday();
+    void ShowCounters(int current, int count);
+    void SyncScroller();
+
+    // Handlers of the buttons and the scroll bar.
+    void AddRecord();
+    void DeleteRecord();
+    void UpdateRecord();
+    void StoreAndClose();
+    void ScrollerMoved();
+    void OpenPrepayments();
+    void CloseWindow();
+
+    AppState& state_;
+
+    QLineEdit* status_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QLineEdit* title_ = nullptr;
+    QLineEdit* principal_ = nullptr;
+    QLineEdit* interest_ = nullptr;
+    QLineEdit* term_ = nullptr;
+    QComboBox* monthBox_ = nullptr;
+    QComboBox* yearBox_ = nullptr;
+    QLineEdit* comments_ = nullptr;
+    QLineEdit* paymentAmount_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QPushButton* prePayment_ = nullptr;
+    QLineEdit* curRec_ = nullptr;
+    QLineEdit* maxRec_ = nullptr;
+    QScrollBar* hScroller_ = nullptr;
+    QPushButton* addRecord_ = nullptr;
+    QPushButton* deleteRecord_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QToolButton* picture1_ = nullptr;
+
+    Detail* detail_ = nullptr;  // while the detail window is open
+};
+
+}  // namespace ferrow::ui

@@ -1,0 +1,130 @@
+// The desktop program's run: the application, the real platform layer, the shared state and
+// the main window. A session logout or a termination signal ends the run through the same
+// save as File, Exit.
+#include "ui/desktop.h"
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ui/appstate.h"
+#include "ui/mainmenu/mainmenu.h"
+#include "ui/platform/qtplatform.h"
+
+namespace ferrow::ui {
+namespace {
+
+// Qt's own start on a display it cannot reach ends the process with several lines; ask the X
+// server first when the X platform will be used. libxcb is loaded only for this question.
+bool CanReachXServer(const char* display) {
+    void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb) return true;  // let Qt say what is missing
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+    bool reached = true;
+    if (connect && hasError && disconnect) {
+        void* connection = connect(display, nullptr);
+        reached = connection && hasError(connection) == 0;
+        if (connection) disconnect(connection);
+    }
+    ::dlclose(xcb);
+    return reached;
+}
+
+// Empty when the program can show its windows, else the one line that says why not.
+std::string DisplayProblem() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string chosen = platform ? platform : "";
+    for (const char* windowless : {"offscreen", "minimal", "vnc"}) {
+        if (chosen.rfind(windowless, 0) == 0) return {};
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    const bool hasWayland = wayland && *wayland;
+    const bool hasX = x && *x;
+    if (!hasWayland && !hasX) {
+        return "no display to show the desktop program on (DISPLAY and WAYLAND_DISPLAY are not "
+               "set); "
+               "see 'ferrowick --help' for the command line";
+    }
+    const bool usesX = chosen.rfind("xcb", 0) == 0 || (chosen.empty() && !hasWayland);
+    if (usesX && hasX && !CanReachXServer(x)) {
+        return std::string("cannot reach the display ") + x +
+               "; see 'ferrowick --help' for the command line";
+    }
+    return {};
+}
+
+// SIGTERM, SIGHUP and SIGINT arrive on a socket, so that the save runs in the event loop and
+// not inside the signal handler.
+int signalSockets[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalSockets[0], &byte, 1);
+}
+
+void WatchSignals(QObject* owner, MainMenu& mainMenu) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0) return;
+    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, &mainMenu] {
+        char byte;
+        [[maybe_unused]] ssize_t n = ::read(signalSockets[1], &byte, 1);
+        notifier->setEnabled(false);
+        mainMenu.SaveOnShutdown();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "ferrowick: %s is not a directory\n", dataDir.string().c_str());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Ferrowick");
+    QApplication::setApplicationName("Ferrowick");
+    QApplication::setApplicationDisplayName("Ferrowick");
+    QGuiApplication::setDesktopFileName("ferrowick");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtPlatform platform;
+    AppState state(platform, std::filesystem::absolute(dataDir, ec));
+    state.ownerName = platform.Setting(kOwnerSetting, "");
+
+    MainMenu mainMenu(state);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainMenu,
+                     [&mainMenu](QSessionManager&) { mainMenu.SaveOnShutdown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainMenu,
+                     [&mainMenu] { mainMenu.SaveOnShutdown(); });
+    WatchSignals(&mainMenu, mainMenu);
+
+    if (!mainMenu.Open()) return 1;
+    if (mainMenu.hasEnded()) return 0;  // ended while Welcome was up
+    return QApplication::exec();
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,53 @@
+// BalloonPymt's controls and its OK check; the report itself is built by BalloonReport.
+#include "ui/dialogs/balloonpymt.h"
+
+#include "ui/dialogs/dialogparts.h"
+#include "ui/platform/platform.h"
+
+namespace ferrow::ui {
+
+using namespace dialogparts;
+
+BalloonPymt::BalloonPymt(Platform& platform, QWidget* parent)
+    : QDialog(parent), platform_(platform) {
+    DesignDialog(this, "BalloonPymt", "Balloon Payment Information", 4155, 1200, 5745, 3165);
+
+    MakeLabel(this, "Label1",
+              "How many payments are required before the final Balloon Payment is due ?", 720, 120,
+              4215, 375);
+    numPymts_ = MakeBox(this, "NumPymts", Qt::white, 2280, 720, 615, 285);
+    MakeLabel(this, "Label2", "What is the Final Balloon Payment Amount ?", 720, 1200, 4215, 255);
+    balloonAmount_ = MakeBox(this, "BalloonAmount", Qt::white, 1920, 1560, 1455, 285);
+    MakeLabel(this, "Label3",
+              "(Note:  If you do not know the Final Balloon Payment Amount, then enter 0.00 to "
+              "calculate!)",
+              720, 2160, 4215, 375);
+    auto* ok = MakeButton(this, "Command1", "OK", 2280, 2640, 615, 495);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &BalloonPymt::Confirm);
+
+    setTabOrder(numPymts_, balloonAmount_);
+    setTabOrder(balloonAmount_, ok);
+}
+
+void BalloonPymt::Prepare() {
+    confirmed_ = false;
+    numPymts_->setFocus();
+}
+
+BalloonEntry BalloonPymt::entry() const {
+    return {numPymts_->text().toStdString(), balloonAmount_->text().toStdString()};
+}
+
+void BalloonPymt::Confirm() {
+    if (auto refusal = ValidateBalloonEntry(entry())) {
+        platform_.Show(*refusal);
+        numPymts_->setFocus();
+        numPymts_->selectAll();
+        return;
+    }
+    confirmed_ = true;
+    accept();  // hides
+}
+
+}  // namespace ferrow::ui

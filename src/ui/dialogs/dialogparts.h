@@ -1,0 +1,62 @@
+// The few controls the option dialogs of the reports are made of: labels on the dialog's teal,
+// light yellow text boxes and the bold OK button, each placed in twips and named.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+
+#include "ui/twips.h"
+
+namespace ferrow::ui::dialogparts {
+
+// The dialogs' bold button face, small enough for "Clear WorkSpace" in its button.
+inline QFont DialogButtonFont() { return Font("Sans Serif", 8, true); }
+
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left,
+                         int top, int width, int height) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    Place(label, left, top, width, height);
+    return label;
+}
+
+inline QLineEdit* MakeBox(QWidget* parent, const char* name, const QColor& background, int left,
+                          int top, int width, int height) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    Place(box, left, top, width, height);
+    Colour(box, background, Qt::black);
+    return box;
+}
+
+inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                               int top, int width, int height) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    Place(button, left, top, width, height);
+    button->setFont(DialogButtonFont());
+    return button;
+}
+
+// A dialog of the program: fixed size, teal, placed on the screen in twips.
+inline void DesignDialog(QWidget* dialog, const char* name, const QString& caption, int left,
+                         int top, int width, int height) {
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setFixedSize(Px(width), Px(height));
+    dialog->move(Px(left), Px(top));
+    // Only the window role: buttons keep the system's face, text boxes take their own colour.
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, kTeal);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+    // A small face: the two-line questions fit their boxes only in it.
+    dialog->setFont(Font("Sans Serif", 8));
+}
+
+}  // namespace ferrow::ui::dialogparts

@@ -1,0 +1,122 @@
+// The main window MainMenu: the menu bar that reaches every command, the report workspace
+// Buffer with its buttons, the "Active Record" panel with Next, Previous and Edit, and the
+// picture that starts the calculator. It owns the run's start (Welcome opens the database) and
+// every way of ending it (each saves the data file once).
+//
+// Commands that belong to other windows find their menu items by objectName (FullDetail,
+// ReportsYearly, GCost, FutureValue, ...); those not yet wired are disabled.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ferrow::ui {
+
+struct AppState;
+class AboutForm;
+class DataRec;
+class DirForm;
+class OutputSelection;
+
+class MainMenu : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainMenu(AppState& state, QWidget* parent = nullptr);
+    ~MainMenu() override;
+
+    // Shows the window, runs Welcome (which opens the database) and fills caption and panel.
+    // False when the database could not be opened; the program cannot go on then.
+    bool Open();
+
+    // --- The report workspace: its text with CR LF between lines ----------------------------
+    std::string workspaceText() const;
+    void setWorkspaceText(const std::string& text);
+    // Adds text at the end of the workspace (reports add their lines this way).
+    void appendWorkspaceText(const std::string& text);
+    QPlainTextEdit* buffer() const { return buffer_; }
+    // The progress display of the yearly schedule.
+    QLineEdit* processingYear() const { return processingYear_; }
+
+    // The menu item named `name` (FullDetail, GCost, ...), or nullptr.
+    QAction* action(const QString& name) const;
+
+    // ActiveNumber and ActiveTitle from ActiveRecNo and CurrentLoan.
+    void UpdatePanel();
+    // "QfeN   -  " and the owner name.
+    void UpdateCaption();
+
+    // The commands of this window, as the menus and buttons run them.
+    void NextRecord();
+    void PreviousRecord();
+    void GoToRecord();
+    void EditRecord();
+    void ShowDirectory();
+    void PurgeAll();
+    void StartCalculator();
+    void OpenManual();
+    void ShowAbout();
+    void SetOwnerName();
+    // File, Exit and the Exit button: save, then end. False when the user chose to stay after
+    // the data file could not be saved.
+    bool EndProgram();
+    // A session logout or any other ending of the application: save if not yet done.
+    void SaveOnShutdown();
+    // True once an ending has run (the program is going away).
+    bool hasEnded() const { return ending_; }
+
+    // The windows of this one while they exist (nullptr otherwise).
+    DirForm* dirForm() const;
+    OutputSelection* outputSelection() const { return outputSelection_; }
+    AboutForm* aboutForm() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenus();
+    void SetTabOrder();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    // Saves the data file unless that was done; false when it failed.
+    bool SaveOnce();
+    bool ConfirmEndAfterFailedSave();
+
+    // Workspace buttons.
+    void ClearWorkspace();
+    void CutSelection();
+    void CopySelection();
+    void PasteClipboard();
+    void DeleteSelection();
+    void CreateReport();
+
+    AppState& state_;
+    bool saved_ = false;
+    bool ending_ = false;
+
+    QLabel* selMsg_ = nullptr;
+    QLineEdit* processingYear_ = nullptr;
+    QLabel* picture2_ = nullptr;
+    QPlainTextEdit* buffer_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QLineEdit* activeTitle_ = nullptr;
+    QLineEdit* activeNumber_ = nullptr;
+
+    DataRec* dataRec_ = nullptr;
+    QPointer<DirForm> dirForm_;
+    QPointer<AboutForm> aboutForm_;
+    OutputSelection* outputSelection_ = nullptr;
+};
+
+}  // namespace ferrow::ui

@@ -1,0 +1,100 @@
+// "OK" always puts the whole workspace on the clipboard first (and leaves it all selected), then
+// prints it or writes it to the file named in ReportFile.
+#include "ui/output/outputselection.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/appstate.h"
+#include "ui/mainmenu/mainmenu.h"
+#include "ui/output/reportfile.h"
+#include "ui/output/reportwriter.h"
+#include "ui/twips.h"
+
+namespace ferrow::ui {
+
+OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
+    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+    setObjectName("OutputSelection");
+    setWindowTitle("Select Output Option");
+    setFixedSize(Px(4695), Px(2265));
+
+    auto* frame = new QGroupBox("Device Types:", this);
+    frame->setObjectName("Frame1");
+    Place(frame, 240, 120, 2415, 1695);
+    frame->setFont(ButtonFont());
+
+    printerButton_ = new QRadioButton("Printer", frame);
+    printerButton_->setObjectName("PrinterButton");
+    Place(printerButton_, 240, 480, 1935, 375);
+    printerButton_->setChecked(true);
+
+    fileButton_ = new QRadioButton("Disk File", frame);
+    fileButton_->setObjectName("FileButton");
+    Place(fileButton_, 240, 1020, 1935, 375);
+
+    auto* exitButton = new QPushButton("Exit", this);
+    exitButton->setObjectName("ExitButton");
+    Place(exitButton, 3000, 1200, 1335, 495);
+    exitButton->setFont(ButtonFont());
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("OutputOk");
+    Place(ok, 3000, 360, 1335, 495);
+    ok->setFont(ButtonFont());
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &OutputSelection::Output);
+
+    setTabOrder(printerButton_, fileButton_);
+    setTabOrder(fileButton_, ok);
+    setTabOrder(ok, exitButton);
+}
+
+ReportFile& OutputSelection::reportFile() {
+    if (!reportFile_) reportFile_ = new ReportFile(this);
+    return *reportFile_;
+}
+
+void OutputSelection::Output() {
+    Platform& platform = state_.platform;
+    platform.SetPointer(Pointer::Hourglass);
+    mainMenu_.buffer()->selectAll();
+    const std::string text = mainMenu_.workspaceText();
+    platform.ClipboardClear();
+    platform.ClipboardSetText(text);
+    platform.ShowPlain(" Report has also been placed in the clipboard for you.");
+
+    if (printerButton_->isChecked()) {
+        platform.PrinterSetFont("Times New Roman", 12);
+        platform.PrinterPrint(text);
+        platform.PrinterEndDoc();
+    }
+    if (fileButton_->isChecked()) {
+        ReportFile& dialog = reportFile();
+        dialog.Prepare();
+        platform.SetPointer(Pointer::Default);
+        platform.RunModal(dialog);
+        const std::string name = dialog.fileName();
+        // Closing the name dialog without "OK" saves nothing, like an empty name.
+        if (name.empty() || dialog.cancelled()) {
+            platform.ShowPlain("No FileName was selected!");
+            platform.SetPointer(Pointer::Default);
+            return;
+        }
+        platform.SetPointer(Pointer::Hourglass);
+        std::error_code ec;
+        if (!WriteReportFile(state_.db.Dir, name, text, ec)) {
+            platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
+            platform.SetPointer(Pointer::Default);
+            return;
+        }
+        platform.ShowPlain(name + "  has been created!");
+    }
+    platform.SetPointer(Pointer::Default);
+    hide();
+}
+
+}  // namespace ferrow::ui

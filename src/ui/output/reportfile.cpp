@@ -1,0 +1,48 @@
+// "Save Disk File As...": "OK" hides the dialog; the caller reads the name.
+#include "ui/output/reportfile.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/twips.h"
+
+namespace ferrow::ui {
+
+ReportFile::ReportFile(QWidget* parent) : QDialog(parent) {
+    setObjectName("ReportFile");
+    setWindowTitle("Save Disk File As...");
+    setFixedSize(Px(4815), Px(2025));
+
+    auto* frame = new QGroupBox("Filename to Save:", this);
+    frame->setObjectName("Frame1");
+    Place(frame, 240, 120, 4335, 975);
+    frame->setFont(ButtonFont());
+
+    fileName_ = new QLineEdit(frame);
+    fileName_->setObjectName("FileName");
+    Place(fileName_, 240, 420, 3855, 375);
+    fileName_->setFont(Font("Courier", 10));
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Command2");
+    Place(ok, 1800, 1320, 1215, 495);
+    ok->setFont(ButtonFont());
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void ReportFile::Prepare() {
+    cancelled_ = false;
+    fileName_->setFocus();
+    fileName_->selectAll();
+}
+
+std::string ReportFile::fileName() const { return fileName_->text().toStdString(); }
+
+void ReportFile::reject() {
+    cancelled_ = true;
+    QDialog::reject();
+}
+
+}  // namespace ferrow::ui

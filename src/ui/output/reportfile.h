@@ -1,0 +1,33 @@
+// The file name dialog ReportFile: one text box for the report file's name. Hidden, not
+// destroyed, so the name typed last is offered again.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLineEdit;
+
+namespace ferrow::ui {
+
+class ReportFile : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit ReportFile(QWidget* parent = nullptr);
+
+    // Empties the cancelled state; called before each showing.
+    void Prepare();
+    // The name as typed.
+    std::string fileName() const;
+    // True when the dialog was closed by its close command or Escape instead of "OK".
+    bool cancelled() const { return cancelled_; }
+
+  protected:
+    void reject() override;
+
+  private:
+    QLineEdit* fileName_ = nullptr;
+    bool cancelled_ = false;
+};
+
+}  // namespace ferrow::ui

@@ -1,0 +1,103 @@
+// The platform layer: everything the windows need from the desktop beyond their own widgets -
+// message, question and input boxes, the mouse pointer, the date, the clipboard, the printer,
+// outside programs, settings, modal display and the end of the program. The windows talk only
+// to this interface; QtPlatform (qtplatform.h) is the real one, tests use a scripted fake that
+// never blocks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "reports/textconv.h"  // CivilDate
+#include "storage/prompter.h"
+
+class QImage;
+class QWidget;
+
+namespace ferrow::ui {
+
+enum class Pointer { Default, Hourglass };
+
+class Platform : public Prompter {
+  public:
+    ~Platform() override = default;
+
+    // --- Prompter: Show(Message), Ask(Question), Input(prompt, title, default) ---------------
+
+    // The three message box forms: plain (titled "QFEN"), stop icon, information icon.
+    void ShowPlain(const std::string& text) { Show(Message::Plain(text)); }
+    void ShowStop(const std::string& text, const std::string& title) {
+        Show(Message::Stop(text, title));
+    }
+    void ShowInformation(const std::string& text, const std::string& title) {
+        Show(Message::Information(text, title));
+    }
+
+    // --- Pointer and date ------------------------------------------------------------------
+
+    virtual void SetPointer(Pointer pointer) = 0;
+    // The system date (reports print it; tests fix it).
+    virtual CivilDate Today() = 0;
+
+    // --- Clipboard ---------------------------------------------------------------------------
+
+    virtual void ClipboardClear() = 0;
+    virtual void ClipboardSetText(const std::string& text) = 0;
+    // Empty when the clipboard holds no text.
+    virtual std::string ClipboardText() = 0;
+    virtual void ClipboardSetImage(const QImage& image) = 0;
+
+    // --- Printer -----------------------------------------------------------------------------
+    // A job starts with the first PrinterPrint or PrinterNewPage after PrinterEndDoc (or at
+    // the start of the run); that is when the user picks the printer or a PDF file. A job the
+    // user cancels swallows everything up to its PrinterEndDoc, and the command goes on.
+
+    // Applies to the text printed after it.
+    virtual void PrinterSetFont(const std::string& name, double pointSize) = 0;
+    // One print item: each CR LF (or LF) inside it starts a new line, and the item ends its
+    // own line. A line that does not fit on the page continues on a new one.
+    virtual void PrinterPrint(const std::string& text) = 0;
+    virtual void PrinterNewPage() = 0;
+    virtual void PrinterEndDoc() = 0;
+
+    // --- Outside programs, started without waiting -------------------------------------------
+
+    // The desktop calculator; when none can be started, a message says what was tried.
+    virtual void StartCalculator() = 0;
+    // The user manual in the desktop's default viewer.
+    virtual void OpenManual() = 0;
+
+    // --- Settings (kept between runs) ----------------------------------------------------------
+
+    virtual std::string Setting(std::string_view key, std::string_view defaultValue = {}) = 0;
+    virtual void SetSetting(std::string_view key, std::string_view value) = 0;
+
+    // --- Windows -----------------------------------------------------------------------------
+
+    // Shows one of our windows modally and returns once it is hidden or closed (a QDialog's
+    // accept/reject/hide, or hide() on any other widget).
+    virtual void RunModal(QWidget& window) = 0;
+    // Ends the program at once: no further window events of ours run.
+    virtual void EndProgram(int status) = 0;
+};
+
+// Shows the hourglass for one scope and restores the default pointer however the scope ends.
+class HourglassScope {
+  public:
+    explicit HourglassScope(Platform& platform) : platform_(platform) {
+        platform_.SetPointer(Pointer::Hourglass);
+    }
+    ~HourglassScope() { platform_.SetPointer(Pointer::Default); }
+    HourglassScope(const HourglassScope&) = delete;
+    HourglassScope& operator=(const HourglassScope&) = delete;
+
+  private:
+    Platform& platform_;
+};
+
+// Names of the settings.
+inline constexpr const char* kOwnerSetting = "owner";
+inline constexpr const char* kCalculatorSetting = "calculator";
+
+}  // namespace ferrow::ui

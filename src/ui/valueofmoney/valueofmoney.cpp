@@ -1,0 +1,83 @@
+// ValueOfMoney's controls; the figures and the block's text come from TimeValueOfMoney.
+#include "ui/valueofmoney/valueofmoney.h"
+
+#include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
+#include "ui/mainmenu/mainmenu.h"
+#include "ui/reports/reportcommands.h"  // WriteWorkspace
+
+namespace ferrow::ui {
+
+using namespace dialogparts;
+
+ValueOfMoney::ValueOfMoney(AppState& state, MainMenu& mainMenu)
+    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+    DesignDialog(this, "ValueOfMoney", "Value of Money", 4050, 1170, 4410, 3855);
+
+    struct Design {
+        const char* label;
+        const char* box;
+        const char* caption;
+    };
+    static constexpr Design kRows[5] = {
+        {"Label1", "PresentValue", "Present Value"},
+        {"Label2", "InterestRate", "Interest Rate"},
+        {"Label3", "NumPeriods", "Number of months"},
+        {"Label4", "FutureValue", "Future Value"},
+        {"Label5", "MonthlyPayment", "Monthly Payment"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int top = 360 + 360 * i;
+        rows_[i].label = MakeLabel(this, kRows[i].label, kRows[i].caption, 360, top, 1695, 255);
+        rows_[i].box = MakeBox(this, kRows[i].box, kYellow, 2160, top, 1575, 285);
+    }
+
+    auto* clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);
+    auto* calculate = MakeButton(this, "Command2", "Calculate", 2040, 2400, 1935, 495);
+    auto* exitButton = MakeButton(this, "Command1", "Exit", 2040, 3120, 1935, 495);
+    // No default button: Enter in a box must not calculate behind the user's back.
+    for (QPushButton* b : {clear, calculate, exitButton}) b->setAutoDefault(false);
+    connect(calculate, &QPushButton::clicked, this, &ValueOfMoney::Calculate);
+    connect(clear, &QPushButton::clicked, this, &ValueOfMoney::ClearWorkspace);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
+
+    // The design's tab order: the boxes, then Exit, Calculate, Clear WorkSpace.
+    for (int i = 0; i + 1 < 5; ++i) setTabOrder(rows_[i].box, rows_[i + 1].box);
+    setTabOrder(rows_[4].box, exitButton);
+    setTabOrder(exitButton, calculate);
+    setTabOrder(calculate, clear);
+}
+
+void ValueOfMoney::SetMode(const QString& title, std::initializer_list<Row> hidden) {
+    setWindowTitle("Find " + title);
+    for (Row r : hidden) {
+        row(r).label->setVisible(false);
+        row(r).box->setVisible(false);
+    }
+}
+
+std::string ValueOfMoney::BoxText(Row r) const {
+    const RowControls& controls = rows_[static_cast<int>(r)];
+    return controls.box->isHidden() ? std::string() : controls.box->text().toStdString();
+}
+
+TvmEntry ValueOfMoney::entry() const {
+    TvmEntry e;
+    e.presentValue = BoxText(Row::PresentValue);
+    e.interestRate = BoxText(Row::InterestRate);
+    e.numPeriods = BoxText(Row::NumPeriods);
+    e.futureValue = BoxText(Row::FutureValue);
+    e.monthlyPayment = BoxText(Row::MonthlyPayment);
+    return e;
+}
+
+void ValueOfMoney::Calculate() {
+    const std::string before = mainMenu_.workspaceText();
+    const ReportOutput out = TimeValueOfMoney(entry(), state_.ownerName, before);
+    ShowAll(state_.platform, out.messages);
+    if (!out.refused) WriteWorkspace(mainMenu_, before, out.workspace);
+}
+
+void ValueOfMoney::ClearWorkspace() { mainMenu_.setWorkspaceText(""); }
+
+}  // namespace ferrow::ui

@@ -1,0 +1,25 @@
+// The start-up window Welcome: it greets the user while the loan database is opened, and the
+// main window goes on when the user presses "Continue".
+#pragma once
+
+#include <QDialog>
+
+namespace ferrow::ui {
+
+struct AppState;
+
+class Welcome : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit Welcome(AppState& state, QWidget* parent = nullptr);
+
+    // The opening step, before the window is drawn: reads the Pointer file and opens the
+    // database under the hourglass. False when the Working file could not be opened.
+    bool OpenDatabase();
+
+  private:
+    AppState& state_;
+};
+
+}  // namespace ferrow::ui

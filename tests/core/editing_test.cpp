@@ -1,0 +1,506 @@
+// The editing rules on real files: fields to record and back, the editor's store (update and
+// append), deleting records, and the detail grid read from and written to detail files.
+#include "storage/editing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "faulty_filesystem.h"
+#include "report_check.h"
+#include "scripted_prompter.h"
+#include "storage/filesystem.h"
+#include "storage_fixture.h"
+
+namespace ferrow {
+namespace {
+
+using testing::DataFileBytes;
+using testing::MakeLoan;
+using testing::NumberedLoans;
+using testing::ReadBytes;
+using testing::SameReportText;
+using testing::ScriptedPrompter;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// A database opened on `dir`, as the start-up leaves it.
+void Open(LoanDatabase& db, ScriptedPrompter& prompter, const TempDir& dir) {
+    db.Dir = dir.Path();
+    ASSERT_TRUE(OpenLoanDatabase(db, prompter));
+    prompter.Clear();
+}
+
+// Record n (from 1) of the Working file as it is on disk.
+LoanRecord RecordOnDisk(const TempDir& dir, int n) {
+    const std::string bytes = ReadBytes(dir / kWorkingFile);
+    RecordBytes record{};
+    const auto offset = static_cast<std::size_t>(n - 1) * kRecordSize;
+    EXPECT_GE(bytes.size(), offset + kRecordSize) << "record " << n << " is not in the file";
+    if (bytes.size() >= offset + kRecordSize)
+        std::copy_n(bytes.data() + offset, kRecordSize, record.data());
+    return DecodeRecord(record);
+}
+
+EditorFields Typed(std::string principal, std::string interest, std::string term) {
+    EditorFields f = ClearedFields();
+    f.title = "House";
+    f.principal = std::move(principal);
+    f.interest = std::move(interest);
+    f.term = std::move(term);
+    f.monthEntry = 10;  // Nov
+    f.yearEntry = 28;   // 1993
+    return f;
+}
+
+// --- Fields --------------------------------------------------------------------------------
+
+struct TakeCase {
+    const char* name;
+    EditorFields typed;
+    std::int64_t principalTicks;
+    float rate;
+    std::int16_t term;
+    const char* termShown;
+    std::int64_t paymentTicks;
+    const char* paymentShown;
+};
+
+class TakeFieldsTest : public ::testing::TestWithParam<TakeCase> {};
+
+TEST_P(TakeFieldsTest, StoresWhatWasTyped) {
+    const TakeCase& c = GetParam();
+    EditorFields fields = c.typed;
+    fields.paymentAmount = "$1.00";  // what the box held before
+    LoanRecord loan;
+    loan.PrepayFileName.Assign("Det7.Dat");
+    loan.FixedPrepayment = Money::FromUnits(50);
+    TakeFields(fields, loan);
+    EXPECT_EQ(loan.Principal.ticks, c.principalTicks);
+    EXPECT_FLOAT_EQ(loan.AnnualRate, c.rate);
+    EXPECT_EQ(loan.TermMonths, c.term);
+    EXPECT_EQ(fields.term, c.termShown);
+    EXPECT_EQ(loan.MonthlyPayment.ticks, c.paymentTicks);
+    EXPECT_EQ(fields.paymentAmount, c.paymentShown);
+    EXPECT_EQ(loan.StartMonth, 11);
+    EXPECT_EQ(loan.StartYearIndex, 29);
+    EXPECT_EQ(loan.Title.Utf8(), "House" + std::string(20, ' '));
+    // Fields the editor does not show keep what the buffer held.
+    EXPECT_EQ(loan.PrepayFileName.Trimmed(), "Det7.Dat");
+    EXPECT_EQ(loan.FixedPrepayment, Money::FromUnits(50));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editing, TakeFieldsTest,
+    ::testing::Values(
+        TakeCase{"Masked", Typed("$100,000.00", "7.5%", "360"), 1'000'000'000, 7.5f, 360, "360",
+                 6'992'100, " 699.21"},
+        TakeCase{"BlankTerm", Typed("100000", "7.5", ""), 1'000'000'000, 7.5f, 1, " 1",
+                 1'006'250'000, " 100625"},
+        TakeCase{"ZeroTerm", Typed("10000", "10", "0"), 100'000'000, 10.0f, 1, " 1", 100'833'300,
+                 " 10083.33"},
+        TakeCase{"NegativeTermReadsAsBelowOne", Typed("10000", "10", "-12"), 100'000'000, 10.0f, 1,
+                 " 1", 100'833'300, " 10083.33"},
+        TakeCase{"TermRoundsHalfToEven", Typed("10000", "10", "12.5"), 100'000'000, 10.0f, 12,
+                 "12.5", 8'791'600, " 879.16"},
+        // A rate below 1 percent is refused: no payment, and the box keeps its old text.
+        TakeCase{"RefusedRate", Typed("10000", ".5", "12"), 100'000'000, 0.5f, 12, "12", 0,
+                 "$1.00"},
+        TakeCase{"LettersOnly", Typed("abc", "x", "y"), 0, 0.0f, 1, " 1", 0, "$1.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Editing, FieldsOfARecordUseTheMasks) {
+    LoanRecord loan = MakeLoan("Home loan");
+    loan.StartMonth = 3;
+    loan.StartYearIndex = 23;
+    loan.TermMonths = 360;
+    const EditorFields f = FieldsOfRecord(loan);
+    EXPECT_EQ(f.title, "Home loan");
+    EXPECT_EQ(f.principal, "$100,000.");
+    EXPECT_EQ(f.interest, "7.5");
+    EXPECT_EQ(f.term, "360");
+    EXPECT_EQ(f.comments, "test");
+    EXPECT_EQ(f.paymentAmount, "$699.21");
+    EXPECT_EQ(f.monthEntry, 2);
+    EXPECT_EQ(f.yearEntry, 22);
+}
+
+TEST(Editing, ClearedFieldsHoldOneBlankAndTheFirstEntries) {
+    const EditorFields f = ClearedFields();
+    for (const std::string* s :
+         {&f.title, &f.principal, &f.interest, &f.term, &f.comments, &f.paymentAmount})
+        EXPECT_EQ(*s, " ");
+    EXPECT_EQ(f.monthEntry, 0);
+    EXPECT_EQ(f.yearEntry, 0);
+}
+
+TEST(Editing, YearListRunsFrom1965To2099) {
+    const auto& years = YearEntries();
+    ASSERT_EQ(years.size(), 135u);
+    EXPECT_EQ(years.front(), " 1965");
+    EXPECT_EQ(years[49], " 2014");
+    EXPECT_EQ(years.back(), " 2099");
+    EXPECT_EQ(MonthEntries().front(), "Jan");
+    EXPECT_EQ(MonthEntries().back(), "Dec");
+    EXPECT_EQ(YearEntryFor(2026), 61);
+    EXPECT_EQ(YearEntryFor(1950), 0);
+    EXPECT_EQ(YearEntryFor(2150), 134);
+}
+
+struct GuardCase {
+    std::int16_t stored;
+    std::int16_t shown;
+    int entry;
+};
+
+TEST(Editing, OnlyYearsBeyondTheListBecome1987) {
+    const std::vector<GuardCase> cases = {
+        {50, 50, 49},     // 2014
+        {51, 51, 50},     // 2015, which the old list of fifty years could not show
+        {135, 135, 134},  // 2099
+        {136, 23, 22},    // beyond the list: 1987
+        {32767, 23, 22},
+    };
+    for (const GuardCase& c : cases) {
+        LoanRecord loan;
+        loan.StartYearIndex = c.stored;
+        EXPECT_EQ(GuardStartYear(loan), c.stored != c.shown) << c.stored;
+        EXPECT_EQ(loan.StartYearIndex, c.shown) << c.stored;
+        EXPECT_EQ(FieldsOfRecord(loan).yearEntry, c.entry) << c.stored;
+    }
+}
+
+// --- Store -----------------------------------------------------------------------------------
+
+TEST(EditingStore, FirstStoreOnAnEmptyDatabaseAppendsRecordOneWithDet1) {
+    TempDir dir;
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    ASSERT_TRUE(db.AddMode);
+
+    EditorFields fields = Typed("$100,000.00", "7.5%", "3");
+    int builds = 0;
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields, [&] { ++builds; }), SaveResult::Appended);
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(db.AddMode);
+    EXPECT_EQ(db.RecordCount, 1);
+    EXPECT_EQ(db.ActiveRecNo, 1);
+    EXPECT_EQ(db.LastDetailNo, 1);
+    EXPECT_TRUE(prompter.messages.empty());
+
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile).size(), kRecordSize);
+    const LoanRecord stored = RecordOnDisk(dir, 1);
+    EXPECT_EQ(stored.SerialNo, 1);
+    EXPECT_EQ(stored.PrepayFileName.Utf8(), "Det1.Dat    ");
+    EXPECT_EQ(stored.Principal, Money::FromUnits(100000));
+    EXPECT_EQ(stored.TermMonths, 3);
+    const std::string fresh =
+        " 1,0.0,             \r\n 2,0.0,             \r\n 3,0.0,             \r\n";
+    EXPECT_TRUE(SameReportText(fresh, ReadBytes(dir / "Det1.Dat")));
+    EXPECT_EQ(ReadBytes(dir / kPointerFile), " 1\r\n");
+}
+
+TEST(EditingStore, UpdateWritesOnlyTheLoadedRecord) {
+    TempDir dir;
+    WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(3)));
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    db.ActiveRecNo = db.LoadedRecNo = 2;
+    ASSERT_TRUE(ReadRecord(db, prompter, 2));
+    const std::string before = ReadBytes(dir / kWorkingFile);
+
+    EditorFields fields = FieldsOfRecord(db.CurrentLoan);
+    fields.title = "Renamed";
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_EQ(db.RecordCount, 3);
+    const std::string after = ReadBytes(dir / kWorkingFile);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, kRecordSize), before.substr(0, kRecordSize));
+    EXPECT_EQ(after.substr(2 * kRecordSize), before.substr(2 * kRecordSize));
+    const LoanRecord stored = RecordOnDisk(dir, 2);
+    EXPECT_EQ(stored.Title.Trimmed(), "Renamed");
+    EXPECT_EQ(stored.SerialNo, 2);
+    EXPECT_EQ(stored.PrepayFileName.Trimmed(), "Det2.Dat");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det4.Dat"));
+}
+
+TEST(EditingStore, AppendUsesTheNextDetailNumber) {
+    TempDir dir;
+    WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(2)));
+    WriteBytes(dir / kPointerFile, " 9\r\n");
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    db.Dir = dir.Path();
+    ReadPointerFile(db, prompter);
+    Open(db, prompter, dir);
+    db.AddMode = true;
+    EditorFields fields = Typed("5000", "9", "2");
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    EXPECT_EQ(db.RecordCount, 3);
+    EXPECT_EQ(RecordOnDisk(dir, 3).PrepayFileName.Trimmed(), "Det10.Dat");
+    EXPECT_EQ(RecordOnDisk(dir, 3).SerialNo, 3);
+    EXPECT_EQ(ReadBytes(dir / kPointerFile), " 10\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Det10.Dat"));
+}
+
+TEST(EditingStore, AnAppendThatCannotBeWrittenChangesNoCounter) {
+    TempDir dir;
+    testing::FaultyFileSystem fs;
+    LoanDatabase db;
+    db.Fs = &fs;
+    ScriptedPrompter prompter;  // gives every disk error up
+    Open(db, prompter, dir);
+    fs.FailAlways(testing::FsOp::Write, kWorkingFile, std::errc::no_space_on_device);
+
+    EditorFields fields = Typed("5000", "9", "2");
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Failed);
+    EXPECT_TRUE(db.AddMode);
+    EXPECT_EQ(db.RecordCount, 0);
+    EXPECT_EQ(db.LastDetailNo, 0);
+    EXPECT_EQ(db.CurrentLoan.PrepayFileName.Trimmed(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile).size(), 0u);
+}
+
+// --- Delete ----------------------------------------------------------------------------------
+
+struct PlanCase {
+    const char* name;
+    bool addMode;
+    std::int32_t active, count;
+    DeleteAction action;
+};
+
+TEST(EditingDelete, Plans) {
+    const std::vector<PlanCase> cases = {
+        {"empty", false, 0, 0, DeleteAction::Nothing},
+        {"adding to an empty file", true, 0, 0, DeleteAction::Nothing},
+        {"adding", true, 2, 2, DeleteAction::DiscardNewRecord},
+        {"only record", false, 1, 1, DeleteAction::AskPurge},
+        {"middle", false, 2, 4, DeleteAction::DeleteRecord},
+        {"last", false, 4, 4, DeleteAction::DeleteRecord},
+        {"beyond", false, 5, 4, DeleteAction::Nothing},
+    };
+    for (const PlanCase& c : cases) {
+        LoanDatabase db;
+        db.AddMode = c.addMode;
+        db.ActiveRecNo = c.active;
+        db.RecordCount = c.count;
+        EXPECT_EQ(PlanDelete(db), c.action) << c.name;
+    }
+}
+
+TEST(EditingDelete, OnlyRecordQuestion) {
+    const Question q = OnlyRecordQuestion();
+    EXPECT_EQ(q.title, "About to delete file!");
+    EXPECT_EQ(q.text,
+              "This is the Last Record in the file.  Deleting it will Purge the whole File.Choose "
+              "OK to destroy file");
+    EXPECT_EQ(q.buttons, Buttons::OkCancel);
+    EXPECT_EQ(q.icon, MessageIcon::Information);
+}
+
+struct DeleteFixture {
+    TempDir dir;
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+
+    explicit DeleteFixture(int records) {
+        WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(records)));
+        for (int i = 1; i <= records; ++i)
+            WriteBytes(dir / ("Det" + std::to_string(i) + ".Dat"), "detail " + std::to_string(i));
+        Open(db, prompter, dir);
+    }
+};
+
+TEST(EditingDelete, MiddleRecordMovesLaterRecordsForward) {
+    DeleteFixture f(4);
+    f.db.ActiveRecNo = f.db.LoadedRecNo = 2;
+    ASSERT_TRUE(ReadRecord(f.db, f.prompter, 2));
+    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_EQ(f.db.RecordCount, 3);
+    EXPECT_EQ(f.db.ActiveRecNo, 2);
+    const std::vector<std::string> titles = {"Loan 1", "Loan 3", "Loan 4"};
+    for (int i = 1; i <= 3; ++i) {
+        const LoanRecord r = RecordOnDisk(f.dir, i);
+        EXPECT_EQ(r.Title.Trimmed(), titles[static_cast<std::size_t>(i - 1)]);
+        EXPECT_EQ(r.SerialNo, i);
+    }
+    // The Working file keeps its length; the stale last record goes when the run ends.
+    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 4 * kRecordSize);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det2.Dat"));
+    EXPECT_EQ(ReadBytes(f.dir / "Det3.Dat"), "detail 3");
+    EXPECT_EQ(ReadBytes(f.dir / "Det4.Dat"), "detail 4");
+    EXPECT_TRUE(f.prompter.messages.empty());
+}
+
+TEST(EditingDelete, LastRecordMakesThePreviousOneActive) {
+    DeleteFixture f(4);
+    f.db.ActiveRecNo = f.db.LoadedRecNo = 4;
+    ASSERT_TRUE(ReadRecord(f.db, f.prompter, 4));
+    const std::string before = ReadBytes(f.dir / kWorkingFile);
+    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_EQ(f.db.RecordCount, 3);
+    EXPECT_EQ(f.db.ActiveRecNo, 3);
+    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile), before);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det4.Dat"));
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "Det3.Dat"));
+}
+
+TEST(EditingDelete, DeletesTheDetailFileOfTheActiveRecordWhateverTheBufferHolds) {
+    DeleteFixture f(3);
+    f.db.ActiveRecNo = 3;
+    ASSERT_TRUE(ReadRecord(f.db, f.prompter, 1));  // as after listing the directory backwards
+    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "Det1.Dat"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det3.Dat"));
+}
+
+TEST(EditingDelete, TheOnlyRecordIsNotDeletedHere) {
+    DeleteFixture f(1);
+    EXPECT_FALSE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_EQ(f.db.RecordCount, 1);
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "Det1.Dat"));
+}
+
+// --- Detail grid -----------------------------------------------------------------------------
+
+LoanRecord DetailLoan(std::int16_t term, const std::string& file = "Det1.Dat") {
+    LoanRecord loan = MakeLoan("Car", file, term);
+    loan.StartMonth = 11;
+    loan.StartYearIndex = 29;  // 1993
+    return loan;
+}
+
+TEST(EditingDetail, PaymentDatesRunMonthByMonth) {
+    const std::vector<std::string> want = {" 11- 1993", " 12- 1993", " 1- 1994", " 2- 1994",
+                                           " 3- 1994",  " 4- 1994",  " 5- 1994", " 6- 1994",
+                                           " 7- 1994",  " 8- 1994",  " 9- 1994", " 10- 1994"};
+    EXPECT_EQ(PaymentDates(DetailLoan(12)), want);
+    EXPECT_EQ(PaymentDates(DetailLoan(400)).size(), 360u);
+    EXPECT_TRUE(PaymentDates(DetailLoan(0)).empty());
+    EXPECT_TRUE(PaymentDates(DetailLoan(-3)).empty());
+}
+
+TEST(EditingDetail, AmountsAsTheGridShowsThem) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"250", "$250.00"}, {"$1,500", "$1,500.00"},   {"", "$.00"},
+        {"abc", "$.00"},    {"0.0", "$.00"},           {"12.345", "$12.35"},
+        {"-5", "$5.00"},    {"$1500.00", "$1,500.00"}, {"1234567.8", "$1,234,567.80"},
+    };
+    for (const auto& [typed, shown] : cases) EXPECT_EQ(DetailAmountText(typed), shown) << typed;
+    EXPECT_EQ(PaymentNumberText(1), "001");
+    EXPECT_EQ(PaymentNumberText(360), "360");
+}
+
+std::vector<DetailRow> Rows(const std::vector<std::vector<std::string>>& cells) {
+    std::vector<DetailRow> rows;
+    for (const auto& c : cells) rows.push_back(DetailRow{c[0], c[1], c[2], c[3]});
+    return rows;
+}
+
+TEST(EditingDetail, ReadsAFreshFile) {
+    TempDir dir;
+    WriteBytes(dir / "Det1.Dat", " 1,0.0,             \r\n 2,0.0,             \r\n");
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2)),
+              Rows({{"001", " 11- 1993", "$.00", ""}, {"002", " 12- 1993", "$.00", ""}}));
+}
+
+TEST(EditingDetail, ReadsBothFormsOfAmountsAndComments) {
+    TempDir dir;
+    WriteBytes(dir / "Det1.Dat",
+               " 1,$250.00,extra\r\n 2,$1500.00,\"bonus, June\"\r\n 3,$1,000.00,old form\r\n");
+    // The last line is in the old form with a comma in its amount: its fields shift.
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(3)),
+              Rows({{"001", " 11- 1993", "$250.00", "extra"},
+                    {"002", " 12- 1993", "$1,500.00", "bonus, June"},
+                    {"003", " 1- 1994", "$1.00", "000.00"}}));
+}
+
+TEST(EditingDetail, MissingOrDamagedFilesResetEveryRow) {
+    const auto reset = Rows({{"001", " 11- 1993", "$.00", "-"}, {"002", " 12- 1993", "$.00", "-"}});
+    const std::vector<std::pair<const char*, const char*>> files = {
+        {"missing", nullptr},
+        {"row zero", " 0,$5.00,x\r\n 1,$6.00,y\r\n"},
+        {"not a number", " 1,$5.00,x\r\n two,$6.00,y\r\n"},
+    };
+    for (const auto& [name, content] : files) {
+        TempDir dir;
+        if (content) WriteBytes(dir / "Det1.Dat", content);
+        EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2)), reset) << name;
+    }
+    TempDir dir;
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2, "../x.Dat")), reset);
+}
+
+TEST(EditingDetail, LinesBeyondTheTermAreLeftOutAndMissingLinesStartEmpty) {
+    TempDir dir;
+    WriteBytes(dir / "Det1.Dat", " 1,$5.00,a\r\n 2,$6.00,b\r\n 3,$7.00,c\r\n");
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2)),
+              Rows({{"001", " 11- 1993", "$5.00", "a"}, {"002", " 12- 1993", "$6.00", "b"}}));
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(4)),
+              Rows({{"001", " 11- 1993", "$5.00", "a"},
+                    {"002", " 12- 1993", "$6.00", "b"},
+                    {"003", " 1- 1994", "$7.00", "c"},
+                    {"004", " 2- 1994", "$.00", ""}}));
+}
+
+TEST(EditingDetail, SavingWritesEveryRowAndReloadsPrepayments) {
+    TempDir dir;
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    db.CurrentLoan = DetailLoan(3);
+    db.Prepayments.Set(1, 99);
+    const auto rows = Rows({{"001", " 11- 1993", "$.00", ""},
+                            {"002", " 12- 1993", "$1,500.00", "bonus, June"},
+                            {"003", " 1- 1994", "$250.00", "extra"}});
+    ASSERT_TRUE(SaveDetailRows(db, prompter, rows));
+    EXPECT_TRUE(SameReportText(" 1,$.00,\r\n 2,$1500.00,\"bonus, June\"\r\n 3,$250.00,extra\r\n",
+                               ReadBytes(dir / "Det1.Dat")));
+    EXPECT_EQ(db.Prepayments(1), 0);
+    EXPECT_EQ(db.Prepayments(2), 1500);
+    EXPECT_EQ(db.Prepayments(3), 250);
+    EXPECT_TRUE(prompter.messages.empty());
+    // What was written reads back as it was shown.
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), db.CurrentLoan), rows);
+}
+
+TEST(EditingDetail, AWriteFailureIsReportedAndChangesNothing) {
+    TempDir dir;
+    testing::FaultyFileSystem fs;
+    LoanDatabase db;
+    db.Fs = &fs;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    db.CurrentLoan = DetailLoan(1);
+    WriteBytes(dir / "Det1.Dat", " 1,$5.00,old\r\n");
+    db.Prepayments.Set(1, 5);
+    fs.FailAlways(testing::FsOp::Open, "", std::errc::no_space_on_device);
+
+    EXPECT_FALSE(SaveDetailRows(db, prompter, Rows({{"001", " 11- 1993", "$9.00", "new"}})));
+    EXPECT_EQ(prompter.MessageTexts(),
+              std::vector<std::string>{"Problem with writing out detail file..ERR Code: 28"});
+    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), " 1,$5.00,old\r\n");
+    EXPECT_EQ(db.Prepayments(1), 5);
+}
+
+TEST(EditingDetail, NeverWritesOverTheProgramsOwnFiles) {
+    TempDir dir;
+    WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(1)));
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    const std::string before = ReadBytes(dir / kWorkingFile);
+    db.CurrentLoan = DetailLoan(1, "FERROW.TMP");
+    EXPECT_FALSE(SaveDetailRows(db, prompter, Rows({{"001", " 11- 1993", "$9.00", "x"}})));
+    EXPECT_EQ(prompter.MessageTexts(),
+              std::vector<std::string>{"Problem with writing out detail file..ERR Code: 22"});
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile), before);
+}
+
+}  // namespace
+}  // namespace ferrow

@@ -1,0 +1,102 @@
+// The real program: without a display it says so in one line; under a virtual X server it
+// starts on a data directory with records and, ended through File, Exit, rebuilds Ferrow.dat
+// and removes Ferrow.tmp. The keys are typed by xdotool as a user would.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ui_fixture.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+struct ShellRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command line; output holds its standard output and error.
+ShellRun Shell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool OnPath(const char* program) {
+    return Shell(std::string("command -v ") + program + " >/dev/null").status == 0;
+}
+
+TEST(BinaryTest, WithoutADisplayItSaysSoInOneLine) {
+    TempDir dir;
+    const ShellRun run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                               Quote(FERROWICK_BINARY) + " --dir " + Quote(dir.Path().string()));
+    EXPECT_EQ(run.status, 1) << run.output;
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    EXPECT_NE(run.output.find("display"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "no file is touched";
+}
+
+TEST(BinaryTest, AnUnreachableDisplayIsOneLineToo) {
+    TempDir dir;
+    const ShellRun run = Shell("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 " +
+                               Quote(FERROWICK_BINARY) + " --dir " + Quote(dir.Path().string()));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(
+        run.output,
+        "ferrowick: cannot reach the display :987; see 'ferrowick --help' for the command line\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(OnPath("xdotool")) << "xdotool drives the program; scripts/deps.sh installs it";
+    TempDir dir;
+    const std::string records = RecordsBytes({"House", "Car", "Boat"});
+    WriteBytes(dir / "Ferrow.dat", records);
+    // A Working file left over from a run that did not end: the start copies over it.
+    WriteBytes(dir / "Ferrow.tmp", RecordsBytes({"Stale"}));
+
+    // Continue on Welcome (its default button), then Alt+F and x for File, E&xit. Each window
+    // is waited for before a key goes to it; the menu's popup is waited for as a new window.
+    const std::string script =
+        "set -e\n"
+        "\"$BIN\" --dir \"$DIR\" >\"$DIR.log\" 2>&1 & pid=$!\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Ferrowick, ver 5.0w$' | head -n1)\n"
+        "xdotool windowfocus --sync \"$w\" key Return\n"
+        "m=$(xdotool search --sync --onlyvisible --name '^QfeN' | head -n1)\n"
+        "before=$(xdotool search --onlyvisible --pid \"$pid\" '' | wc -l)\n"
+        "xdotool windowfocus --sync \"$m\" key alt+f\n"
+        "while [ \"$(xdotool search --onlyvisible --pid \"$pid\" '' | wc -l)\" -le \"$before\" ]; "
+        "do :; done\n"
+        "xdotool key x\n"
+        "wait \"$pid\"\n";
+    const std::string command =
+        "cd " + Quote(dir.Path().string()) + " && BIN=" + Quote(FERROWICK_BINARY) +
+        " DIR=" + Quote(dir.Path().string()) +
+        " timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' env -u QT_QPA_PLATFORM "
+        "XDG_CONFIG_HOME=" +
+        Quote((dir / ".config").string()) + " sh -c " + Quote(script);
+    const ShellRun run = Shell(command);
+    ASSERT_EQ(run.status, 0) << run.output << ReadBytes(dir.Path().string() + ".log");
+    EXPECT_EQ(ReadBytes(dir / "Ferrow.dat"), records);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Ferrow.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Qfen.Ptr"));
+    std::filesystem::remove(dir.Path().string() + ".log");
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing

@@ -1,0 +1,120 @@
+// Shared set-up for the tests of the report commands and their windows: two loans with
+// prepayment detail files in a fresh data directory, the main window opened on them, and the
+// context a builder would be given at this moment, so a test can call the builder directly
+// and compare.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/report_check.h"
+#include "reports/report.h"
+#include "storage/database.h"
+#include "storage/filesystem.h"
+#include "ui/reports/reportcommands.h"
+#include "ui_fixture.h"
+
+namespace ferrow::ui::testing {
+
+using ferrow::testing::SameReportText;
+
+// 100000 at 7.5 % over 360 months from July 1994; 500 prepaid with payments 3 and 15.
+inline LoanRecord HouseLoan() {
+    LoanRecord r;
+    r.SerialNo = 1;
+    r.Title.Assign("House on Elm");
+    r.Comments.Assign("first mortgage");
+    r.Principal = Money::FromUnits(100000);
+    r.AnnualRate = 7.5f;
+    r.TermMonths = 360;
+    r.StartMonth = 7;
+    r.StartYearIndex = 30;
+    r.MonthlyPayment = Money::FromDouble(699.21);
+    r.PrepayFileName.Assign(DetailFileName(1));
+    return r;
+}
+
+// 15000 at 9 % over 48 months from March 2020; 1000 prepaid with payment 5.
+inline LoanRecord CarLoan() {
+    LoanRecord r;
+    r.SerialNo = 2;
+    r.Title.Assign("Car");
+    r.Principal = Money::FromUnits(15000);
+    r.AnnualRate = 9.0f;
+    r.TermMonths = 48;
+    r.StartMonth = 3;
+    r.StartYearIndex = 56;
+    r.MonthlyPayment = Money::FromDouble(373.28);
+    r.PrepayFileName.Assign(DetailFileName(2));
+    return r;
+}
+
+class CommandsTest : public MainMenuTest {
+  protected:
+    // Writes the loans and their detail files (prepayments by payment number), then opens.
+    void OpenLoans(const std::vector<LoanRecord>& loans,
+                   const std::vector<std::map<int, int>>& prepayments) {
+        std::string bytes;
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < loans.size(); ++i) {
+            const RecordBytes b = EncodeRecord(loans[i]);
+            bytes.append(b.data(), b.size());
+            titles.push_back(loans[i].Title.Trimmed());
+            std::string detail;
+            for (int n = 1; n <= loans[i].TermMonths; ++n) {
+                auto it = prepayments[i].find(n);
+                const int amount = it == prepayments[i].end() ? 0 : it->second;
+                detail += FormatDetailLine(n, "$" + std::to_string(amount) + ".00", "");
+            }
+            WriteBytes(dir / loans[i].PrepayFileName.Trimmed(), detail);
+        }
+        WriteBytes(dir / kLoanDataFile, bytes);
+        Open(titles, false);
+    }
+    void OpenHouseAndCar() {
+        OpenLoans({HouseLoan(), CarLoan()}, {{{3, 500}, {15, 500}}, {{5, 1000}}});
+    }
+
+    ReportCommands& commands() {
+        auto* c = menu->findChild<ReportCommands*>("ReportCommands");
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    // What a builder is given now: the active loan, the owner, the fake date, the workspace.
+    ReportContext Context() const {
+        return ReportContext{state->db.CurrentLoan, state->ownerName, platform.today, Workspace()};
+    }
+    PrepaymentLoad ActivePrepayments() const {
+        return LoadPrepayments(RealFileSystem(), dir.Path(), state->db.CurrentLoan);
+    }
+    std::string Workspace() const { return menu->workspaceText(); }
+
+    static void Type(QWidget& window, const char* box, const QString& text) {
+        auto* edit = window.findChild<QLineEdit*>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setText(text);
+    }
+    static std::string BoxText(QWidget& window, const char* box) {
+        auto* edit = window.findChild<QLineEdit*>(box);
+        return edit ? edit->text().toStdString() : "<no " + std::string(box) + ">";
+    }
+    static void Choose(QWidget& window, const char* option) {
+        auto* button = window.findChild<QRadioButton*>(option);
+        ASSERT_NE(button, nullptr) << option;
+        button->click();
+    }
+    // Closing by the window's close command.
+    static void CloseWindow(QWidget& window) { window.close(); }
+    static void PressEscape(QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); }
+
+    static constexpr const char* kBefore = "Earlier notes\r\nkept in front\r\n";
+};
+
+}  // namespace ferrow::ui::testing

@@ -1,0 +1,78 @@
+// The real program on a virtual X display, driven the way a user drives it: the menus by their
+// access keys (Alt+D, F for Full Detail), then "Report" to a disk file; the file written must
+// hold the report. Skipped only where xvfb-run is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "commands_fixture.h"
+#include "reports/reports.h"
+#include "reports/textconv.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Each step waits for its window by name before it types, so nothing depends on timing.
+constexpr const char* kDriver = R"(#!/bin/sh
+set -eu
+bin=$1; work=$2
+unset QT_QPA_PLATFORM
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+"$bin" --dir "$work/data" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
+focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
+
+focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+main=$(focus '^QfeN')
+xdotool key alt+d f
+# "Report" has no access key: a click on it (left column, below the menu bar).
+xdotool mousemove --window "$main" 20 300 click 1
+out=$(focus '^Select Output Option$')
+xdotool mousemove --window "$out" 60 88 click 1
+xdotool key Return
+focus '^QFEN$' >/dev/null; xdotool key Return
+focus '^Save Disk File As' >/dev/null; xdotool type 'written.txt'; xdotool key Return
+focus '^QFEN$' >/dev/null
+test -f "$work/data/written.txt"
+xdotool key Return
+)";
+
+TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed to drive the program (scripts/deps.sh)";
+    TempDir work;
+    const std::filesystem::path data = work / "data";
+    std::filesystem::create_directories(data);
+    const LoanRecord loan = HouseLoan();
+    const RecordBytes bytes = EncodeRecord(loan);
+    WriteBytes(data / kLoanDataFile, std::string(bytes.data(), bytes.size()));
+    std::string detail;
+    for (int n = 1; n <= loan.TermMonths; ++n)
+        detail += FormatDetailLine(n, n == 3 ? "$500.00" : "$0.00", "");
+    WriteBytes(data / loan.PrepayFileName.Trimmed(), detail);
+    WriteBytes(work / "drive.sh", kDriver);
+
+    const CivilDate today = ferrow::Today();
+    const std::string command = "timeout 120 xvfb-run -a sh '" + (work / "drive.sh").string() +
+                                "' '" + FERROWICK_BINARY + "' '" + work.Path().string() + "' > '" +
+                                (work / "driver.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << ReadBytes(work / "driver.log") << ReadBytes(work / "program.log");
+
+    const ReportContext context{loan, "", today, ""};
+    const ReportOutput expected =
+        FullDetailReport(context, LoadPrepayments(RealFileSystem(), data, loan));
+    EXPECT_TRUE(SameReportText(expected.workspace + "\r\n", ReadBytes(data / "written.txt")));
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing

@@ -1,0 +1,222 @@
+// The prepayment detail window, opened from the record editor's "PrePayments" button on real
+// detail files: the grid and its dates, double-click and "Update", "Exit" writing the file and
+// reloading Prepayments, a failed write, and closing without writing.
+#include "ui/detail/detail.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+
+#include "editor_fixture.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+// A loan of `term` payments from November 1993 with detail file Det1.Dat.
+LoanRecord NovemberLoan(std::int16_t term) {
+    LoanRecord loan = Loan(1, "Car");
+    loan.TermMonths = term;
+    loan.StartMonth = 11;
+    loan.StartYearIndex = 29;
+    return loan;
+}
+
+// The fresh detail file of `lines` payments, as the program builds it.
+std::string FreshFile(int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i)
+        text += NumberToText(i) + ",0.0," + std::string(13, ' ') + "\r\n";
+    return text;
+}
+
+class DetailTest : public EditorTest {
+  protected:
+    // Opens the record editor on record 1, presses "PrePayments" and runs `script` on the
+    // detail window while it is open modally; the editor is closed again afterwards.
+    void WithDetail(const std::function<void(Detail&)>& script) {
+        GoTo(1);
+        bool ran = false;
+        platform.OnModal("DETAIL", [&](QWidget& w) {
+            ran = true;
+            auto* detail = qobject_cast<Detail*>(&w);
+            ASSERT_NE(detail, nullptr);
+            script(*detail);
+        });
+        Press("PrePayment");
+        EXPECT_TRUE(ran) << "the detail window was not shown modally";
+        EXPECT_EQ(Editor().detail(), nullptr);
+        Editor().hide();
+    }
+    static QTableWidget* Grid(Detail& d) { return d.findChild<QTableWidget*>("ThisGrid"); }
+    static std::string Cell(Detail& d, int row, int column) {
+        QTableWidgetItem* item = Grid(d)->item(row, column);
+        return item ? item->text().toStdString() : std::string("(no cell)");
+    }
+    static void Enter(Detail& d, int payment, const std::string& amount,
+                      const std::string& comment) {
+        d.findChild<QComboBox*>("DateBox")->setCurrentIndex(payment - 1);
+        d.findChild<QLineEdit*>("Amount")->setText(QString::fromStdString(amount));
+        d.findChild<QLineEdit*>("Comments")->setText(QString::fromStdString(comment));
+        Click(d, "Update");
+    }
+};
+
+TEST_F(DetailTest, ShowsTheGridWithTheDatesOfTheLoan) {
+    OpenWith({NovemberLoan(12)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(12));
+    WithDetail([&](Detail& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Prepayment Detail for: Det1.Dat");
+        QTableWidget* grid = Grid(d);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->columnCount(), 4);
+        ASSERT_EQ(grid->rowCount(), 12);
+        const std::vector<std::string> headings = {"Pymt-Num", "Date", "Amount", "Comment"};
+        // 900, 900, 1000 and 2500 twips at least, and wide enough that no text is cut.
+        const std::vector<int> widths = {60, 60, 67, 167};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(grid->horizontalHeaderItem(c)->text().toStdString(),
+                      headings[static_cast<std::size_t>(c)]);
+            EXPECT_GE(grid->columnWidth(c), widths[static_cast<std::size_t>(c)]) << c;
+        }
+        EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance(" 10- 1994"));
+        const std::vector<std::string> dates = {" 11- 1993", " 12- 1993", " 1- 1994", " 2- 1994",
+                                                " 3- 1994",  " 4- 1994",  " 5- 1994", " 6- 1994",
+                                                " 7- 1994",  " 8- 1994",  " 9- 1994", " 10- 1994"};
+        auto* dateBox = d.findChild<QComboBox*>("DateBox");
+        ASSERT_EQ(dateBox->count(), 12);
+        EXPECT_EQ(dateBox->currentIndex(), 0);
+        for (int r = 0; r < 12; ++r) {
+            EXPECT_EQ(Cell(d, r, 0), PaymentNumberText(r + 1));
+            EXPECT_EQ(Cell(d, r, 1), dates[static_cast<std::size_t>(r)]);
+            EXPECT_EQ(dateBox->itemText(r).toStdString(), dates[static_cast<std::size_t>(r)]);
+            EXPECT_EQ(Cell(d, r, 2), "$.00");
+            EXPECT_EQ(Cell(d, r, 3), "");
+        }
+        EXPECT_EQ(d.findChild<QLineEdit*>("Text1")->text().toStdString(),
+                  "Double Click to set date, and enter amount,comments below");
+        Click(d, "Exit");
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+    std::string unchanged;
+    for (int i = 1; i <= 12; ++i) unchanged += NumberToText(i) + ",$.00,\r\n";
+    EXPECT_TRUE(SameFileText(unchanged, ReadBytes(dir / "Det1.Dat")));
+}
+
+TEST_F(DetailTest, AnEntryForPaymentThreeIsWrittenAndLoaded) {
+    OpenWith({NovemberLoan(4)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(4));
+    WithDetail([&](Detail& d) {
+        // A double click picks the row's date; the grid's own current row plays no part.
+        emit Grid(d)->cellDoubleClicked(2, 1);
+        EXPECT_EQ(d.findChild<QComboBox*>("DateBox")->currentIndex(), 2);
+        d.findChild<QLineEdit*>("Amount")->setText("250");
+        d.findChild<QLineEdit*>("Comments")->setText("extra");
+        Grid(d)->setCurrentCell(0, 0);
+        Click(d, "Update");
+        EXPECT_EQ(Cell(d, 2, 2), "$250.00");
+        EXPECT_EQ(Cell(d, 2, 3), "extra");
+        EXPECT_EQ(Cell(d, 0, 2), "$.00");
+        EXPECT_EQ(d.findChild<QLineEdit*>("Amount")->text().toStdString(), "250")
+            << "entries are kept";
+        EXPECT_TRUE(SameFileText(FreshFile(4), ReadBytes(dir / "Det1.Dat")))
+            << "nothing is written before Exit";
+        Click(d, "Exit");
+    });
+    EXPECT_TRUE(SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$250.00,extra\r\n 4,$.00,\r\n",
+                             ReadBytes(dir / "Det1.Dat")));
+    EXPECT_EQ(state->db.Prepayments(3), 250);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(DetailTest, AmountsWithThousandsAndCommentsWithCommasReadBackAsShown) {
+    OpenWith({NovemberLoan(2)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(2));
+    WithDetail([&](Detail& d) {
+        Enter(d, 1, "$1,500", "bonus, June");
+        EXPECT_EQ(Cell(d, 0, 2), "$1,500.00");
+        Click(d, "Exit");
+    });
+    EXPECT_TRUE(
+        SameFileText(" 1,$1500.00,\"bonus, June\"\r\n 2,$.00,\r\n", ReadBytes(dir / "Det1.Dat")));
+    EXPECT_EQ(state->db.Prepayments(1), 1500);
+    WithDetail([&](Detail& d) {
+        EXPECT_EQ(Cell(d, 0, 2), "$1,500.00");
+        EXPECT_EQ(Cell(d, 0, 3), "bonus, June");
+        d.reject();
+    });
+}
+
+TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) {
+    OpenWith({NovemberLoan(3)});
+    ASSERT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
+    WithDetail([&](Detail& d) {
+        ASSERT_EQ(Grid(d)->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(Cell(d, r, 0), PaymentNumberText(r + 1));
+            EXPECT_EQ(Cell(d, r, 2), "$.00");
+            EXPECT_EQ(Cell(d, r, 3), "-");
+        }
+        EXPECT_EQ(Cell(d, 2, 1), " 1- 1994");
+        Enter(d, 2, "75", "gone");
+        d.close();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
+    EXPECT_TRUE(platform.messages.empty()) << "the missing file is not reported";
+
+    WithDetail([&](Detail& d) { Click(d, "Exit"); });
+    EXPECT_TRUE(
+        SameFileText(" 1,$.00,-\r\n 2,$.00,-\r\n 3,$.00,-\r\n", ReadBytes(dir / "Det1.Dat")));
+}
+
+TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
+    OpenWith({NovemberLoan(2)});
+    // A directory where the file belongs: it cannot be read, and nothing can be put in its place.
+    std::filesystem::create_directory(dir / "Det1.Dat");
+    WithDetail([&](Detail& d) {
+        Enter(d, 1, "10", "x");
+        Click(d, "Exit");
+        EXPECT_EQ(platform.MessageTexts(),
+                  std::vector<std::string>{"Problem with writing out detail file..ERR Code: 21"});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Cell(d, 0, 2), "$10.00") << "the grid is kept";
+        d.reject();
+    });
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Det1.Dat"));
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+}
+
+TEST_F(DetailTest, PrePaymentsStoresTheRecordFirst) {
+    OpenWith({NovemberLoan(2)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(2));
+    GoTo(1);
+    Type("term", "3");
+    platform.OnModal("DETAIL", [&](QWidget& w) {
+        EXPECT_EQ(OnDisk(1).TermMonths, 3) << "stored before the window opens";
+        auto& d = static_cast<Detail&>(w);
+        ASSERT_EQ(Grid(d)->rowCount(), 3);
+        EXPECT_EQ(Cell(d, 2, 2), "$.00") << "a payment the file does not hold yet starts at zero";
+        Click(d, "Exit");
+    });
+    Press("PrePayment");
+    EXPECT_EQ(platform.modalShown.back(), "DETAIL");
+    EXPECT_TRUE(SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$.00,\r\n", ReadBytes(dir / "Det1.Dat")));
+    Editor().hide();
+}
+
+TEST_F(DetailTest, ATermAbove360ShowsAndWrites360Rows) {
+    OpenWith({NovemberLoan(400)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(360));
+    WithDetail([&](Detail& d) {
+        EXPECT_EQ(Grid(d)->rowCount(), 360);
+        EXPECT_EQ(d.findChild<QComboBox*>("DateBox")->count(), 360);
+        Click(d, "Exit");
+    });
+    const auto lines = FileLines(ReadBytes(dir / "Det1.Dat"));
+    ASSERT_EQ(lines.size(), 360u);
+    EXPECT_EQ(lines.back(), " 360,$.00,\\r\\n");
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing

@@ -1,0 +1,132 @@
+// The directory of records: its messages, its list, and which of editor and directory
+// "Display Selected" shows or hides.
+#include "ui/dirform/dirform.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include "ui/datarec/datarec.h"
+#include "ui_fixture.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+using DirFormTest = MainMenuTest;
+
+std::vector<std::string> ListTexts(QListWidget* list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->item(i)->text().trimmed().toStdString());
+    return texts;
+}
+
+TEST_F(DirFormTest, EmptyFileSaysSoAndOpensEmpty) {
+    Open({}, false);
+    platform.messages.clear();
+    Trigger("EditDir");
+    EXPECT_EQ(platform.messages, std::vector<Message>{Message::Information(
+                                     "No Active Records on File!", "Attention")});
+    DirForm* dir = menu->dirForm();
+    ASSERT_NE(dir, nullptr);
+    EXPECT_TRUE(dir->isVisible());
+    EXPECT_EQ(dir->windowTitle().toStdString(), "Directory Listing");
+    EXPECT_EQ(dir->list()->count(), 0);
+    Click(*dir, "Display");
+    EXPECT_EQ(platform.messages.back(), Message::Information("No records selected!", "Attention"));
+    Click(*dir, "Command1");
+}
+
+TEST_F(DirFormTest, ListsEveryTitleWithoutTouchingTheActiveLoan) {
+    Open({"One", "Two", "Three"});
+    Trigger("EditDir");
+    DirForm* dir = menu->dirForm();
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", "Three"}));
+    // The list is read through a buffer of its own: the next report still sees record 1.
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "One");
+    EXPECT_TRUE(platform.messages.empty());
+    Click(*dir, "Command1");
+}
+
+TEST_F(DirFormTest, DisplaySelectedWithoutASelection) {
+    Open({"One", "Two"});
+    Trigger("EditDir");
+    Click(*menu->dirForm(), "Display");
+    EXPECT_EQ(platform.messages,
+              std::vector<Message>{Message::Information("No records selected!", "Attention")});
+    EXPECT_EQ(state->db.ActiveRecNo, 1);
+    EXPECT_TRUE(menu->dirForm()->isVisible());
+    EXPECT_FALSE(state->dataRec->isVisible());
+    Click(*menu->dirForm(), "Command1");
+}
+
+TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
+    Open({"One", "Two", "Three"});
+    Trigger("EditDir");
+    QPointer<DirForm> dir = menu->dirForm();
+
+    // Editor closed: it opens on the chosen record and the directory goes out of the way.
+    dir->list()->setCurrentRow(1);
+    Click(*dir, "Display");
+    EXPECT_EQ(state->db.ActiveRecNo, 2);
+    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Two");
+    ASSERT_FALSE(dir.isNull()) << "Display Selected only hides the directory";
+    EXPECT_FALSE(dir->isVisible());
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", "Three"}))
+        << "filled again";
+
+    // Opened again while the editor is up: the same window, and Display closes the editor.
+    Trigger("EditDir");
+    EXPECT_EQ(menu->dirForm(), dir.data());
+    EXPECT_TRUE(dir->isVisible());
+    dir->list()->setCurrentRow(2);
+    Click(*dir, "Display");
+    EXPECT_EQ(state->db.ActiveRecNo, 3);
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_TRUE(dir->isVisible()) << "the directory stays open";
+
+    // Pressed again: the editor shows the chosen record.
+    dir->list()->setCurrentRow(2);
+    Click(*dir, "Display");
+    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Three");
+    EXPECT_FALSE(dir->isVisible());
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Text("ActiveNumber"), " 1") << "the directory leaves the panel to the editor";
+    state->dataRec->hide();
+}
+
+TEST_F(DirFormTest, DoubleClickIsDisplaySelected) {
+    Open({"One", "Two"});
+    Trigger("EditDir");
+    DirForm* dir = menu->dirForm();
+    dir->list()->setCurrentRow(1);
+    QListWidgetItem* item = dir->list()->item(1);
+    emit dir->list()->itemDoubleClicked(item);
+    EXPECT_EQ(state->db.ActiveRecNo, 2);
+    EXPECT_TRUE(state->dataRec->isVisible());
+    state->dataRec->hide();
+}
+
+TEST_F(DirFormTest, ExitDestroysItAndTheNextOpeningFillsItAfresh) {
+    Open({"One", "Two"});
+    Trigger("EditDir");
+    QPointer<DirForm> first = menu->dirForm();
+    Click(*first, "Command1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(menu->dirForm(), nullptr);
+    // A record appended meanwhile shows up in the new window.
+    state->db.CurrentLoan = Loan(3, "Three");
+    ASSERT_TRUE(WriteRecord(state->db, platform, 3));
+    state->db.RecordCount = 3;
+    Trigger("EditDir");
+    EXPECT_EQ(ListTexts(menu->dirForm()->list()),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+    Click(*menu->dirForm(), "Command1");
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing

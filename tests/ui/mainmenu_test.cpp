@@ -1,0 +1,289 @@
+// The main window on real data directories: start-up, record navigation, Go To, the editor's
+// two ways of opening, purge, the outside programs, the owner name and the hint.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "ui/about/aboutform.h"
+#include "ui/datarec/datarec.h"
+#include "ui_fixture.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+using StartupTest = MainMenuTest;
+
+TEST_F(StartupTest, EmptyDirectoryCreatesAnEmptyDatabaseAndShowsAnEmptyPanel) {
+    Open({}, /*withDataFile=*/false);
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"Building New Loan Data Base"});
+    EXPECT_EQ(platform.modalShown, std::vector<std::string>{"Welcome"});
+    EXPECT_TRUE(platform.modalLeftOpen.empty()) << "Continue must close Welcome";
+    EXPECT_EQ(ReadBytes(dir / "Qfen.Ptr").substr(0, 2), " 0");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Ferrow.dat"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "Ferrow.tmp"), 0u);
+    EXPECT_TRUE(state->db.AddMode);
+    EXPECT_EQ(Text("ActiveNumber"), " 0");
+    EXPECT_EQ(Text("ActiveTitle"), "");
+    EXPECT_EQ(menu->windowTitle().toStdString(), "QfeN   -  ");
+    EXPECT_GE(platform.hourglassCount, 1);
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+}
+
+TEST_F(StartupTest, ExistingDataFileMakesRecordOneActive) {
+    platform.settings["owner"] = "Ann Smith";
+    Open({"House on Elm", "Car", "Boat"});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(state->db.RecordCount, 3);
+    EXPECT_EQ(state->db.ActiveRecNo, 1);
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
+              (std::vector<std::string>{"House on Elm", "Car", "Boat"}));
+    EXPECT_EQ(Text("ActiveNumber"), " 1");
+    EXPECT_EQ(Text("ActiveTitle"), "House on Elm");
+    EXPECT_EQ(menu->windowTitle().toStdString(), "QfeN   -  Ann Smith");
+}
+
+using NavigationTest = MainMenuTest;
+
+TEST_F(NavigationTest, NextAndPreviousStopSilentlyAtTheEnds) {
+    Open({"One", "Two", "Three"});
+    ClickMain("PreviousButton");
+    EXPECT_EQ(Text("ActiveNumber"), " 1");
+    ClickMain("NextButton");
+    EXPECT_EQ(Text("ActiveNumber"), " 2");
+    EXPECT_EQ(Text("ActiveTitle"), "Two");
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Two");
+    ClickMain("NextButton");
+    ClickMain("NextButton");
+    EXPECT_EQ(state->db.ActiveRecNo, 3);
+    EXPECT_EQ(Text("ActiveTitle"), "Three");
+    ClickMain("PreviousButton");
+    EXPECT_EQ(Text("ActiveNumber"), " 2");
+    EXPECT_EQ(state->db.LoadedRecNo, 2);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+    EXPECT_FALSE(state->dataRec->isVisible()) << "stepping reads the editor without showing it";
+}
+
+TEST_F(NavigationTest, EmptyFileNextAndPreviousDoNothing) {
+    Open({}, false);
+    platform.messages.clear();
+    ClickMain("NextButton");
+    ClickMain("PreviousButton");
+    EXPECT_EQ(state->db.ActiveRecNo, 0);
+    EXPECT_EQ(Text("ActiveNumber"), " 0");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+struct GoToCase {
+    const char* name;
+    std::vector<std::string> titles;
+    std::optional<std::string> reply;
+    int expectedRecord;  // 0: stays where it was
+    bool invalidMessage;
+};
+
+class GoToTest : public MainMenuTest, public ::testing::WithParamInterface<GoToCase> {};
+
+TEST_P(GoToTest, ReadsTheLeadingNumber) {
+    const GoToCase& c = GetParam();
+    Open(c.titles, !c.titles.empty());
+    platform.messages.clear();
+    platform.inputs.push_back(c.reply);
+    Trigger("EditGoTo");
+    ASSERT_EQ(platform.inputCalls.size(), 1u);
+    EXPECT_EQ(platform.inputCalls[0].prompt, "Which Record Number ?");
+    EXPECT_EQ(platform.inputCalls[0].title, "Go To...");
+    EXPECT_EQ(platform.inputCalls[0].defaultText, "");
+    if (c.invalidMessage) {
+        EXPECT_EQ(platform.messages,
+                  std::vector<Message>{Message::Stop("Invalid Record Number Entered!", "ERROR")});
+    } else {
+        EXPECT_TRUE(platform.messages.empty());
+    }
+    const int before = c.titles.empty() ? 0 : 1;
+    if (c.expectedRecord == 0) {
+        EXPECT_EQ(state->db.ActiveRecNo, before);
+        EXPECT_FALSE(state->dataRec->isVisible());
+    } else {
+        EXPECT_EQ(state->db.ActiveRecNo, c.expectedRecord);
+        EXPECT_TRUE(state->dataRec->isVisible()) << "Go To shows the editor modelessly";
+        EXPECT_TRUE(platform.modalShown.size() == 1) << "and not modally";
+        EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(),
+                  c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
+        auto* title = state->dataRec->findChild<QLineEdit*>("title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text().trimmed().toStdString(),
+                  c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
+        EXPECT_EQ(Text("ActiveNumber"), " 1") << "the panel waits for the editor to close";
+        state->dataRec->hide();
+    }
+}
+
+const std::vector<std::string> kThree = {"One", "Two", "Three"};
+
+INSTANTIATE_TEST_SUITE_P(Replies, GoToTest,
+                         ::testing::Values(GoToCase{"DigitThenLetters", kThree, "3abc", 3, false},
+                                           GoToCase{"LettersOnly", kThree, "abc", 0, false},
+                                           GoToCase{"MinusOne", kThree, "-1", 0, true},
+                                           GoToCase{"BelowOne", kThree, "0.4", 0, true},
+                                           GoToCase{"RoundsUp", kThree, "2.6", 3, false},
+                                           GoToCase{"HalfGoesToEven", kThree, "2.5", 2, false},
+                                           GoToCase{"BlanksIgnored", kThree, " 2 ", 2, false},
+                                           GoToCase{"AboveCount", kThree, "4", 0, true},
+                                           GoToCase{"Empty", kThree, "", 0, false},
+                                           GoToCase{"Cancelled", kThree, std::nullopt, 0, false},
+                                           GoToCase{"EmptyFileOne", {}, "1", 0, true},
+                                           GoToCase{"EmptyFileThreeAbc", {}, "3abc", 0, true},
+                                           GoToCase{"EmptyFileZero", {}, "0", 0, false}),
+                         [](const ::testing::TestParamInfo<GoToCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+using EditTest = MainMenuTest;
+
+TEST_F(EditTest, OpensModallyOrHidesTheModelessEditor) {
+    Open(kThree);
+    ClickMain("Command1");
+    EXPECT_EQ(platform.modalShown, (std::vector<std::string>{"Welcome", "DataRec"}));
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+
+    platform.inputs.push_back("2");
+    Trigger("EditGoTo");
+    ASSERT_TRUE(state->dataRec->isVisible());
+    Trigger("EditEdt");
+    EXPECT_FALSE(state->dataRec->isVisible()) << "Edit closes a modeless editor";
+    EXPECT_EQ(platform.modalShown.size(), 2u) << "instead of opening a second one";
+    EXPECT_EQ(platform.pointer, Pointer::Default);
+}
+
+TEST_F(EditTest, ClosingTheEditorBringsThePanelUpToDate) {
+    Open(kThree);
+    platform.inputs.push_back("3");
+    Trigger("EditGoTo");
+    EXPECT_EQ(Text("ActiveNumber"), " 1");
+    Click(*state->dataRec, "ExitButton");
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_EQ(Text("ActiveNumber"), " 3");
+    EXPECT_EQ(Text("ActiveTitle"), "Three");
+}
+
+using PurgeTest = MainMenuTest;
+
+TEST_F(PurgeTest, OkDeletesEverythingAndEmptiesThePanel) {
+    Open(kThree);
+    WriteBytes(dir / "Det1.Dat", " 1,0.0,             \r\n");
+    WriteBytes(dir / "notes.txt", "kept");
+    platform.messages.clear();
+    platform.answers.push_back(Answer::Ok);
+    Trigger("EditPurge");
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].title, "Delete All ?");
+    EXPECT_EQ(state->db.RecordCount, 0);
+    EXPECT_EQ(state->db.ActiveRecNo, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "Ferrow.tmp"), 0u);
+    EXPECT_EQ(Text("ActiveNumber"), " 0");
+    EXPECT_EQ(Text("ActiveTitle"), "");
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"Building New Loan Data Base"});
+}
+
+TEST_F(PurgeTest, CancelChangesNothing) {
+    Open(kThree);
+    WriteBytes(dir / "Det1.Dat", " 1,0.0,             \r\n");
+    platform.messages.clear();
+    platform.answers.push_back(Answer::Cancel);
+    Trigger("EditPurge");
+    EXPECT_EQ(state->db.RecordCount, 3);
+    EXPECT_EQ(state->db.ActiveRecNo, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Det1.Dat"));
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"), kThree);
+    EXPECT_EQ(Text("ActiveTitle"), "One");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PurgeTest, HidesAModelessEditorShowingARecordThatIsGone) {
+    Open(kThree);
+    platform.inputs.push_back("2");
+    Trigger("EditGoTo");
+    platform.answers.push_back(Answer::Ok);
+    Trigger("EditPurge");
+    EXPECT_FALSE(state->dataRec->isVisible());
+}
+
+using OutsideProgramsTest = MainMenuTest;
+
+TEST_F(OutsideProgramsTest, CalculatorFromTheMenuAndThePictureAndTheManual) {
+    Open(kThree);
+    Trigger("OptionsCalc");
+    QTest::mouseClick(Control("Picture2"), Qt::LeftButton);
+    EXPECT_EQ(platform.calculatorStarts, 2);
+    Trigger("LoanHelp");
+    EXPECT_EQ(platform.manualOpens, 1);
+}
+
+using OwnerTest = MainMenuTest;
+
+TEST_F(OwnerTest, OwnerNameIsAskedStoredAndShownAtOnce) {
+    platform.settings["owner"] = "Old Name";
+    Open(kThree);
+    platform.inputs.push_back("Ferro & Wick Ltd");
+    Trigger("OptionsOwner");
+    ASSERT_EQ(platform.inputCalls.size(), 1u);
+    EXPECT_EQ(platform.inputCalls[0].defaultText, "Old Name");
+    EXPECT_EQ(menu->windowTitle().toStdString(), "QfeN   -  Ferro & Wick Ltd");
+    EXPECT_EQ(platform.settings["owner"], "Ferro & Wick Ltd");
+    EXPECT_EQ(state->ownerName, "Ferro & Wick Ltd");
+
+    platform.inputs.push_back(std::nullopt);
+    Trigger("OptionsOwner");
+    EXPECT_EQ(state->ownerName, "Ferro & Wick Ltd") << "Cancel keeps the name";
+
+    platform.inputs.push_back("");
+    Trigger("OptionsOwner");
+    EXPECT_EQ(menu->windowTitle().toStdString(), "QfeN   -  ");
+    EXPECT_EQ(platform.settings["owner"], "");
+}
+
+using AboutTest = MainMenuTest;
+
+TEST_F(AboutTest, OneAboutBoxAtATimeAndContinueDestroysIt) {
+    Open(kThree);
+    Trigger("About");
+    Trigger("About");
+    EXPECT_EQ(menu->findChildren<AboutForm*>().size(), 1);
+    AboutForm* about = menu->aboutForm();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(about->windowTitle().toStdString(), "Ferrowick   ver 5.0w");
+    Click(*about, "Command1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menu->aboutForm(), nullptr);
+    Trigger("About");
+    EXPECT_NE(menu->aboutForm(), nullptr) << "the next About creates it afresh";
+    menu->aboutForm()->close();
+}
+
+using HintTest = MainMenuTest;
+
+TEST_F(HintTest, HintShowsWhileTheWindowIsActive) {
+    Open(kThree);
+    auto* hint = Control<QLabel>("SelMsg");
+    QApplication::setActiveWindow(menu.get());
+    EXPECT_TRUE(hint->isVisible());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_FALSE(hint->isVisible());
+    QApplication::setActiveWindow(menu.get());
+    EXPECT_TRUE(hint->isVisible());
+    other.hide();
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing
