@@ -13,13 +13,6 @@
 namespace ferrow {
 namespace {
 
-float ToSingle(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax) return std::numeric_limits<float>::infinity();
-    if (value < -kMax) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 // Slice i is drawn in palette colour i + 8: light blue, light green, light cyan...
 int SliceColour(std::size_t index) { return static_cast<int>(index) + 9; }
 

@@ -10,15 +10,6 @@
 namespace ferrow {
 namespace {
 
-// A double stored into a float; beyond the float range it becomes an infinity (a plain
-// conversion would be undefined there).
-float ToSingle(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax) return std::numeric_limits<float>::infinity();
-    if (value < -kMax) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 // The annuity payment for an annual rate in percent, an amount and a term in months.
 double ComparisonPayment(float rate, Money amount, int term) {
     if (term == 0) return 0;  // no payments, nothing to pay per month

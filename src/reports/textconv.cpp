@@ -218,6 +218,13 @@ std::int32_t RoundHalfEvenToInt32(double value) {
     return static_cast<std::int32_t>(r);
 }
 
+float ToSingle(double value) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value > kMax) return std::numeric_limits<float>::infinity();
+    if (value < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 std::string FormatReportDate(const CivilDate& date) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date.month, date.day, date.year);

@@ -53,6 +53,10 @@ std::int64_t RoundHalfEven(double value);
 std::int16_t RoundHalfEvenToInt16(double value);
 std::int32_t RoundHalfEvenToInt32(double value);
 
+// A double stored into a float; beyond the float range it becomes an infinity (a plain
+// conversion would be undefined there).
+float ToSingle(double value);
+
 struct CivilDate {
     int year = 1970;
     int month = 1;  // 1..12
