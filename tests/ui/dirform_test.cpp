@@ -98,6 +98,36 @@ TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
     state->dataRec->hide();
 }
 
+TEST_F(DirFormTest, AnEntryDeletedMeanwhileIsNotShown) {
+    Open({"One", "Two", "Three"});
+    Trigger("EditDir");
+    DirForm* dir = menu->dirForm();
+    dir->list()->setCurrentRow(2);
+    state->db.RecordCount = 2;  // the editor deleted the last record meanwhile
+    Click(*dir, "Display");
+    EXPECT_EQ(platform.messages,
+              std::vector<Message>{Message::Information("No records selected!", "Attention")});
+    EXPECT_EQ(state->db.ActiveRecNo, 1);
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two"}));
+    Click(*dir, "Command1");
+}
+
+TEST_F(DirFormTest, TypedChangesInTheEditorAreStoredWhenDisplayHidesIt) {
+    Open({"One", "Two"});
+    platform.inputs.push_back("2");
+    Trigger("EditGoTo");
+    state->dataRec->findChild<QLineEdit*>("title")->setText("Two, typed");
+    Trigger("EditDir");
+    DirForm* dir = menu->dirForm();
+    dir->list()->setCurrentRow(0);
+    Click(*dir, "Display");
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_EQ(TitlesIn(this->dir / "Ferrow.tmp"), (std::vector<std::string>{"One", "Two, typed"}));
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two, typed"}));
+    Click(*dir, "Command1");
+}
+
 TEST_F(DirFormTest, DoubleClickIsDisplaySelected) {
     Open({"One", "Two"});
     Trigger("EditDir");

@@ -287,3 +287,50 @@ TEST_F(HintTest, HintShowsWhileTheWindowIsActive) {
 
 }  // namespace
 }  // namespace ferrow::ui::testing
+
+namespace ferrow::ui::testing {
+namespace {
+
+// Typing into the modeless editor and then stepping, going elsewhere or hiding it from the main
+// window keeps what was typed, as the editor's own stepping does.
+class TypedChangesTest : public MainMenuTest {
+  protected:
+    void OpenEditorOn(const char* record, const char* newTitle) {
+        Open({"One", "Two", "Three"});
+        platform.inputs.push_back(record);
+        Trigger("EditGoTo");
+        ASSERT_TRUE(state->dataRec->isVisible());
+        state->dataRec->findChild<QLineEdit*>("title")->setText(newTitle);
+    }
+};
+
+TEST_F(TypedChangesTest, NextStoresTheEditorFirst) {
+    OpenEditorOn("2", "Two, typed");
+    ClickMain("NextButton");
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
+              (std::vector<std::string>{"One", "Two, typed", "Three"}));
+    EXPECT_EQ(state->db.ActiveRecNo, 3);
+    EXPECT_EQ(state->dataRec->findChild<QLineEdit*>("title")->text().trimmed(), "Three");
+    state->dataRec->hide();
+}
+
+TEST_F(TypedChangesTest, EditHidingTheEditorStoresIt) {
+    OpenEditorOn("3", "Three, typed");
+    Trigger("EditEdt");
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
+              (std::vector<std::string>{"One", "Two", "Three, typed"}));
+}
+
+TEST_F(TypedChangesTest, GoToAnotherRecordStoresTheEditorFirst) {
+    OpenEditorOn("3", "Three, typed");
+    platform.inputs.push_back("1");
+    Trigger("EditGoTo");
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
+              (std::vector<std::string>{"One", "Two", "Three, typed"}));
+    EXPECT_EQ(state->dataRec->findChild<QLineEdit*>("title")->text().trimmed(), "One");
+    state->dataRec->hide();
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing

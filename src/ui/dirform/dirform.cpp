@@ -75,9 +75,17 @@ void DirForm::DisplaySelected() {
         state_.platform.ShowInformation("No records selected!", "Attention");
         return;
     }
+    // The editor may have deleted records since the list was read.
+    if (row + 1 > state_.db.RecordCount) {
+        FillList();
+        state_.platform.ShowInformation("No records selected!", "Attention");
+        return;
+    }
     HourglassScope hourglass(state_.platform);
-    state_.db.ActiveRecNo = row + 1;
     DataRec* editor = state_.dataRec;
+    // What the user typed into an editor on screen is stored before it goes.
+    if (editor && editor->isVisible() && !state_.db.AddMode) editor->SaveRecord();
+    state_.db.ActiveRecNo = row + 1;
     if (editor && editor->isVisible()) {
         editor->hide();
     } else {

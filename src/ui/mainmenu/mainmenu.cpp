@@ -355,8 +355,16 @@ void MainMenu::UpdateCaption() {
 
 // --- Record navigation -------------------------------------------------------------------
 
+void MainMenu::StoreVisibleEditor() {
+    // A new record the user has not stored yet is abandoned, as the record editor's own rules
+    // have it; only changes to a record on file are kept.
+    if (dataRec_->isVisible() && !state_.db.AddMode) dataRec_->SaveRecord();
+}
+
 void MainMenu::NextRecord() {
     LoanDatabase& db = state_.db;
+    if (db.ActiveRecNo >= db.RecordCount) return;
+    StoreVisibleEditor();
     if (db.ActiveRecNo >= db.RecordCount) return;
     ++db.ActiveRecNo;
     {
@@ -370,6 +378,7 @@ void MainMenu::NextRecord() {
 void MainMenu::PreviousRecord() {
     LoanDatabase& db = state_.db;
     if (db.ActiveRecNo <= 1) return;
+    StoreVisibleEditor();
     --db.ActiveRecNo;
     {
         HourglassScope hourglass(state_.platform);
@@ -388,6 +397,7 @@ void MainMenu::GoToRecord() {
         state_.platform.ShowStop("Invalid Record Number Entered!", "ERROR");
         return;
     }
+    StoreVisibleEditor();
     state_.db.ActiveRecNo = RoundHalfEvenToInt32(value);
     dataRec_->ShowModeless();
 }
@@ -395,6 +405,7 @@ void MainMenu::GoToRecord() {
 void MainMenu::EditRecord() {
     state_.platform.SetPointer(Pointer::Hourglass);
     if (dataRec_->isVisible()) {
+        StoreVisibleEditor();
         dataRec_->hide();
     } else {
         dataRec_->ShowModal();

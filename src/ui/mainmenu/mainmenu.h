@@ -89,6 +89,9 @@ class MainMenu : public QMainWindow {
     void BuildMenus();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    // A modeless editor on screen may hold typed changes to a record on file: they are stored
+    // before the main window hides it or reads another record into it.
+    void StoreVisibleEditor();
     // Saves the data file unless that was done; false when it failed.
     bool SaveOnce();
     bool ConfirmEndAfterFailedSave();
