@@ -48,15 +48,6 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
            EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
-// The program's own files, and the temporary files they are written through: a damaged record
-// naming one of them as its detail file must not overwrite or delete it.
-bool IsOwnFileName(std::string_view name) {
-    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
-        if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp")) return true;
-    }
-    return false;
-}
-
 std::filesystem::path Resolve(const LoanDatabase& db, std::string_view name) {
     return ResolveDataFile(*db.Fs, db.Dir, name);
 }
@@ -194,6 +185,13 @@ bool IsPlainFileName(std::string_view name) {
         if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
     }
     return true;
+}
+
+bool IsOwnFileName(std::string_view name) {
+    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
+        if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp")) return true;
+    }
+    return false;
 }
 
 // --- Opening files ---------------------------------------------------------------------------

@@ -81,6 +81,10 @@ std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::pat
 // A name read from a data file is outside input: only a plain, non-empty file name without
 // slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
 bool IsPlainFileName(std::string_view name);
+// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and the temporary files they are written through, in any
+// letter case: a damaged record naming one of them as its detail file must not overwrite or
+// delete it.
+bool IsOwnFileName(std::string_view name);
 
 // --- Disk errors -----------------------------------------------------------------------------
 

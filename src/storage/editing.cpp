@@ -25,22 +25,6 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// A damaged record could name one of the program's own files as its detail file; writing the
-// grid there would destroy it.
-bool IsOwnFileName(std::string_view name) {
-    for (std::string own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
-        if (EqualsNoCase(name, own) || EqualsNoCase(name, own + ".tmp")) return true;
-    }
-    return false;
-}
-
 int ErrorNumber(const std::error_code& ec) {
     if (ec.category() == std::generic_category() || ec.category() == std::system_category())
         return ec.value();
