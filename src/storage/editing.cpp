@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <system_error>
 
 #include "engine/amortize.h"
@@ -103,7 +104,10 @@ EditorFields ClearedFields() {
 void TakeFields(EditorFields& fields, LoanRecord& loan) {
     loan.Title.Assign(fields.title);
     loan.Principal = TypedAmount(fields.principal);
-    loan.AnnualRate = static_cast<float>(NumericValue(NumericChars(fields.interest)));
+    // A rate beyond the record's single precision reads as 0, as a number too large for a double
+    // does; stored as it is it would put an infinity into the file.
+    const float rate = ToSingle(NumericValue(NumericChars(fields.interest)));
+    loan.AnnualRate = std::isfinite(rate) ? rate : 0.0f;
     double term = NumericValue(fields.term);
     if (term < 1) {
         term = 1;
