@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "engine/textfields.h"
@@ -438,6 +439,16 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
     }
     LoadPrepayments(db, prompter);
     return true;
+}
+
+std::int16_t NextDetailNumber(LoanDatabase& db) {
+    constexpr int kLast = std::numeric_limits<std::int16_t>::max();
+    int n = db.LastDetailNo;
+    for (int tries = 0; tries < kLast; ++tries) {
+        n = n >= kLast || n < 0 ? 1 : n + 1;
+        if (!db.Fs->Exists(Resolve(db, DetailFileName(n)))) return static_cast<std::int16_t>(n);
+    }
+    return 0;
 }
 
 void DeletePrepaymentFile(LoanDatabase& db) {

@@ -156,6 +156,11 @@ void LoadPrepayments(LoanDatabase& db, Prompter& prompter);
 // Writes a fresh all-zero detail file for CurrentLoan, then loads it. On failure shows
 // "Problem with writing out detail file..ERR Code:" and the error number, returns false.
 bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter);
+// The number for the next appended record's detail file: LastDetailNo + 1, or the next one whose
+// file does not exist yet. A Qfen.Ptr lost or left behind when the files were copied from another
+// machine must not make a new loan's fresh file overwrite another loan's prepayments. After
+// 32767 the search starts again at 1; 0 when every name is taken.
+std::int16_t NextDetailNumber(LoanDatabase& db);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
 // Asks "Delete All ?"; on OK closes the Working file, deletes every regular *.dat and *.tmp

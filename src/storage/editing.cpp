@@ -137,7 +137,7 @@ SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& 
     // The counters move only once the new record is in the file, so a failed write leaves the
     // database as it was and the record still waiting to be added.
     const std::int32_t n = db.RecordCount + 1;
-    const auto detailNo = static_cast<std::int16_t>(db.LastDetailNo + 1);
+    const std::int16_t detailNo = NextDetailNumber(db);
     const FixedText<12> oldName = db.CurrentLoan.PrepayFileName;
     db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
     if (!WriteRecord(db, prompter, n)) {

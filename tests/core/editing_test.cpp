@@ -504,3 +504,42 @@ TEST(EditingDetail, NeverWritesOverTheProgramsOwnFiles) {
 
 }  // namespace
 }  // namespace ferrow
+
+namespace ferrow {
+namespace {
+
+// Files copied from another machine without their Qfen.Ptr start again at 0; the next new loan
+// must not take Det1.Dat, which holds the first loan's prepayments.
+TEST(EditingStore, AppendNeverBuildsOverAnExistingDetailFile) {
+    TempDir dir;
+    const std::string prepaid = " 1,$250.00,bonus\r\n 2,$.00,\r\n 3,$.00,\r\n";
+    WriteBytes(dir / "DET1.DAT", prepaid);
+    WriteBytes(dir / "Det2.Dat", prepaid);
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    ASSERT_EQ(db.LastDetailNo, 0);
+
+    EditorFields fields = Typed("$100,000.00", "7.5%", "3");
+    ASSERT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    EXPECT_EQ(RecordOnDisk(dir, 1).PrepayFileName.Utf8(), "Det3.Dat    ");
+    EXPECT_EQ(db.LastDetailNo, 3);
+    EXPECT_EQ(ReadBytes(dir / "DET1.DAT"), prepaid);
+    EXPECT_EQ(ReadBytes(dir / "Det2.Dat"), prepaid);
+    EXPECT_EQ(ReadBytes(dir / "Qfen.Ptr"), " 3\r\n");
+}
+
+TEST(EditingStore, DetailNumbersStartAgainAfterTheLargest) {
+    TempDir dir;
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    Open(db, prompter, dir);
+    db.LastDetailNo = 32767;
+    WriteBytes(dir / "Det1.Dat", "x");
+    EXPECT_EQ(NextDetailNumber(db), 2);
+    db.LastDetailNo = 32766;
+    EXPECT_EQ(NextDetailNumber(db), 32767);
+}
+
+}  // namespace
+}  // namespace ferrow
