@@ -27,6 +27,9 @@ const char* const kDetailWriteError = "Problem with writing out detail file..ERR
 const char* const kSaveFailed =
     "Ferrow.dat could not be saved. It is unchanged, and the changes of this run are kept in "
     "Ferrow.tmp.";
+const char* const kSaveNotConfirmed =
+    "Ferrow.dat could not be saved for certain: it holds the new records, but the disk did not "
+    "confirm them. The changes of this run are kept in Ferrow.tmp as well.";
 const char* const kSaveRefused =
     "Ferrow.dat could not be read when the program started, so it has been left unchanged. "
     "The records of this run are kept in Ferrow.tmp.";
@@ -129,7 +132,7 @@ StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_vie
 // which is synced and then renamed over `target`. Until the rename the old file is untouched;
 // the rename replaces it at once. `last` receives the bytes of the last record.
 bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
-                       std::error_code& ec) {
+                       bool& renamed, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
     const std::filesystem::path temp = TemporaryFor(target);
     int fd = fs.Open(temp, OpenMode::Truncate, ec);
@@ -158,6 +161,7 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
         fs.Remove(temp, ignored);
         return false;
     }
+    renamed = true;
     return fs.SyncDirectory(db.Dir, ec);
 }
 
@@ -343,11 +347,17 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     }
     const std::filesystem::path target = Resolve(db, kLoanDataFile);
     RecordBytes last{};
+    bool renamed = false;
     std::error_code ec;
     StepResult r = Attempt(
-        prompter, ec, [&](std::error_code& e) { return WriteDataFileOnce(db, target, last, e); });
+        prompter, ec, [&](std::error_code& e) {
+            renamed = false;
+            return WriteDataFileOnce(db, target, last, renamed, e);
+        });
     if (r != StepResult::Done) {
-        prompter.Show(Message::Stop(kSaveFailed, kErrorTitle));
+        // After the rename Ferrow.dat already holds the new records; only the disk's
+        // confirmation is missing, so say that rather than "unchanged".
+        prompter.Show(Message::Stop(renamed ? kSaveNotConfirmed : kSaveFailed, kErrorTitle));
         return false;
     }
     if (db.RecordCount > 0) db.CurrentLoan = DecodeRecord(last);

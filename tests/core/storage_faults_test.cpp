@@ -110,6 +110,13 @@ TEST(StorageFaults, SaveFailingAtEachStep) {
             EXPECT_EQ(ReadBytes(run.dir / "Ferrow.tmp"), run.working) << where;
             ASSERT_FALSE(run.prompter.messages.empty()) << where;
             EXPECT_EQ(run.prompter.messages.back().icon, MessageIcon::Stop) << where;
+            // The message says which content Ferrow.dat holds: it is never "unchanged" when the
+            // new records are already in place (a directory sync failing after the rename).
+            const std::string& text = run.prompter.messages.back().text;
+            if (data == run.oldData)
+                EXPECT_NE(text.find("It is unchanged"), std::string::npos) << where << text;
+            else
+                EXPECT_NE(text.find("holds the new records"), std::string::npos) << where << text;
         } else {
             EXPECT_EQ(data, run.newData) << where;
             // Only the very last step, deleting Ferrow.tmp, may fail after a good save; it says so.
