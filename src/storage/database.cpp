@@ -429,26 +429,30 @@ void LoadPrepayments(LoanDatabase& db, Prompter& prompter) {
     if (load.message) prompter.Show(*load.message);
 }
 
-bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
+bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
+                            const std::vector<DetailLine>& lines) {
     const std::string name = db.CurrentLoan.PrepayFileName.Trimmed();
     std::error_code ec;
     bool ok = false;
-    if (!IsPlainFileName(name) || IsOwnFileName(name)) {
+    if (!IsPlainFileName(name) || IsOwnFileName(name))
         ec = std::make_error_code(std::errc::invalid_argument);
-    } else {
-        std::vector<DetailLine> lines;
-        const std::int32_t n = DetailLinesOf(db.CurrentLoan);
-        lines.reserve(static_cast<std::size_t>(n));
-        for (std::int32_t i = 1; i <= n; ++i)
-            lines.push_back(DetailLine{std::to_string(i), "0.0", std::string(13, ' ')});
+    else
         ok = WriteDetailFile(*db.Fs, Resolve(db, name), lines, ec);
-    }
     if (!ok) {
         prompter.Show(Message::Plain(kDetailWriteError + NumberToText(ErrorNumber(ec))));
         return false;
     }
     LoadPrepayments(db, prompter);
     return true;
+}
+
+bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
+    std::vector<DetailLine> lines;
+    const std::int32_t n = DetailLinesOf(db.CurrentLoan);
+    lines.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i)
+        lines.push_back(DetailLine{std::to_string(i), "0.0", std::string(13, ' ')});
+    return WriteCurrentDetailFile(db, prompter, lines);
 }
 
 std::int16_t NextDetailNumber(LoanDatabase& db) {

@@ -17,6 +17,7 @@
 
 namespace ferrow {
 
+struct DetailLine;  // below
 class FileSystem;  // storage/filesystem.h: the seam every file operation goes through
 FileSystem& RealFileSystem();
 
@@ -161,6 +162,11 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter);
 // machine must not make a new loan's fresh file overwrite another loan's prepayments. After
 // 32767 the search starts again at 1; 0 when every name is taken.
 std::int16_t NextDetailNumber(LoanDatabase& db);
+// Writes `lines` as the detail file of CurrentLoan (at most 360), then loads Prepayments from
+// it. A name that is not a plain file name, or that names one of the program's own files, is
+// refused. On failure shows "Problem with writing out detail file..ERR Code:" and the error
+// number, and returns false.
+bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter, const std::vector<DetailLine>& lines);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
 // Asks "Delete All ?"; on OK closes the Working file, deletes every regular *.dat and *.tmp

@@ -26,12 +26,6 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
-int ErrorNumber(const std::error_code& ec) {
-    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
-        return ec.value();
-    return EIO;
-}
-
 // Money from what a user typed: only "." and the digits count ("$100,000.00" is 100000).
 Money TypedAmount(std::string_view text) {
     return Money::FromDecimal(NumericDecimal(NumericChars(text)));
@@ -249,29 +243,12 @@ std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::pat
     return rows;
 }
 
-std::string DetailWriteErrorText(const std::error_code& ec) {
-    return "Problem with writing out detail file..ERR Code:" + NumberToText(ErrorNumber(ec));
-}
-
 bool SaveDetailRows(LoanDatabase& db, Prompter& prompter, const std::vector<DetailRow>& rows) {
-    const std::string name = db.CurrentLoan.PrepayFileName.Trimmed();
-    std::error_code ec;
-    bool ok = false;
-    if (!IsPlainFileName(name) || IsOwnFileName(name)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-    } else {
-        std::vector<DetailLine> lines;
-        lines.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size() && i < PrepaymentTable::kSize; ++i)
-            lines.push_back(DetailLine{std::to_string(i + 1), rows[i].amount, rows[i].comment});
-        ok = WriteDetailFile(*db.Fs, ResolveDataFile(*db.Fs, db.Dir, name), lines, ec);
-    }
-    if (!ok) {
-        prompter.Show(Message::Plain(DetailWriteErrorText(ec)));
-        return false;
-    }
-    LoadPrepayments(db, prompter);
-    return true;
+    std::vector<DetailLine> lines;
+    lines.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size() && i < PrepaymentTable::kSize; ++i)
+        lines.push_back(DetailLine{std::to_string(i + 1), rows[i].amount, rows[i].comment});
+    return WriteCurrentDetailFile(db, prompter, lines);
 }
 
 }  // namespace ferrow

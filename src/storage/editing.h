@@ -119,9 +119,6 @@ std::string DetailAmountText(std::string_view typed);
 std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
                                       const LoanRecord& loan);
 
-// The text shown when a detail file cannot be written, with the error number.
-std::string DetailWriteErrorText(const std::error_code& ec);
-
 // Writes the grid as the detail file of CurrentLoan (one line per row, in the form that reads
 // back as written) and reloads Prepayments. On failure shows the error text and returns
 // false; nothing else changes then.
