@@ -53,8 +53,8 @@ struct ParsedArgs {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-    for (const auto& spec : kOptions) {
-        if (spec.name == name) return &spec;
+    for (const auto& option : kOptions) {
+        if (option.name == name) return &option;
     }
     return nullptr;
 }
@@ -75,12 +75,12 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::size_t first) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) throw UsageError{"unknown option '" + name + "'"};
-        if (spec->takesValue && !value) {
+        const OptionSpec* option = FindOption(name);
+        if (option == nullptr) throw UsageError{"unknown option '" + name + "'"};
+        if (option->takesValue && !value) {
             if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
             value = args[++i];
-        } else if (!spec->takesValue && value) {
+        } else if (!option->takesValue && value) {
             throw UsageError{"option " + name + " takes no value"};
         }
         if (parsed.Has(name)) throw UsageError{"option " + name + " given twice"};
