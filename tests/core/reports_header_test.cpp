@@ -2,37 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "report_check.h"
+#include "report_fixtures.h"
 #include "reports/reports.h"
 
 namespace ferrow {
 namespace {
 
 using testing::CrLfLines;
+using testing::LakeHouse;
+using testing::LakeHousePrepayments;
 
 const std::string kSep = std::string(55, '=');
-
-LoanRecord LakeHouse() {
-    LoanRecord loan;
-    loan.SerialNo = 1;
-    loan.Title.Assign("Lake House");
-    loan.Comments.Assign("First mortgage");
-    loan.Principal = Money::FromUnits(100000);
-    loan.AnnualRate = 7.5f;
-    loan.TermMonths = 360;
-    loan.StartMonth = 7;
-    loan.StartYearIndex = 30;  // 1994
-    loan.MonthlyPayment = Money::FromTicks(6992100);
-    loan.PrepayFileName.Assign("Det1.Dat");
-    return loan;
-}
-
-PrepaymentLoad LakeHousePrepayments() {
-    PrepaymentLoad load;
-    load.table.Set(1, 1000);
-    load.table.Set(3, 500);
-    load.table.Set(13, 250);
-    return load;
-}
 
 const CivilDate kDate{1996, 3, 7};
 

@@ -3,40 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "report_check.h"
+#include "report_fixtures.h"
 #include "reports/reports.h"
 
 namespace ferrow {
 namespace {
 
 using testing::CrLfLines;
+using testing::LakeHouse;
+using testing::LakeHousePrepayments;
 
 const std::string kSep = std::string(55, '=');
 const CivilDate kDate{1996, 3, 7};
 
-// 100000 at 7.5 % over 360 months from July 1994, prepaying 1000, 500 and 250 with payments
-// 1, 3 and 13. After 24 payments: balance 96093.18, interest 14624.22, principal 2156.82,
+// The Lake House loan after 24 payments: balance 96093.18, interest 14624.22, principal 2156.82,
 // prepaid 1750 (worked out in decimal arithmetic, cent by cent).
-LoanRecord LakeHouse() {
-    LoanRecord loan;
-    loan.Title.Assign("Lake House");
-    loan.Principal = Money::FromUnits(100000);
-    loan.AnnualRate = 7.5f;
-    loan.TermMonths = 360;
-    loan.StartMonth = 7;
-    loan.StartYearIndex = 30;
-    loan.MonthlyPayment = Money::FromTicks(6992100);
-    loan.PrepayFileName.Assign("Det1.Dat");
-    return loan;
-}
-
-PrepaymentLoad LakeHousePrepayments() {
-    PrepaymentLoad load;
-    load.table.Set(1, 1000);
-    load.table.Set(3, 500);
-    load.table.Set(13, 250);
-    return load;
-}
-
 ReportContext Context(std::string workspace = "") {
     return ReportContext{LakeHouse(), "Jane Doe", kDate, std::move(workspace)};
 }

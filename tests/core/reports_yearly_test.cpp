@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "report_check.h"
+#include "report_fixtures.h"
 #include "reports/yearly.h"
 
 namespace ferrow {
 namespace {
 
 using testing::CrLfLines;
+using testing::LakeHouse;
+using testing::LakeHousePrepayments;
 
 const CivilDate kDate{1996, 3, 7};
 
@@ -27,15 +30,6 @@ LoanRecord MakeLoan(const char* title, std::int64_t principalCents, float rate, 
 
 // 100000 at 7.5 % over 360 months from July 1994, prepaying 1000, 500 and 250 with payments
 // 1, 3 and 13.
-LoanRecord LakeHouse() { return MakeLoan("Lake House", 10000000, 7.5f, 360, 69921, 7, 1994); }
-PrepaymentLoad LakeHousePrepayments() {
-    PrepaymentLoad load;
-    load.table.Set(1, 1000);
-    load.table.Set(3, 500);
-    load.table.Set(13, 250);
-    return load;
-}
-
 // 10000 at 10 % over 12 months from March 1996, prepaying 100 with payment 5: it ends in
 // February 1997.
 LoanRecord Boat() { return MakeLoan("Boat", 1000000, 10, 12, 87916, 3, 1996); }
