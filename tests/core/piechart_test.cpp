@@ -10,18 +10,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "report_fixtures.h"
+
 namespace ferrow {
 namespace {
 
 LoanRecord Loan(double principal, float rate, int term, double payment) {
-    LoanRecord loan;
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.StartMonth = 1;
-    loan.StartYearIndex = 1990 - 1964;
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return testing::FiguresLoan({}, principal, rate, term, payment);
 }
 
 // A float given by its bit pattern, so expected angles are exact.

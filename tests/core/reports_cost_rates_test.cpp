@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/report_check.h"
+#include "report_fixtures.h"
 #include "reports/reports.h"
 
 namespace ferrow {
@@ -18,21 +19,11 @@ using testing::CrLfLines;
 const std::string kRule(55, '=');
 
 LoanRecord Loan(double principal, float rate, int term, double payment) {
-    LoanRecord loan;
-    loan.SerialNo = 3;
-    loan.Title.Assign("Home");
-    loan.Comments.Assign("Main house");
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.StartMonth = 1;
-    loan.StartYearIndex = 1990 - 1964;
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return testing::FiguresLoan({"Home", "Main house", 1, 1990}, principal, rate, term, payment);
 }
 
 ReportContext Context(const LoanRecord& loan, std::string workspace = "") {
-    return ReportContext{loan, "Pat Owner", CivilDate{1996, 3, 7}, std::move(workspace)};
+    return testing::PatOwnerContext(loan, std::move(workspace));
 }
 
 // The common header of a 360-month loan from January 1990, as the reports put it down.

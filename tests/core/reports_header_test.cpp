@@ -17,18 +17,7 @@ const std::string kSep = std::string(55, '=');
 const CivilDate kDate{1996, 3, 7};
 
 TEST(WriteReportHeader, EmptyWorkspaceStartsWithAnEmptyLine) {
-    EXPECT_REPORT_TEXT(CrLfLines({
-                           "",
-                           kSep,
-                           "",
-                           "Report Produced for: Jane Doe",
-                           "Report Date: 03-07-1996",
-                           "",
-                           "Title     : Lake House               ",
-                           "Principal : $100,000.00    Interest  :  7.5%    Term  :  360 months",
-                           "Starting Month and Year :  7, 1994",
-                           "",
-                       }),
+    EXPECT_REPORT_TEXT("\r\n" + testing::LakeHouseHeader(),
                        WriteReportHeader("", LakeHouse(), "Jane Doe", kDate));
 }
 

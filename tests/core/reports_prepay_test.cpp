@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/report_check.h"
+#include "report_fixtures.h"
 #include "reports/reports.h"
 
 namespace ferrow {
@@ -15,28 +16,15 @@ using testing::CrLfLines;
 const std::string kRule(55, '=');
 
 LoanRecord Loan(double principal, float rate, int term, double payment) {
-    LoanRecord loan;
-    loan.SerialNo = 7;
-    loan.Title.Assign("Lake House");
-    loan.Comments.Assign("Second home");
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.StartMonth = 7;
-    loan.StartYearIndex = 1995 - 1964;
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return testing::FiguresLoan({"Lake House", "Second home", 7, 1995}, principal, rate, term,
+                                payment);
 }
 
 ReportContext Context(const LoanRecord& loan, std::string workspace = "") {
-    return ReportContext{loan, "Pat Owner", CivilDate{1996, 3, 7}, std::move(workspace)};
+    return testing::PatOwnerContext(loan, std::move(workspace));
 }
 
-PrepaymentLoad Prepaid(std::initializer_list<std::pair<int, int>> entries) {
-    PrepaymentLoad load;
-    for (auto [n, amount] : entries) load.table.Set(n, amount);
-    return load;
-}
+using testing::Prepaid;
 
 // What follows the header: from "------------- PrePayment Report" to the end.
 std::string Analysis(const std::string& report) {

@@ -24,20 +24,7 @@ ReportContext Context(std::string workspace = "") {
 
 // The separator, the title and the common header, as every report of the Details menu opens.
 std::string Opening(std::string_view title) {
-    return CrLfLines({
-        kSep,
-        title,
-        "",
-        kSep,
-        "",
-        "Report Produced for: Jane Doe",
-        "Report Date: 03-07-1996",
-        "",
-        "Title     : Lake House               ",
-        "Principal : $100,000.00    Interest  :  7.5%    Term  :  360 months",
-        "Starting Month and Year :  7, 1994",
-        "",
-    });
+    return CrLfLines({kSep, title, ""}) + testing::LakeHouseHeader();
 }
 
 const std::string k12 = std::string(12, ' ');
@@ -316,20 +303,7 @@ TEST(ValidateEquityEntry, MessagesInOrder) {
 }
 
 std::string EquityOpening() {
-    return CrLfLines({
-        "",
-        kSep,
-        "",
-        "Report Produced for: Jane Doe",
-        "Report Date: 03-07-1996",
-        "",
-        "Title     : Lake House               ",
-        "Principal : $100,000.00    Interest  :  7.5%    Term  :  360 months",
-        "Starting Month and Year :  7, 1994",
-        "",
-        kSep,
-        "Equity vs. Balance Report",
-    });
+    return CrLfLines({""}) + testing::LakeHouseHeader() + CrLfLines({kSep, "Equity vs. Balance Report"});
 }
 
 TEST(EquityReport, WholeText) {

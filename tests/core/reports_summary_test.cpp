@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/report_check.h"
+#include "report_fixtures.h"
 #include "reports/reports.h"
 
 namespace ferrow {
@@ -16,28 +17,15 @@ const std::string kRule(55, '=');
 
 LoanRecord Loan(const char* title, double principal, float rate, int term, double payment,
                 int startMonth, int startYear) {
-    LoanRecord loan;
-    loan.SerialNo = 7;
-    loan.Title.Assign(title);
-    loan.Comments.Assign("Second home");
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.StartMonth = static_cast<std::int16_t>(startMonth);
-    loan.StartYearIndex = static_cast<std::int16_t>(startYear - 1964);
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return testing::FiguresLoan({title, "Second home", startMonth, startYear}, principal, rate, term,
+                                payment);
 }
 
 ReportContext Context(const LoanRecord& loan, std::string workspace = "") {
-    return ReportContext{loan, "Pat Owner", CivilDate{1996, 3, 7}, std::move(workspace)};
+    return testing::PatOwnerContext(loan, std::move(workspace));
 }
 
-PrepaymentLoad Prepaid(std::initializer_list<std::pair<int, int>> entries) {
-    PrepaymentLoad load;
-    for (auto [n, amount] : entries) load.table.Set(n, amount);
-    return load;
-}
+using testing::Prepaid;
 
 // The last line of the table, the one the walk ends with.
 std::string FinalLine(const std::string& report) {
