@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "storage/loanrecord.h"
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace ferrow {
 

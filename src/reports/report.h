@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"
-#include "storage/database.h"  // PrepaymentLoad
+#include "text/textconv.h"
+#include "storage/prepayments.h"
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/decimal.h"
-#include "storage/money.h"
+#include "text/decimal.h"
+#include "text/money.h"
 
 namespace ferrow {
 

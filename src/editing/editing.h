@@ -12,7 +12,7 @@
 
 #include "storage/database.h"
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 
