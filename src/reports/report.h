@@ -1,3 +1,6 @@
+// Layer `reports`: one builder per report, pure functions shared by the desktop program and
+// the command line. It uses `text`, `storage` and `engine`, and the C++ standard library only.
+//
 // What every report builder takes and gives. A builder is a pure function: from the active loan,
 // its prepayments, the texts typed into the report's dialog, the report date, the owner name and
 // the workspace text before the command, to the workspace text after it and the messages the

@@ -1,3 +1,6 @@
+// Layer `storage`: the loan record and its codec, the data files, the FileSystem seam, disk
+// errors and the database operations. It uses `text` and the C++ standard library only.
+//
 // The loan database of one run: the shared counters, the open Working file, the record buffer
 // CurrentLoan and the Prepayments table, and the operations on the data files. The data
 // directory holds Ferrow.dat (the Loan data file), Ferrow.tmp (the Working file of a run),
