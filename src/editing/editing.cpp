@@ -28,11 +28,6 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
-// Money from what a user typed: only "." and the digits count ("$100,000.00" is 100000).
-Money TypedAmount(std::string_view text) {
-    return Money::FromDecimal(NumericDecimal(NumericChars(text)));
-}
-
 // The payment refuses the same figures ComputePayment does; the editor then keeps the text of
 // its payment box instead of showing 0.
 bool PaymentRefused(const LoanRecord& loan) {
@@ -186,10 +181,6 @@ bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
 
 // --- The prepayment detail editor ----------------------------------------------------------
 
-int DetailRowCount(const LoanRecord& loan) {
-    return std::clamp<int>(loan.TermMonths, 0, PrepaymentTable::kSize);
-}
-
 std::string PaymentDateText(int month, int year) {
     return NumberToText(month) + "-" + NumberToText(year);
 }
@@ -198,7 +189,7 @@ std::vector<std::string> PaymentDates(const LoanRecord& loan) {
     std::vector<std::string> dates;
     int month = loan.StartMonth;
     int year = loan.StartYear();
-    const int count = DetailRowCount(loan);
+    const int count = DetailLineCount(loan);
     dates.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         dates.push_back(PaymentDateText(month, year));

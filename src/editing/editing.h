@@ -104,11 +104,9 @@ struct DetailRow {
     friend bool operator==(const DetailRow&, const DetailRow&) = default;
 };
 
-// Payments the grid holds: the term, at most 360 (never below 0).
-int DetailRowCount(const LoanRecord& loan);
 // " 3- 1993": the month and the year, each with its leading blank.
 std::string PaymentDateText(int month, int year);
-// The dates of payments 1..DetailRowCount, a month apart from StartMonth of the start year.
+// The dates of payments 1..DetailLineCount (the rows of the grid), a month apart from StartMonth of the start year.
 std::vector<std::string> PaymentDates(const LoanRecord& loan);
 // "001" for payment 1.
 std::string PaymentNumberText(int payment);

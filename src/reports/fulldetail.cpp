@@ -1,5 +1,4 @@
 // The Full Detail Report: the stored fields of the active loan and its prepayments so far.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -15,8 +14,7 @@ ReportOutput FullDetailReport(const ReportContext& ctx, const PrepaymentLoad& pr
 
     // The table holds 360 payments; a longer term from a damaged record adds nothing beyond.
     std::int64_t sum = 0;
-    int last = std::min<int>(loan.TermMonths, PrepaymentTable::kSize);
-    for (int i = 1; i <= last; ++i) sum += prepayments.table(i);
+    for (int i = 1; i <= DetailLineCount(loan); ++i) sum += prepayments.table(i);
 
     std::string text = kSeparatorLine;
     text += "Full Detail Report\r\n";

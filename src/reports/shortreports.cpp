@@ -22,11 +22,6 @@ std::int64_t TypedCount(std::string_view text) { return RoundHalfEven(NumericVal
 // rather than wrapped, so 40000 never turns into a negative count.
 std::int16_t EngineCount(std::string_view text) { return RoundHalfEvenToInt16(NumericValue(text)); }
 
-// A typed amount with "$", "," and blanks ignored, as exact Money.
-Money TypedAmount(std::string_view text) {
-    return Money::FromDecimal(NumericDecimal(NumericChars(text)));
-}
-
 std::optional<Message> CountRangeCheck(std::string_view text, std::int64_t low) {
     std::int64_t n = TypedCount(text);
     if (n >= low && n <= kCountMax) return std::nullopt;

@@ -62,10 +62,6 @@ std::filesystem::path Resolve(const LoanDatabase& db, std::string_view name) {
     return ResolveDataFile(*db.Fs, db.Dir, name);
 }
 
-std::int32_t DetailLinesOf(const LoanRecord& loan) {
-    return std::clamp<std::int32_t>(loan.TermMonths, 0, PrepaymentTable::kSize);
-}
-
 Message NotFoundMessage(const LoanRecord& loan) {
     return Message::Plain("File " + loan.PrepayFileName.Utf8() + " can not be found?? ");
 }
@@ -410,7 +406,7 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
         result.message = NotFoundMessage(loan);
         return result;
     }
-    const std::int32_t wanted = DetailLinesOf(loan);
+    const std::int32_t wanted = DetailLineCount(loan);
     std::error_code ec;
     auto lines =
         ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
@@ -454,7 +450,7 @@ bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
 
 bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
     std::vector<DetailLine> lines;
-    const std::int32_t n = DetailLinesOf(db.CurrentLoan);
+    const std::int32_t n = DetailLineCount(db.CurrentLoan);
     lines.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i)
         lines.push_back(DetailLine{std::to_string(i), "0.0", std::string(13, ' ')});

@@ -82,6 +82,13 @@ struct PrepaymentTable {
     friend bool operator==(const PrepaymentTable&, const PrepaymentTable&) = default;
 };
 
+// The payments a loan's detail file and prepayment table hold: its term, at most 360 and never
+// below 0, whatever a damaged record says.
+inline int DetailLineCount(const LoanRecord& loan) {
+    if (loan.TermMonths < 0) return 0;
+    return loan.TermMonths < PrepaymentTable::kSize ? loan.TermMonths : PrepaymentTable::kSize;
+}
+
 // "Det" + number + ".Dat": the generated name of a detail file (1 gives Det1.Dat).
 std::string DetailFileName(int number);
 

@@ -11,6 +11,10 @@ std::string NumericChars(std::string_view text) {
     return out;
 }
 
+Money TypedAmount(std::string_view text) {
+    return Money::FromDecimal(NumericDecimal(NumericChars(text)));
+}
+
 std::string RightJustify(std::string_view text, int width) {
     std::string t(text);
     t += ' ';

@@ -1,14 +1,20 @@
-// The two text helpers the reports and dialogs share with the engine.
+// The text helpers the reports, dialogs and editors share: typed amounts and report fields.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "text/money.h"
 
 namespace ferrow {
 
 // Drops every character but "." and the digits: "$1,234.50" gives "1234.50", "-5" gives "5".
 // Typed amounts pass through it before they are read as numbers.
 std::string NumericChars(std::string_view text);
+
+// An amount as a user typed it, as exact Money: only "." and the digits count, so
+// "$100,000.00" is 100000 (and "-5" is 5).
+Money TypedAmount(std::string_view text);
 
 // The report field: appends one blank, then right-justifies the result in `width` columns.
 // A result longer than the width comes back unchanged. A result whose numeric value is 0

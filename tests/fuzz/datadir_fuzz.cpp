@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {&fields.principal, &fields.interest, &fields.term, &fields.paymentAmount})
             CheckText(*f, mentions, "editor field");
         const std::vector<ferrow::DetailRow> rows = ferrow::ReadDetailRows(*db.Fs, db.Dir, loan);
-        Check(static_cast<int>(rows.size()) == ferrow::DetailRowCount(loan), "grid row count");
+        Check(static_cast<int>(rows.size()) == ferrow::DetailLineCount(loan), "grid row count");
         for (const auto& row : rows) CheckText(row.amount, mentions, "grid amount");
 
         ferrow::ReportContext ctx;
