@@ -2,8 +2,9 @@
 // differences are exact, so the cost is the figure a bank statement shows to the cent.
 #include <string>
 
-#include "text/textfields.h"
+#include "reports/reportparts.h"
 #include "reports/reports.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 
@@ -13,15 +14,16 @@ ReportOutput CostOfLoanReport(const ReportContext& ctx) {
     const Money cost = total - loan.Principal;
     auto field = [](Money m) { return RightJustify(FormatMask(m, "$####,###.00"), 12); };
 
-    std::string text = WriteReportHeader(ctx.workspace, loan, ctx.owner, ctx.date);
-    text += kSeparatorLine;
-    text += "Extended Cost of Loan Report\r\n";
-    text += "             Payments       -           Principal       =        Est. Cost\r\n";
-    text += field(total) + " " + field(loan.Principal) + " " + field(cost) + "\r\n";
-    text += kSeparatorLine;
+    LineWriter text(ctx.workspace);
+    WriteReportHeader(text, loan, ctx.owner, ctx.date);
+    text.Separator();
+    text.Line("Extended Cost of Loan Report");
+    text.Line("             Payments       -           Principal       =        Est. Cost");
+    text.Line(field(total), " ", field(loan.Principal), " ", field(cost));
+    text.Separator();
 
     ReportOutput out;
-    out.workspace = std::move(text);
+    out.workspace = std::move(text).Take();
     return out;
 }
 

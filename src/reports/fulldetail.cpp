@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
 
@@ -16,23 +17,16 @@ ReportOutput FullDetailReport(const ReportContext& ctx, const PrepaymentLoad& pr
     std::int64_t sum = 0;
     for (int i = 1; i <= DetailLineCount(loan); ++i) sum += prepayments.table(i);
 
-    std::string text = kSeparatorLine;
-    text += "Full Detail Report\r\n";
-    text += "Report Date : " + FormatReportDate(ctx.date) + "\r\n\r\n";
-    text += "-------- Loan Detail --------->\r\n";
-    text += "Title     : " + loan.Title.Utf8() + "\r\n";
-    text += "Comments   : " + loan.Comments.Utf8() + "\r\n";
-    text += "Principal : $" + NumberToText(loan.Principal) +
-            "     Interest  : " + NumberToText(loan.AnnualRate) +
-            "%     Term      : " + NumberToText(loan.TermMonths) + " months\r\n";
-    text += "Start Month: " + NumberToText(loan.StartMonth) +
-            "          Start Year : " + NumberToText(loan.StartYear()) + "\r\n\r\n";
-    text += "Accumulated Prepayments already made: $" + NumberToText(sum) + "     \r\n";
-    text += "Monthly Payment: $" + NumberToText(loan.MonthlyPayment) + "\r\n\r\n";
-    text += kSeparatorLine;
-    text += kCrLf;
+    LineWriter out(ctx.workspace);
+    out.Blank();
+    WriteLoanDetail(out, "Full Detail Report", loan, ctx.date);
+    out.Line("Accumulated Prepayments already made: $", NumberToText(sum), "     ");
+    out.Line("Monthly Payment: $", NumberToText(loan.MonthlyPayment));
+    out.Blank();
+    out.Separator();
+    out.Blank();
 
-    result.workspace = ctx.workspace + "\r\n" + text;
+    result.workspace = std::move(out).Take();
     return result;
 }
 

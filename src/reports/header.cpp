@@ -1,32 +1,56 @@
-// The common report header that most reports write under (or above) their title.
+// The report openings several reports share: the common header and the Loan Detail block.
 #include <string>
 
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 
 namespace ferrow {
 
+void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
+                       const CivilDate& date) {
+    // After a report title this line end makes the empty line between title and header.
+    out.Blank();
+    out.Separator();
+    out.Blank();
+    out.Line("Report Produced for: ", owner);
+    out.Line("Report Date: ", FormatReportDate(date));
+    out.Blank();
+    out.Line("Title     : ", loan.Title.Utf8());
+    out.Line("Principal : ", FormatMask(loan.Principal, "$###,###.00"),
+             "    Interest  : ", NumberToText(loan.AnnualRate),
+             "%    Term  : ", NumberToText(loan.TermMonths), " months");
+    out.Line("Starting Month and Year : ", NumberToText(loan.StartMonth), ",",
+             NumberToText(loan.StartYear()));
+    if (loan.FixedPrepayment > Money{}) {
+        out.Line("PrePayment: $", NumberToText(loan.FixedPrepayment), "   starting with payment ",
+                 NumberToText(loan.FixedPrepayFrom), " and ending with payment ",
+                 NumberToText(loan.FixedPrepayTo));
+    }
+    out.Blank();
+}
+
 std::string WriteReportHeader(std::string_view workspace, const LoanRecord& loan,
                               const std::string& owner, const CivilDate& date) {
-    std::string out(workspace);
-    // After a report title this CR LF makes the empty line between title and header.
-    out += kCrLf;
-    out += kSeparatorLine;
-    out += kCrLf;
-    out += "Report Produced for: " + owner + "\r\n";
-    out += "Report Date: " + FormatReportDate(date) + "\r\n\r\n";
-    out += "Title     : " + loan.Title.Utf8() + "\r\n";
-    out += "Principal : " + FormatMask(loan.Principal, "$###,###.00") +
-           "    Interest  : " + NumberToText(loan.AnnualRate) +
-           "%    Term  : " + NumberToText(loan.TermMonths) + " months\r\n";
-    out += "Starting Month and Year : " + NumberToText(loan.StartMonth) + "," +
-           NumberToText(loan.StartYear()) + "\r\n";
-    if (loan.FixedPrepayment > Money{}) {
-        out += "PrePayment: $" + NumberToText(loan.FixedPrepayment) + "   starting with payment " +
-               NumberToText(loan.FixedPrepayFrom) + " and ending with payment " +
-               NumberToText(loan.FixedPrepayTo) + "\r\n";
-    }
-    out += kCrLf;
-    return out;
+    LineWriter out(workspace);
+    WriteReportHeader(out, loan, owner, date);
+    return std::move(out).Take();
+}
+
+void WriteLoanDetail(LineWriter& out, std::string_view title, const LoanRecord& loan,
+                     const CivilDate& date) {
+    out.Separator();
+    out.Line(title);
+    out.Line("Report Date : ", FormatReportDate(date));
+    out.Blank();
+    out.Line("-------- Loan Detail --------->");
+    out.Line("Title     : ", loan.Title.Utf8());
+    out.Line("Comments   : ", loan.Comments.Utf8());
+    out.Line("Principal : $", NumberToText(loan.Principal),
+             "     Interest  : ", NumberToText(loan.AnnualRate),
+             "%     Term      : ", NumberToText(loan.TermMonths), " months");
+    out.Line("Start Month: ", NumberToText(loan.StartMonth),
+             "          Start Year : ", NumberToText(loan.StartYear()));
+    out.Blank();
 }
 
 }  // namespace ferrow

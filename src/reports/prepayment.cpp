@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "text/textfields.h"
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 
@@ -14,7 +15,8 @@ ReportOutput PrepaymentAnalysisReport(const ReportContext& ctx, const Prepayment
     ReportOutput out;
     if (prepayments.message) out.messages.push_back(*prepayments.message);
 
-    std::string text = WriteReportHeader(ctx.workspace, loan, ctx.owner, ctx.date);
+    LineWriter text(ctx.workspace);
+    WriteReportHeader(text, loan, ctx.owner, ctx.date);
 
     // The walk always runs the whole term: once prepayments have overpaid the loan the balance
     // goes negative and its "interest", below a cent, is no longer counted.
@@ -37,30 +39,28 @@ ReportOutput PrepaymentAnalysisReport(const ReportContext& ctx, const Prepayment
     const Money outlay = loan.MonthlyPayment * loan.TermMonths;
     const Money interestNotPrepaid = outlay - loan.Principal;
 
-    text += kCrLf;
-    text += kCrLf;
-    text += "------------- PrePayment Report -------------\r\n";
-    text += "Total Interest if not PrePaid : " +
-            RightJustify(FormatMask(interestNotPrepaid, "$###,###.#0"), 12) + "\r\n";
-    text +=
-        "Total Outlay   if not PrePaid : " + RightJustify(FormatMask(outlay, "$####,###.#0"), 12) +
-        "\r\n";
-    text += kCrLf;
+    text.Blank(2);
+    text.Line("------------- PrePayment Report -------------");
+    text.Line("Total Interest if not PrePaid : ",
+              RightJustify(FormatMask(interestNotPrepaid, "$###,###.#0"), 12));
+    text.Line("Total Outlay   if not PrePaid : ",
+              RightJustify(FormatMask(outlay, "$####,###.#0"), 12));
+    text.Blank();
     if (prepaidTotal == 0) {
-        text += " * * No PrePayments were applied * * \r\n";
-        text += kCrLf;
+        text.Line(" * * No PrePayments were applied * * ");
+        text.Blank();
     } else {
         const int saved = loan.TermMonths - payoff;
         const double totalSaved = interestNotPrepaid.ToDouble() - interestTotal;
-        text += "Payments saved if     PrePaid : " + RightJustify(FormatMask(saved, "###"), 6) +
-                "   (may be a partial payment)\r\n";
-        text += "Total saved if     PrePaid : " +
-                RightJustify(FormatMask(totalSaved, "$####,###.#0"), 12) + "\r\n";
+        text.Line("Payments saved if     PrePaid : ", RightJustify(FormatMask(saved, "###"), 6),
+                  "   (may be a partial payment)");
+        text.Line("Total saved if     PrePaid : ",
+                  RightJustify(FormatMask(totalSaved, "$####,###.#0"), 12));
     }
-    text += kSeparatorLine;
-    text += kCrLf;
+    text.Separator();
+    text.Blank();
 
-    out.workspace = std::move(text);
+    out.workspace = std::move(text).Take();
     return out;
 }
 

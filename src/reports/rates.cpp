@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 
 namespace ferrow {
@@ -40,25 +41,28 @@ ReportOutput RateComparisonReport(const ReportContext& ctx) {
     Money amounts[5];
     for (int k = 0; k < 5; ++k) amounts[k] = first + step * k;
 
-    std::string text = kSeparatorLine;
-    text += "Mortgage Rate Comparisions Report\r\n";
-    text += std::string(13, ' ');
-    for (Money a : amounts) text += FormatMask(a, "###,###.00") + "     ";
-    text += kCrLf;
+    LineWriter text(ctx.workspace);
+    WriteReportHeader(text, loan, ctx.owner, ctx.date);
+    text.Blank();
+    text.Separator();
+    text.Line("Mortgage Rate Comparisions Report");
+    text.Text(std::string(13, ' '));
+    for (Money a : amounts) text.Text(FormatMask(a, "###,###.00"), "     ");
+    text.Line();
     for (int j = 0; j <= 10; ++j) {
         const float rate =
             ToSingle(static_cast<double>(loan.AnnualRate - 1.0f) + 0.2 * static_cast<double>(j));
-        text += FormatMask(rate, "00.00") + "  ";
+        text.Text(FormatMask(rate, "00.00"), "  ");
         for (Money a : amounts)
-            text += "       " + FormatMask(ComparisonPayment(rate, a, loan.TermMonths), "####.00") +
-                    "   ";
-        text += kCrLf;
+            text.Text("       ", FormatMask(ComparisonPayment(rate, a, loan.TermMonths), "####.00"),
+                      "   ");
+        text.Line();
     }
-    text += kSeparatorLine;
+    text.Separator();
+    text.Blank();
 
     ReportOutput out;
-    out.workspace =
-        WriteReportHeader(ctx.workspace, loan, ctx.owner, ctx.date) + "\r\n" + text + "\r\n";
+    out.workspace = std::move(text).Take();
     return out;
 }
 

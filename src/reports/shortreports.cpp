@@ -5,9 +5,10 @@
 #include <string>
 
 #include "engine/amortize.h"
-#include "text/textfields.h"
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {
@@ -30,11 +31,12 @@ std::optional<Message> CountRangeCheck(std::string_view text, std::int64_t low) 
 }
 
 // The separator line and the title, then the common header.
-std::string ReportStart(const ReportContext& ctx, std::string_view title) {
-    std::string text = ctx.workspace + kSeparatorLine;
-    text += title;
-    text += kCrLf;
-    return WriteReportHeader(text, ctx.loan, ctx.owner, ctx.date);
+LineWriter ReportStart(const ReportContext& ctx, std::string_view title) {
+    LineWriter text(ctx.workspace);
+    text.Separator();
+    text.Line(title);
+    WriteReportHeader(text, ctx.loan, ctx.owner, ctx.date);
+    return text;
 }
 
 ReportOutput StartOutput(const PrepaymentLoad& prepayments) {
@@ -46,10 +48,13 @@ ReportOutput StartOutput(const PrepaymentLoad& prepayments) {
 }  // namespace
 
 ReportOutput PaymentReport(const ReportContext& ctx) {
+    LineWriter text = ReportStart(ctx, "Estimated Monthly Payment Report");
+    text.Line("Monthly Payment: ", FormatMask(ctx.loan.MonthlyPayment, "$####.00"));
+    text.Blank();
+    text.Separator();
+
     ReportOutput out;
-    out.workspace = ReportStart(ctx, "Estimated Monthly Payment Report");
-    out.workspace += "Monthly Payment: " + FormatMask(ctx.loan.MonthlyPayment, "$####.00") +
-                     "\r\n\r\n" + kSeparatorLine;
+    out.workspace = std::move(text).Take();
     return out;
 }
 
@@ -60,13 +65,14 @@ std::optional<Message> ValidateBalloonEntry(const BalloonEntry& entry) {
 ReportOutput BalloonReport(const ReportContext& ctx, const PrepaymentLoad& prepayments,
                            const BalloonEntry& entry) {
     ReportOutput out = StartOutput(prepayments);
-    std::string workspace = ReportStart(ctx, "Balloon Payment Report");
+    LineWriter text = ReportStart(ctx, "Balloon Payment Report");
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.numPymts));
 
-    std::string text = "At the term of this BALLOON, you will have:\r\n";
-    text += "Invested in Principal  : " + FormatMask(r.TotalPrincipal, "$###,###.#0") + "\r\n";
-    text += "Invested in Pre-Paymt  : " + FormatMask(r.TotalPrepaid, "$####,###.#0") + "\r\n";
-    text += "Invested in Interest   : " + FormatMask(r.TotalInterest, "$####,###.#0") + "\r\n\r\n";
+    text.Line("At the term of this BALLOON, you will have:");
+    text.Line("Invested in Principal  : ", FormatMask(r.TotalPrincipal, "$###,###.#0"));
+    text.Line("Invested in Pre-Paymt  : ", FormatMask(r.TotalPrepaid, "$####,###.#0"));
+    text.Line("Invested in Interest   : ", FormatMask(r.TotalInterest, "$####,###.#0"));
+    text.Blank();
 
     // A balloon of 0 means "calculate it"; one below the balance cannot end the loan, so the
     // balance is taken instead. A larger one stays as typed.
@@ -78,12 +84,13 @@ ReportOutput BalloonReport(const ReportContext& ctx, const PrepaymentLoad& prepa
             "...using calculated values"));
         balloon = r.Balance;
     }
-    text += "Made a Final Payment of:" + FormatMask(balloon, "$####,###.00") + "\r\n\r\n";
+    text.Line("Made a Final Payment of:", FormatMask(balloon, "$####,###.00"));
+    text.Blank();
     Money total = r.TotalPrincipal + r.TotalPrepaid + r.TotalInterest + balloon;
-    text += "* Total Investment     :" + FormatMask(total, "$#######.00") + "\r\n";
-    text += kSeparatorLine;
+    text.Line("* Total Investment     :", FormatMask(total, "$#######.00"));
+    text.Separator();
 
-    out.workspace = workspace + text;
+    out.workspace = std::move(text).Take();
     return out;
 }
 
@@ -103,23 +110,24 @@ std::optional<Message> ValidateRemainingEntry(const RemainingEntry& entry) {
 ReportOutput RemainingBalanceReport(const ReportContext& ctx, const PrepaymentLoad& prepayments,
                                     const RemainingEntry& entry) {
     ReportOutput out = StartOutput(prepayments);
-    std::string workspace = ReportStart(ctx, "Remaining Balance Report");
+    LineWriter text = ReportStart(ctx, "Remaining Balance Report");
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.numPymts));
 
     // Every amount starts with "$", so each field is 12 blanks, the amount and one blank.
-    std::string text =
-        FormatMask(std::int64_t{r.PaymentsDone}, "###") + " Payments of  have been made.\r\n";
-    text += "Your investment in Principal : " +
-            RightJustify(FormatMask(r.TotalPrincipal + r.TotalPrepaid, "$###,###.#0"), 12) +
-            "  which includes: " + RightJustify(FormatMask(r.TotalPrepaid, "$####,###.#0"), 12) +
-            " in prepayments\r\n";
-    text += "Your investment in Interest  : " +
-            RightJustify(FormatMask(r.TotalInterest, "$####,###.#0"), 12) + "\r\n\r\n";
-    text += "The remaining balance due is : " +
-            RightJustify(FormatMask(r.Balance, "$####,###.#0"), 12) + "\r\n\r\n\r\n";
-    text += kSeparatorLine;
+    auto field = [](Money m, std::string_view mask) {
+        return RightJustify(FormatMask(m, mask), 12);
+    };
+    text.Line(FormatMask(std::int64_t{r.PaymentsDone}, "###"), " Payments of  have been made.");
+    text.Line(
+        "Your investment in Principal : ", field(r.TotalPrincipal + r.TotalPrepaid, "$###,###.#0"),
+        "  which includes: ", field(r.TotalPrepaid, "$####,###.#0"), " in prepayments");
+    text.Line("Your investment in Interest  : ", field(r.TotalInterest, "$####,###.#0"));
+    text.Blank();
+    text.Line("The remaining balance due is : ", field(r.Balance, "$####,###.#0"));
+    text.Blank(2);
+    text.Separator();
 
-    out.workspace = workspace + text;
+    out.workspace = std::move(text).Take();
     return out;
 }
 
@@ -140,22 +148,24 @@ ReportOutput EquityReport(const ReportContext& ctx, const PrepaymentLoad& prepay
                           const EquityEntry& entry) {
     ReportOutput out = StartOutput(prepayments);
     // The title follows the header in this report.
-    std::string workspace = WriteReportHeader(ctx.workspace, ctx.loan, ctx.owner, ctx.date);
-    workspace += kSeparatorLine;
-    workspace += "Equity vs. Balance Report\r\n";
+    LineWriter text(ctx.workspace);
+    WriteReportHeader(text, ctx.loan, ctx.owner, ctx.date);
+    text.Separator();
+    text.Line("Equity vs. Balance Report");
 
     Money value = TypedAmount(entry.value);
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.pymts));
 
-    std::string text =
-        "After " + entry.pymts + " payments have been made, the following applies:\r\n\r\n";
-    text += "Estimated Value of Property  : " + FormatMask(value, "$###,###.#0") + "\r\n";
-    text += "(minus) Remaining Balance    : " + FormatMask(r.Balance, "$####,###.#0") + "\r\n\r\n";
-    text += "******  EQUITY  ******       : " + FormatMask(value - r.Balance, "$####,###.#0") +
-            "\r\n\r\n";
-    text += kSeparatorLine;
+    text.Line("After ", entry.pymts, " payments have been made, the following applies:");
+    text.Blank();
+    text.Line("Estimated Value of Property  : ", FormatMask(value, "$###,###.#0"));
+    text.Line("(minus) Remaining Balance    : ", FormatMask(r.Balance, "$####,###.#0"));
+    text.Blank();
+    text.Line("******  EQUITY  ******       : ", FormatMask(value - r.Balance, "$####,###.#0"));
+    text.Blank();
+    text.Separator();
 
-    out.workspace = workspace + text;
+    out.workspace = std::move(text).Take();
     return out;
 }
 

@@ -3,41 +3,20 @@
 #include <cstdint>
 #include <string>
 
+#include "reports/reportparts.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {
 
-std::string Line(std::string_view text) {
-    std::string out(text);
-    out += kCrLf;
-    return out;
-}
-
-std::string SummaryHeading(const LoanRecord& loan, const CivilDate& date) {
-    std::string out = kSeparatorLine;
-    out += Line("Yearly Summary Report");
-    out += Line("Report Date : " + FormatReportDate(date));
-    out += kCrLf;
-    out += Line("-------- Loan Detail --------->");
-    out += Line("Title     : " + loan.Title.Utf8());
-    out += Line("Comments   : " + loan.Comments.Utf8());
-    out += Line("Principal : $" + NumberToText(loan.Principal) +
-                "     Interest  : " + NumberToText(loan.AnnualRate) +
-                "%     Term      : " + NumberToText(loan.TermMonths) + " months");
-    out += Line("Start Month: " + NumberToText(loan.StartMonth) +
-                "          Start Year : " + NumberToText(loan.StartYear()));
-    out += kCrLf;
-    return out;
-}
-
 // The pieces follow one another without padding, so the columns only line up while the
 // amounts keep their width; that is how the report has always looked.
-std::string YearLine(int year, double interest, double principal, double balance, int paymentNo) {
-    return Line(NumberToText(year) + "     " + FormatMask(interest, "$##,###.#0") + "        " +
-                FormatMask(principal, "$###,###.#0") + "      " +
-                FormatMask(balance, "$###,###.#0") + "      " + FormatMask(paymentNo, "###"));
+void YearLine(LineWriter& out, int year, double interest, double principal, double balance,
+              int paymentNo) {
+    out.Line(NumberToText(year), "     ", FormatMask(interest, "$##,###.#0"), "        ",
+             FormatMask(principal, "$###,###.#0"), "      ", FormatMask(balance, "$###,###.#0"),
+             "      ", FormatMask(paymentNo, "###"));
 }
 
 }  // namespace
@@ -47,8 +26,9 @@ ReportOutput YearlySummaryReport(const ReportContext& ctx, const PrepaymentLoad&
     ReportOutput out;
     if (prepayments.message) out.messages.push_back(*prepayments.message);
 
-    std::string text = ctx.workspace + SummaryHeading(loan, ctx.date);
-    text += Line("Year   YTD-Interest   YTD-Principal   Balance   Ending-Pymt#");
+    LineWriter text(ctx.workspace);
+    WriteLoanDetail(text, "Yearly Summary Report", loan, ctx.date);
+    text.Line("Year   YTD-Interest   YTD-Principal   Balance   Ending-Pymt#");
 
     const double payment = loan.MonthlyPayment.ToDouble();
     const double rateFraction = static_cast<double>(loan.AnnualRate) / 100;
@@ -69,18 +49,17 @@ ReportOutput YearlySummaryReport(const ReportContext& ctx, const PrepaymentLoad&
         if (last) endingPayment = n;
         if ((loan.StartMonth + n - 1) % 12 == 0) {
             ++years;
-            text += YearLine(years + loan.StartYear() - 1, ytdInterest, ytdPrincipal, balance, n);
+            YearLine(text, years + loan.StartYear() - 1, ytdInterest, ytdPrincipal, balance, n);
             ytdInterest = ytdPrincipal = 0;
         }
         if (last) break;
     }
-    text += YearLine(years + loan.StartYear(), ytdInterest, ytdPrincipal, balance, endingPayment);
-    text += kCrLf;
-    text += std::string(55, '=');
-    text += kCrLf;
-    text += kCrLf;
+    YearLine(text, years + loan.StartYear(), ytdInterest, ytdPrincipal, balance, endingPayment);
+    text.Blank();
+    text.Separator();
+    text.Blank();
 
-    out.workspace = std::move(text);
+    out.workspace = std::move(text).Take();
     return out;
 }
 

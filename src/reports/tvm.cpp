@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "text/linewriter.h"
 #include "text/textfields.h"
 
 namespace ferrow {
@@ -70,22 +71,21 @@ ReportOutput TimeValueOfMoney(const TvmEntry& entry, const std::string& owner,
     for (double v : {pv, rate, months, last})
         if (std::fabs(v) >= kLargestShown) return Refused(workspace, kTooLarge);
 
-    std::string block(85, '=');
-    block += kCrLf;
-    block += "Report produced for : " + owner + "\r\n";
-    block += heading;
-    block += kCrLf;
-    block += kCrLf;
-    block += "Present Value   : " + FormatMask(pv, "$###,###.#0") + "\r\n";
-    block += "Interest Rate     : " + FormatMask(rate, "##.###") + "\r\n";
-    block += "Number of Periods : " + FormatMask(months, "###0") + "\r\n";
+    LineWriter block(workspace);
+    block.Line(std::string(85, '='));
+    block.Line("Report produced for : ", owner);
+    block.Line(heading);
+    block.Blank();
+    block.Line("Present Value   : ", FormatMask(pv, "$###,###.#0"));
+    block.Line("Interest Rate     : ", FormatMask(rate, "##.###"));
+    block.Line("Number of Periods : ", FormatMask(months, "###0"));
     if (mode == 3)
-        block += "Monthly Payment   : " + FormatMask(pmt, "$##,###.##") + "\r\n";
+        block.Line("Monthly Payment   : ", FormatMask(pmt, "$##,###.##"));
     else
-        block += "Future Value      : " + FormatMask(fv, "$###,###.##") + "\r\n";
+        block.Line("Future Value      : ", FormatMask(fv, "$###,###.##"));
 
     ReportOutput out;
-    out.workspace = std::string(workspace) + block;
+    out.workspace = std::move(block).Take();
     return out;
 }
 

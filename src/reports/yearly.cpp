@@ -5,8 +5,9 @@
 #include <array>
 #include <string>
 
-#include "text/textfields.h"
 #include "storage/prepayments.h"
+#include "text/linewriter.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {
@@ -18,51 +19,48 @@ constexpr int kEntries = 17;  // header, year heading, 12 payment lines, totals 
 // Kept as Money so the balance and the year sums stay exact whole cents.
 Money ToCents(double value) { return Money::FromDecimal(Decimal::FromDouble(value).RoundedTo(2)); }
 
+// The block's header lines are printed as one entry, so they are written together.
 std::string BlockHeader(const ReportContext& ctx) {
     const LoanRecord& loan = ctx.loan;
-    std::string h = "     " + std::string(55, '=') + "\r\n";
-    h += std::string(15, ' ') + "     Yearly Amortization Report  for: " + loan.Title.Utf8() +
-         "\r\n";
-    h += "     Report Produced for: " + ctx.owner + std::string(9, ' ') +
-         "Report Date: " + FormatReportDate(ctx.date) + "\r\n\r\n";
-    h += "     Principal : " + FormatMask(loan.Principal, "$###,###.#0") +
-         "    Interest  : " + NumberToText(loan.AnnualRate) +
-         "    Term  : " + NumberToText(loan.TermMonths) + " months\r\n";
-    h += "     Starting Month : " + NumberToText(loan.StartMonth) +
-         " ,Year : " + NumberToText(loan.StartYear()) + "\r\n";
-    h += "     " + std::string(85, '-') + "\r\n";
-    return h;
+    LineWriter h;
+    h.Separator("     ");
+    h.Line(std::string(15, ' '), "     Yearly Amortization Report  for: ", loan.Title.Utf8());
+    h.Line("     Report Produced for: ", ctx.owner, std::string(9, ' '),
+           "Report Date: ", FormatReportDate(ctx.date));
+    h.Blank();
+    h.Line("     Principal : ", FormatMask(loan.Principal, "$###,###.#0"),
+           "    Interest  : ", NumberToText(loan.AnnualRate),
+           "    Term  : ", NumberToText(loan.TermMonths), " months");
+    h.Line("     Starting Month : ", NumberToText(loan.StartMonth),
+           " ,Year : ", NumberToText(loan.StartYear()));
+    h.Line("     ", std::string(85, '-'));
+    return std::move(h).Take();
 }
 
 std::string YearHeading(int year) {
-    return "     Year :" + std::to_string(year) +
-           "\r\n     Pymt  Month     Pre-Pymt   Payment   Principal   Interest    Balance\r\n";
+    LineWriter h;
+    h.Line("     Year :", std::to_string(year));
+    h.Line("     Pymt  Month     Pre-Pymt   Payment   Principal   Interest    Balance");
+    return std::move(h).Take();
 }
 
 // A zero prepayment takes RightJustify's zero rule and makes its line 4 characters longer.
 // `paymentField` is the same on every line of a run, so the caller builds it once.
 std::string PaymentLine(int number, int month, Money prepayment, std::string_view paymentField,
                         Money principal, Money interest, Money balance) {
-    std::string line;
-    line.reserve(96);
-    line += "     ";
-    line += RightJustify(FormatMask(number, "000"), 5);
-    line += "  ";
-    line += RightJustify(FormatMask(month, "00"), 8);
-    line += RightJustify(FormatMask(prepayment, "#####.00"), 17);
-    line += paymentField;
-    line += RightJustify(FormatMask(principal, "#####.00"), 11);
-    line += RightJustify(FormatMask(interest, "#####.00"), 11);
-    line += RightJustify(FormatMask(balance, "######.00"), 12);
-    line += kCrLf;
-    return line;
+    return TextLine("     ", RightJustify(FormatMask(number, "000"), 5), "  ",
+                    RightJustify(FormatMask(month, "00"), 8),
+                    RightJustify(FormatMask(prepayment, "#####.00"), 17), paymentField,
+                    RightJustify(FormatMask(principal, "#####.00"), 11),
+                    RightJustify(FormatMask(interest, "#####.00"), 11),
+                    RightJustify(FormatMask(balance, "######.00"), 12));
 }
 
 std::string TotalsLine(Money prepaid, Money principal, Money interest) {
-    return "     Totals" + std::string(16, ' ') +
-           RightJustify(FormatMask(prepaid, "######.00"), 13) + std::string(16, ' ') +
-           RightJustify(FormatMask(principal, "######.00"), 11) +
-           RightJustify(FormatMask(interest, "######.00"), 11) + "\r\n";
+    return TextLine("     Totals", std::string(16, ' '),
+                    RightJustify(FormatMask(prepaid, "######.00"), 13), std::string(16, ' '),
+                    RightJustify(FormatMask(principal, "######.00"), 11),
+                    RightJustify(FormatMask(interest, "######.00"), 11));
 }
 
 class YearBlock {
@@ -108,7 +106,7 @@ class Printer {
         auto& entries = block.Entries();
         for (std::size_t k = 0; k < 15; ++k) {
             std::string text = entries[k];
-            if (k >= 2) text = text.substr(0, text.find("\r\n"));
+            if (k >= 2) text = text.substr(0, text.find(kCrLf));
             ops_->push_back({PrintOp::Kind::Line, std::move(text), 0});
             entries[k].clear();
         }

@@ -2,9 +2,8 @@
 // text, the numeric value of a text and messages as values. It includes nothing of the project
 // and only the C++ standard library.
 //
-// The text conventions every report, dialog and file of the program shares: line ends, the
-// separator line, number masks, number to text without a mask, the numeric value of a text
-// and the report date.
+// The text conventions every report, dialog and file of the program shares: the line end,
+// number masks, number to text without a mask, the numeric value of a text and the report date.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +15,8 @@
 
 namespace ferrow {
 
+// The line end of every report and data file (LineWriter writes report lines with it).
 inline constexpr std::string_view kCrLf = "\r\n";
-// 55 "=" and CR LF: reports open and close with it.
-inline const std::string kSeparatorLine = std::string(55, '=') + "\r\n";
 
 // A number written with a mask such as "$###,###.#0": '#' and '0' are digit places, a comma
 // among the integer places groups by thousands, other characters are copied. The value is
