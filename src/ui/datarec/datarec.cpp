@@ -273,7 +273,7 @@ void DataRec::ShowRecordInEditor() {
     SyncScroller();
 }
 
-int DataRec::SaveRecord() {
+SaveResult DataRec::SaveRecord() {
     EditorFields fields = Fields();
     const SaveResult result = SaveEditorRecord(state_.db, state_.platform, fields, [this] {
         status_->setText(kBuildingStatus);
@@ -282,12 +282,12 @@ int DataRec::SaveRecord() {
     // The store may have put " 1" into the term and the new payment into its box.
     if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
-    if (result != SaveResult::Appended) return 0;
+    if (result != SaveResult::Appended) return result;
     // A new detail file has been built; a detail window still showing the old one must not
     // write it back.
     if (detail_ && detail_->isVisible()) detail_->reject();
     ShowRecordInEditor();
-    return 1;
+    return result;
 }
 
 // --- The scroll bar ------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The record editor window DataRec: the user types a loan's figures, steps through the records
 // of the Working file, appends and deletes records and opens the prepayment detail window.
 // Every way of leaving the record shown stores it first; the rules of storing, appending and
-// deleting are in storage/editing.h, the window only moves texts between its boxes and them.
+// deleting are in editing/editing.h, the window only moves texts between its boxes and them.
 // The main window also uses ShowRecordInEditor to read the active record, on the hidden window.
 #pragma once
 
@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace ferrow {
 struct EditorFields;
+enum class SaveResult;
 }
 
 namespace ferrow::ui {
@@ -39,8 +40,8 @@ class DataRec : public QDialog {
     // when it was loaded but hidden).
     void ShowModeless();
 
-    // Stores the fields: 1 when a new record was appended, 0 when the loaded one was updated.
-    int SaveRecord();
+    // Stores the fields: the loaded record updated, a new one appended, or nothing written.
+    SaveResult SaveRecord();
     // One blank in every text box, Jan and 1965 selected.
     void ClearFields();
     // The scroll bar's range 1..RecordCount, its steps 1 and RecordCount / 10 + 1.
