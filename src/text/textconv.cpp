@@ -37,80 +37,101 @@ std::string GroupThousands(const std::string& digits) {
     return out;
 }
 
+// A mask read once, before any value goes into it. "$###,###.#0" has the prefix "$", groups
+// by thousands, no integer "0" place and two decimals of which the second is always shown.
+struct MaskLayout {
+    std::string prefix;           // literals before the first integer digit place (the "$")
+    std::string intSuffix;        // literals of the integer part after it
+    int intZeroPlaces = 0;        // "0" places of the integer part: the fewest integer digits shown
+    bool groupThousands = false;  // a comma between the first and the last integer place
+    bool hasPeriod = false;
+    std::string_view fracMask;  // what follows the period
+    int decimals = 0;           // digit places of the fraction
+    int lastZero = -1;          // ordinal of the last "0" place of the fraction, -1 for none
+};
+
+void ReadFraction(std::string_view fracMask, MaskLayout& layout) {
+    layout.fracMask = fracMask;
+    for (char c : fracMask) {
+        if (!IsDigitPlace(c)) continue;
+        if (c == '0') layout.lastZero = layout.decimals;
+        ++layout.decimals;
+    }
+}
+
+void ReadInteger(std::string_view intMask, MaskLayout& layout) {
+    const std::size_t firstPlace = intMask.find_first_of("#0");
+    const std::size_t lastPlace = intMask.find_last_of("#0");
+    for (std::size_t i = 0; i < intMask.size(); ++i) {
+        const char c = intMask[i];
+        if (c == '0') ++layout.intZeroPlaces;
+        // A comma groups only when it stands among the digit places.
+        if (c == ',' && firstPlace != std::string_view::npos && i > firstPlace && i < lastPlace)
+            layout.groupThousands = true;
+        if (IsDigitPlace(c) || c == ',') continue;
+        // Literals stand before the digits when they come before the first digit place (the "$"
+        // of every money mask), after them otherwise.
+        if (firstPlace == std::string_view::npos || i < firstPlace)
+            layout.prefix += c;
+        else
+            layout.intSuffix += c;
+    }
+}
+
+MaskLayout ReadMask(std::string_view mask) {
+    MaskLayout layout;
+    const std::size_t period = mask.find('.');
+    layout.hasPeriod = period != std::string_view::npos;
+    ReadInteger(layout.hasPeriod ? mask.substr(0, period) : mask, layout);
+    if (layout.hasPeriod) ReadFraction(mask.substr(period + 1), layout);
+    return layout;
+}
+
+std::string IntegerPart(const Decimal& rounded, const MaskLayout& layout) {
+    std::string digits = rounded.IntegerDigits();
+    const auto zeroPlaces = static_cast<std::size_t>(layout.intZeroPlaces);
+    if (digits.size() < zeroPlaces) digits.insert(0, zeroPlaces - digits.size(), '0');
+    return layout.groupThousands ? GroupThousands(digits) : digits;
+}
+
+// The decimals shown: every place up to the last "0" place, and beyond it as far as the last
+// digit that is not zero ("#.#0" shows 1.5 as "1.50", "#.##" as "1.5").
+int ShownDecimals(const std::string& frac, const MaskLayout& layout) {
+    for (int k = layout.decimals - 1; k > layout.lastZero; --k)
+        if (frac[static_cast<std::size_t>(k)] != '0') return k + 1;
+    return layout.lastZero + 1;
+}
+
+// The fraction's digits and literals in mask order; commas there are dropped.
+std::string FractionPart(const Decimal& rounded, const MaskLayout& layout) {
+    const std::string frac = rounded.FractionDigits(layout.decimals);
+    const int shown = ShownDecimals(frac, layout);
+    std::string out;
+    int ordinal = 0;
+    for (char c : layout.fracMask) {
+        if (IsDigitPlace(c)) {
+            if (ordinal < shown) out += frac[static_cast<std::size_t>(ordinal)];
+            ++ordinal;
+        } else if (c != ',') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FormatMask(const Decimal& value, std::string_view mask) {
-    std::size_t period = mask.find('.');
-    bool hasPeriod = period != std::string_view::npos;
-    std::string_view intMask = hasPeriod ? mask.substr(0, period) : mask;
-    std::string_view fracMask = hasPeriod ? mask.substr(period + 1) : std::string_view{};
-
-    int decimals = 0;
-    int lastZero = -1;  // ordinal of the last "0" place of the fraction
-    for (char c : fracMask) {
-        if (IsDigitPlace(c)) {
-            if (c == '0') lastZero = decimals;
-            ++decimals;
-        }
-    }
-
-    int intZeroPlaces = 0;
-    bool comma = false;
-    std::size_t firstPlace = std::string_view::npos, lastPlace = std::string_view::npos;
-    for (std::size_t i = 0; i < intMask.size(); ++i) {
-        if (IsDigitPlace(intMask[i])) {
-            if (firstPlace == std::string_view::npos) firstPlace = i;
-            lastPlace = i;
-            if (intMask[i] == '0') ++intZeroPlaces;
-        }
-    }
-    if (firstPlace != std::string_view::npos) {
-        for (std::size_t i = firstPlace; i < lastPlace; ++i)
-            if (intMask[i] == ',') comma = true;
-    }
-
-    // Literal characters of the integer part stand before the digits when they come before the
-    // first digit place (the "$" of every money mask), after them otherwise.
-    std::string prefix, intSuffix;
-    for (std::size_t i = 0; i < intMask.size(); ++i) {
-        char c = intMask[i];
-        if (IsDigitPlace(c) || c == ',') continue;
-        if (firstPlace == std::string_view::npos || i < firstPlace)
-            prefix += c;
-        else
-            intSuffix += c;
-    }
-
-    Decimal rounded = value.RoundedTo(decimals);
-    std::string intDigits = rounded.IntegerDigits();
-    if (static_cast<int>(intDigits.size()) < intZeroPlaces)
-        intDigits.insert(0, static_cast<std::size_t>(intZeroPlaces) - intDigits.size(), '0');
-    if (comma) intDigits = GroupThousands(intDigits);
-
+    const MaskLayout layout = ReadMask(mask);
+    const Decimal rounded = value.RoundedTo(layout.decimals);
     std::string out;
     if (rounded.negative) out += '-';
-    out += prefix;
-    out += intDigits;
-    out += intSuffix;
-    if (hasPeriod) {
+    out += layout.prefix;
+    out += IntegerPart(rounded, layout);
+    out += layout.intSuffix;
+    if (layout.hasPeriod) {
         out += '.';
-        std::string frac = rounded.FractionDigits(decimals);
-        int shown = lastZero + 1;
-        for (int k = decimals - 1; k >= shown; --k) {
-            if (frac[static_cast<std::size_t>(k)] != '0') {
-                shown = k + 1;
-                break;
-            }
-        }
-        int ordinal = 0;
-        for (char c : fracMask) {
-            if (IsDigitPlace(c)) {
-                if (ordinal < shown) out += frac[static_cast<std::size_t>(ordinal)];
-                ++ordinal;
-            } else if (c != ',') {
-                out += c;
-            }
-        }
+        out += FractionPart(rounded, layout);
     }
     return out;
 }
