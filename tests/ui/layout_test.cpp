@@ -151,13 +151,15 @@ TEST_F(LayoutTest, ColoursAndFonts) {
     EXPECT_EQ(background("Frame1"), QColor(0, 128, 128));
     EXPECT_EQ(Control("Exit")->palette().color(QPalette::Button), QColor(0, 192, 0));
 
-    // The designed faces resolve through fontconfig to their metric-compatible stand-ins.
-    const QFontInfo buffer(Control("Buffer")->font());
-    EXPECT_EQ(buffer.family().toStdString(), "Liberation Serif");
+    // The faces as designed; which installed font stands in for them is the machine's choice
+    // (Liberation, or Nimbus once the URW fonts are installed), so only the workspace's need is
+    // checked there: its report columns line up only in a fixed-pitch face.
+    EXPECT_EQ(Control("Buffer")->font().family().toStdString(), "Times New Roman");
     EXPECT_EQ(Control("Buffer")->font().pointSizeF(), 9.0);
-    EXPECT_EQ(QFontInfo(Control("SelMsg")->font()).family().toStdString(), "Liberation Serif");
+    EXPECT_EQ(Control("SelMsg")->font().family().toStdString(), "Times New Roman");
     EXPECT_EQ(Control("SelMsg")->font().pointSizeF(), 18.0);
-    EXPECT_EQ(QFontInfo(menu->centralWidget()->font()).family().toStdString(), "Liberation Mono");
+    EXPECT_EQ(menu->centralWidget()->font().family().toStdString(), "Courier");
+    EXPECT_TRUE(QFontInfo(menu->centralWidget()->font()).fixedPitch());
     EXPECT_EQ(menu->centralWidget()->font().pointSizeF(), 12.0);
 }
 
