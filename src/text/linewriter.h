@@ -18,7 +18,7 @@ inline constexpr std::size_t kSeparatorWidth = 55;
 // What a line is made of: texts and single characters. Numbers go through a mask or
 // NumberToText first, so that a stray int can never become a character.
 template <typename T>
-concept LinePart = std::convertible_to<const T&, std::string_view> || std::same_as<T, char>;
+concept LinePiece = std::convertible_to<const T&, std::string_view> || std::same_as<T, char>;
 
 class LineWriter {
   public:
@@ -27,11 +27,11 @@ class LineWriter {
     // no line end is added after it.
     explicit LineWriter(std::string_view start) : text_(start) {}
 
-    // One line made of `parts` in order, then CR LF. Without parts it is an empty line (or,
+    // One line made of `pieces` in order, then CR LF. Without pieces it is an empty line (or,
     // right after the start text, the end of its last line).
-    template <LinePart... Parts>
-    LineWriter& Line(const Parts&... parts) {
-        Text(parts...);
+    template <LinePiece... Pieces>
+    LineWriter& Line(const Pieces&... pieces) {
+        Text(pieces...);
         text_ += kCrLf;
         return *this;
     }
@@ -44,12 +44,12 @@ class LineWriter {
     LineWriter& Separator(std::string_view indent = {}) {
         return Line(indent, std::string(kSeparatorWidth, '='));
     }
-    // `parts` without a line end: a line built piece by piece, or a report that stops in the
+    // `pieces` without a line end: a line built piece by piece, or a report that stops in the
     // middle of a line.
-    template <LinePart... Parts>
-    LineWriter& Text(const Parts&... parts) {
-        text_.reserve(text_.size() + (Length(parts) + ... + kCrLf.size()));
-        ((text_ += parts), ...);
+    template <LinePiece... Pieces>
+    LineWriter& Text(const Pieces&... pieces) {
+        text_.reserve(text_.size() + (Length(pieces) + ... + kCrLf.size()));
+        ((text_ += pieces), ...);
         return *this;
     }
 
@@ -64,9 +64,9 @@ class LineWriter {
 };
 
 // One line as a text of its own, CR LF included, for reports that keep their lines apart.
-template <LinePart... Parts>
-std::string TextLine(const Parts&... parts) {
-    return std::move(LineWriter().Line(parts...)).Take();
+template <LinePiece... Pieces>
+std::string TextLine(const Pieces&... pieces) {
+    return std::move(LineWriter().Line(pieces...)).Take();
 }
 
 }  // namespace ferrow

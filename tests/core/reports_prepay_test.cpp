@@ -1,5 +1,7 @@
 // The prepayment analysis: its whole text for a loan with prepayments, and the savings lines for
-// the Part's cases. Figures come from the unrounded walk over the whole term, worked by hand.
+// loans without prepayments, with a single small one, paid off early and with a payment too
+// small to pay the loan down. Figures come from the unrounded walk over the whole term, worked
+// by hand.
 #include <gtest/gtest.h>
 
 #include <string>
