@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/loanrecord.h"
 
 extern char** environ;
@@ -25,39 +27,30 @@ namespace fs = std::filesystem;
 class DataDir {
   public:
     DataDir() {
-        std::string pattern = (fs::temp_directory_path() / "ferrowick-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-
-        ferrow::LoanRecord loan;
-        loan.SerialNo = 1;
-        loan.Title.Assign("Thirty years from 1990");
-        loan.Principal = ferrow::Money::FromUnits(100000);
-        loan.AnnualRate = 7.0f;
-        loan.TermMonths = 360;
-        loan.StartMonth = 1;
-        loan.StartYearIndex = 26;                                 // 1990
-        loan.MonthlyPayment = ferrow::Money::FromTicks(6653000);  // 665.30
-        loan.PrepayFileName.Assign("Det1.Dat");
+        using namespace ferrow::testing;
+        const ferrow::LoanRecord loan = TestLoan("Thirty years from 1990")
+                                            .Serial(1)
+                                            .Principal(Units(100000))
+                                            .Rate(7.0f)
+                                            .Term(360)
+                                            .Starting(1, 1990)
+                                            .Payment(Cents(66530))
+                                            .DetailFile("Det1.Dat");
         auto bytes = ferrow::EncodeRecord(loan);
-        std::ofstream(path_ / "Ferrow.dat", std::ios::binary)
+        std::ofstream(dir_ / "Ferrow.dat", std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
         // A prepayment with every sixth payment, as the detail editor writes them.
-        std::ofstream detail(path_ / "Det1.Dat", std::ios::binary);
+        std::ofstream detail(dir_ / "Det1.Dat", std::ios::binary);
         for (int n = 1; n <= 360; ++n) {
             detail << ' ' << n << ',' << (n % 6 == 0 ? "$250.00" : "$.00") << ','
                    << std::string(13, ' ') << "\r\n";
         }
     }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return dir_.Path(); }
 
   private:
-    fs::path path_;
+    ferrow::testing::TempDir dir_;
 };
 
 const DataDir& Data() {

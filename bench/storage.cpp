@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shared/temp_dir.h"
 #include "storage/database.h"
 #include "storage/loanrecord.h"
 
@@ -34,10 +35,6 @@ class QuietPrompter : public ferrow::Prompter {
 class BigDatabase {
   public:
     BigDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ferrow-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
         std::string bytes;
         bytes.reserve(static_cast<std::size_t>(kRecords) * ferrow::kRecordSize);
         for (int i = 1; i <= kRecords; ++i) {
@@ -53,17 +50,13 @@ class BigDatabase {
             ferrow::RecordBytes b = ferrow::EncodeRecord(r);
             bytes.append(b.data(), b.size());
         }
-        std::ofstream(dir_ / "Ferrow.dat", std::ios::binary)
+        std::ofstream(Dir() / "Ferrow.dat", std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ~BigDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
 
   private:
-    std::filesystem::path dir_;
+    ferrow::testing::TempDir dir_;
 };
 
 BigDatabase& Data() {

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/report_check.h"
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/loanrecord.h"
 
 extern char** environ;
@@ -30,30 +32,16 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using ferrow::testing::Cents;
 using ferrow::testing::CrLfLines;
+using ferrow::testing::TestLoan;
+using ferrow::testing::Units;
 
 const std::string kSep = std::string(55, '=');
 
 // --- Data directories ---------------------------------------------------------------------
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ferrowick-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using ferrow::testing::TempDir;
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
@@ -90,38 +78,29 @@ std::string DetailFile(int term, const std::map<int, std::string>& amounts) {
 // Loan 1: 100000 at 7 % for 360 months from July 1990, payment 665.30, with prepayments of
 // 500 (payment 12) and 1500 (payment 24) in Det1.Dat.
 ferrow::LoanRecord FirstHome() {
-    ferrow::LoanRecord r;
-    r.SerialNo = 1;
-    r.Title.Assign("First Home");
-    r.Principal = ferrow::Money::FromUnits(100000);
-    r.AnnualRate = 7.0f;
-    r.TermMonths = 360;
-    r.StartMonth = 7;
-    r.StartYearIndex = 26;  // 1990
-    r.Comments.Assign("Thirty year fixed");
-    r.MonthlyPayment = ferrow::Money::FromTicks(6653000);
-    r.PrepayFileName.Assign("Det1.Dat");
-    return r;
+    return TestLoan("First Home")
+        .Serial(1)
+        .Principal(Units(100000))
+        .Rate(7.0f)
+        .Term(360)
+        .Starting(7, 1990)
+        .Comments("Thirty year fixed")
+        .Payment(Cents(66530))
+        .DetailFile("Det1.Dat");
 }
 
 // Loan 2: 12000 at 9.5 % for 48 months from May 1994, with a recurring prepayment of 100 for
 // payments 1 to 12 in its record; its detail file Det2.Dat is missing.
 ferrow::LoanRecord CarLoan() {
-    ferrow::LoanRecord r;
-    r.SerialNo = 2;
-    r.Title.Assign("Car");
-    r.Principal = ferrow::Money::FromUnits(12000);
-    r.AnnualRate = 9.5f;
-    r.TermMonths = 48;
-    r.StartMonth = 5;
-    r.StartYearIndex = 30;  // 1994
-    r.Comments.Assign("");
-    r.FixedPrepayment = ferrow::Money::FromUnits(100);
-    r.FixedPrepayFrom = 1;
-    r.FixedPrepayTo = 12;
-    r.MonthlyPayment = ferrow::Money::FromTicks(3014700);  // 301.47
-    r.PrepayFileName.Assign("Det2.Dat");
-    return r;
+    return TestLoan("Car")
+        .Serial(2)
+        .Principal(Units(12000))
+        .Rate(9.5f)
+        .Term(48)
+        .Starting(5, 1994)
+        .Recurring(Units(100), 1, 12)
+        .Payment(Cents(30147))
+        .DetailFile("Det2.Dat");
 }
 
 void BuildStandardDir(const fs::path& dir) {
@@ -161,7 +140,7 @@ std::ostream& operator<<(std::ostream& os, const RunResult& r) {
 class ChildEnvironment {
   public:
     ChildEnvironment() {
-        fs::create_directories(home_.path() / "config");
+        fs::create_directories(home_.Path() / "config");
         for (char** e = environ; *e != nullptr; ++e) {
             std::string_view var = *e;
             auto name = var.substr(0, var.find('='));
@@ -171,10 +150,10 @@ class ChildEnvironment {
             }
             vars_.emplace_back(var);
         }
-        vars_.push_back("HOME=" + home_.path().string());
+        vars_.push_back("HOME=" + home_.Path().string());
         vars_.push_back("XDG_CONFIG_HOME=" + ConfigDir().string());
     }
-    fs::path ConfigDir() const { return home_.path() / "config"; }
+    fs::path ConfigDir() const { return home_.Path() / "config"; }
     std::vector<char*> Envp() {
         std::vector<char*> envp;
         for (auto& v : vars_) envp.push_back(v.data());
@@ -297,9 +276,9 @@ std::vector<std::string> Report(std::vector<std::string> args) {
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override { BuildStandardDir(data_.path()); }
+    void SetUp() override { BuildStandardDir(data_.Path()); }
     RunResult Run(const std::vector<std::string>& args) {
-        return RunFerrowick(args, data_.path(), env_);
+        return RunFerrowick(args, data_.Path(), env_);
     }
 
     TempDir data_;
@@ -537,7 +516,7 @@ TEST_F(CliTest, FailedWriteOfStandardOutputIsAnError) {
     for (auto args : {Report({"cost"}), std::vector<std::string>{"list"},
                       std::vector<std::string>{"--version"}}) {
         SCOPED_TRACE(Joined(args));
-        auto r = RunFerrowick(args, data_.path(), env_, std::chrono::seconds(60), "/dev/full");
+        auto r = RunFerrowick(args, data_.Path(), env_, std::chrono::seconds(60), "/dev/full");
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_EQ(r.err, "ferrowick: cannot write standard output\n") << r;
     }
@@ -594,9 +573,9 @@ TEST(CliList, WindowsCharactersComeOutAsUtf8AndPartialRecordsAreIgnored) {
     ChildEnvironment env;
     auto loan = FirstHome();
     loan.Title.Assign("Caf\xC3\xA9 Lane");  // stored as the single byte E9
-    WriteFile(dir.path() / "Ferrow.dat", Encode({loan}) + std::string(50, 'x'));
-    ASSERT_EQ(ReadFile(dir.path() / "Ferrow.dat")[4 + 3], '\xE9');
-    auto r = RunFerrowick({"list"}, dir.path(), env);
+    WriteFile(dir.Path() / "Ferrow.dat", Encode({loan}) + std::string(50, 'x'));
+    ASSERT_EQ(ReadFile(dir.Path() / "Ferrow.dat")[4 + 3], '\xE9');
+    auto r = RunFerrowick({"list"}, dir.Path(), env);
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.out, "1\tCaf\xC3\xA9 Lane" + std::string(16, ' ') + "\r\n");
 }
@@ -606,35 +585,35 @@ TEST(CliList, WindowsCharactersComeOutAsUtf8AndPartialRecordsAreIgnored) {
 TEST(CliData, MissingLoanFileIsAnEmptyDatabase) {
     TempDir dir;
     ChildEnvironment env;
-    auto list = RunFerrowick({"list"}, dir.path(), env);
+    auto list = RunFerrowick({"list"}, dir.Path(), env);
     EXPECT_EQ(list.exitCode, 0) << list;
     EXPECT_EQ(list.out, "");
-    auto report = RunFerrowick(Report({"full-detail"}), dir.path(), env);
+    auto report = RunFerrowick(Report({"full-detail"}), dir.Path(), env);
     EXPECT_EQ(report.exitCode, 1) << report;
     EXPECT_EQ(report.err, "Invalid Record Number Entered!\n");
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
 TEST(CliData, MissingOrUnreadableDirectoryGivesOneLine) {
     TempDir dir;
     ChildEnvironment env;
-    WriteFile(dir.path() / "plain", "not a directory");
-    fs::create_directories(dir.path() / "odd" / "Ferrow.dat");  // a directory where the file goes
+    WriteFile(dir.Path() / "plain", "not a directory");
+    fs::create_directories(dir.Path() / "odd" / "Ferrow.dat");  // a directory where the file goes
     const std::vector<std::vector<std::string>> runs = {
-        {"list", "--dir", (dir.path() / "absent").string()},
-        Report({"cost", "--dir", (dir.path() / "absent").string()}),
-        {"list", "--dir", (dir.path() / "plain").string()},
-        Report({"cost", "--dir", (dir.path() / "odd").string()}),
-        {"--dir", (dir.path() / "absent").string()},
+        {"list", "--dir", (dir.Path() / "absent").string()},
+        Report({"cost", "--dir", (dir.Path() / "absent").string()}),
+        {"list", "--dir", (dir.Path() / "plain").string()},
+        Report({"cost", "--dir", (dir.Path() / "odd").string()}),
+        {"--dir", (dir.Path() / "absent").string()},
     };
     for (const auto& args : runs) {
         SCOPED_TRACE(Joined(args));
-        auto r = RunFerrowick(args, dir.path(), env);
+        auto r = RunFerrowick(args, dir.Path(), env);
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_EQ(Lines(r.err).size(), 1u) << r;
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_FALSE(fs::exists(dir.path() / "absent"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "absent"));
 }
 
 // Records of garbage: every report must end with a status of its own, never a crash or a hang.
@@ -650,8 +629,8 @@ TEST(CliData, GarbageRecordsNeverCrashAReport) {
             bytes += static_cast<char>(random() & 0xFF);
         }
     }
-    WriteFile(dir.path() / "Ferrow.dat", bytes);
-    WriteFile(dir.path() / "Det1.Dat", DetailFile(3, {{2, "$99999999999.00"}}));
+    WriteFile(dir.Path() / "Ferrow.dat", bytes);
+    WriteFile(dir.Path() / "Det1.Dat", DetailFile(3, {{2, "$99999999999.00"}}));
     const std::vector<std::vector<std::string>> reports = {
         {"full-detail"},
         {"payment"},
@@ -670,7 +649,7 @@ TEST(CliData, GarbageRecordsNeverCrashAReport) {
             args.push_back("--record");
             args.push_back(record);
             SCOPED_TRACE(args.front() + " on record " + record);
-            auto r = RunFerrowick(Report(args), dir.path(), env);
+            auto r = RunFerrowick(Report(args), dir.Path(), env);
             EXPECT_FALSE(r.timedOut) << r;
             EXPECT_EQ(r.signal, 0) << r;
             EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r;
@@ -681,7 +660,7 @@ TEST(CliData, GarbageRecordsNeverCrashAReport) {
 // --- Nothing in the data directory changes ----------------------------------------------------
 
 TEST_F(CliTest, NoFileIsCreatedOrChanged) {
-    const auto before = Snapshot(data_.path());
+    const auto before = Snapshot(data_.Path());
     const std::vector<std::vector<std::string>> runs = {
         Report({"full-detail"}),
         Report({"full-detail", "--record", "2"}),
@@ -704,10 +683,10 @@ TEST_F(CliTest, NoFileIsCreatedOrChanged) {
         auto r = Run(args);
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r;
     }
-    EXPECT_EQ(Snapshot(data_.path()), before);
-    EXPECT_FALSE(fs::exists(data_.path() / "Ferrow.tmp"));
-    EXPECT_FALSE(fs::exists(data_.path() / "Qfen.Ptr"));
-    EXPECT_FALSE(fs::exists(data_.path() / "Det2.Dat"));
+    EXPECT_EQ(Snapshot(data_.Path()), before);
+    EXPECT_FALSE(fs::exists(data_.Path() / "Ferrow.tmp"));
+    EXPECT_FALSE(fs::exists(data_.Path() / "Qfen.Ptr"));
+    EXPECT_FALSE(fs::exists(data_.Path() / "Det2.Dat"));
 }
 
 // --- The owner name and the desktop -------------------------------------------------------------
@@ -734,7 +713,7 @@ TEST_F(CliTest, OwnerDefaultsToTheSavedSetting) {
 
 // With no display (and in a build without the desktop program) the start says so in one line.
 TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
-    auto r = RunFerrowick({}, data_.path(), env_, std::chrono::seconds(30));
+    auto r = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30));
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r;

@@ -3,16 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/test_loan.h"
+
 namespace ferrow {
 namespace {
 
 LoanRecord Loan(double principal, float rate, int term, double payment) {
-    LoanRecord loan;
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return testing::TestLoan()
+        .Principal(Money::FromDouble(principal))
+        .Rate(rate)
+        .Term(term)
+        .Payment(Money::FromDouble(payment));
 }
 
 Money M(std::int64_t ticks) { return Money::FromTicks(ticks); }

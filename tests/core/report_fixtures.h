@@ -7,6 +7,7 @@
 
 #include "report_check.h"
 #include "reports/report.h"
+#include "shared/test_loan.h"
 #include "storage/loanrecord.h"
 #include "storage/prepayments.h"
 
@@ -15,18 +16,15 @@ namespace ferrow::testing {
 // The loan most report tests share: 100000 at 7.5 % over 360 months from July 1994, paying
 // 699.21, prepaying 1000, 500 and 250 with payments 1, 3 and 13.
 inline LoanRecord LakeHouse() {
-    LoanRecord loan;
-    loan.SerialNo = 1;
-    loan.Title.Assign("Lake House");
-    loan.Comments.Assign("First mortgage");
-    loan.Principal = Money::FromUnits(100000);
-    loan.AnnualRate = 7.5f;
-    loan.TermMonths = 360;
-    loan.StartMonth = 7;
-    loan.StartYearIndex = 30;  // 1994
-    loan.MonthlyPayment = Money::FromTicks(6992100);
-    loan.PrepayFileName.Assign("Det1.Dat");
-    return loan;
+    return TestLoan("Lake House")
+        .Serial(1)
+        .Comments("First mortgage")
+        .Principal(Units(100000))
+        .Rate(7.5f)
+        .Term(360)
+        .Starting(7, 1994)
+        .Payment(Cents(69921))
+        .DetailFile("Det1.Dat");
 }
 
 inline PrepaymentLoad LakeHousePrepayments() {
@@ -62,17 +60,14 @@ struct LoanNames {
 
 inline LoanRecord FiguresLoan(const LoanNames& names, double principal, float rate, int term,
                               double payment) {
-    LoanRecord loan;
-    loan.SerialNo = 1;
-    loan.Title.Assign(names.title);
-    loan.Comments.Assign(names.comments);
-    loan.Principal = Money::FromDouble(principal);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.StartMonth = static_cast<std::int16_t>(names.startMonth);
-    loan.StartYearIndex = static_cast<std::int16_t>(names.startYear - 1964);
-    loan.MonthlyPayment = Money::FromDouble(payment);
-    return loan;
+    return TestLoan(names.title)
+        .Serial(1)
+        .Comments(names.comments)
+        .Principal(Money::FromDouble(principal))
+        .Rate(rate)
+        .Term(term)
+        .Starting(names.startMonth, names.startYear)
+        .Payment(Money::FromDouble(payment));
 }
 
 // The context the builder tests run in: owner "Pat Owner", report date 03-07-1996.

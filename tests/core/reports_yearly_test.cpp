@@ -18,15 +18,12 @@ const CivilDate kDate{1996, 3, 7};
 
 LoanRecord MakeLoan(const char* title, std::int64_t principalCents, float rate, int term,
                     std::int64_t paymentCents, int startMonth, int startYear) {
-    LoanRecord loan;
-    loan.Title.Assign(title);
-    loan.Principal = Money::FromTicks(principalCents * 100);
-    loan.AnnualRate = rate;
-    loan.TermMonths = static_cast<std::int16_t>(term);
-    loan.MonthlyPayment = Money::FromTicks(paymentCents * 100);
-    loan.StartMonth = static_cast<std::int16_t>(startMonth);
-    loan.StartYearIndex = static_cast<std::int16_t>(startYear - 1964);
-    return loan;
+    return testing::TestLoan(title)
+        .Principal(testing::Cents(principalCents))
+        .Rate(rate)
+        .Term(term)
+        .Payment(testing::Cents(paymentCents))
+        .Starting(startMonth, startYear);
 }
 
 // 100000 at 7.5 % over 360 months from July 1994, prepaying 1000, 500 and 250 with payments

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,35 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/database.h"
 #include "storage/loanrecord.h"
 
 namespace ferrow::testing {
-
-// A directory of its own under the system's temporary directory, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ferrow-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -61,19 +37,17 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
     return names;
 }
 
+// 100000 at 7.5 % from January 1994, 12 payments unless told.
 inline LoanRecord MakeLoan(const std::string& title, const std::string& detailFile = "Det1.Dat",
                            std::int16_t term = 12) {
-    LoanRecord r;
-    r.Title.Assign(title);
-    r.Principal = Money::FromUnits(100000);
-    r.AnnualRate = 7.5f;
-    r.TermMonths = term;
-    r.StartMonth = 1;
-    r.StartYearIndex = 30;
-    r.Comments.Assign("test");
-    r.MonthlyPayment = Money::FromTicks(6992145);
-    r.PrepayFileName.Assign(detailFile);
-    return r;
+    return TestLoan(title)
+        .Comments("test")
+        .Principal(Units(100000))
+        .Rate(7.5f)
+        .Term(term)
+        .Starting(1, 1994)
+        .Payment(Money::FromTicks(6992145))
+        .DetailFile(detailFile);
 }
 
 // The bytes of a data file holding `records`, each with its position as SerialNo.

@@ -36,6 +36,7 @@
 namespace {
 
 using ferrow::fuzz::Check;
+using ferrow::fuzz::ScratchDir;
 
 struct Input {
     std::string_view bytes;
@@ -53,11 +54,6 @@ struct Input {
         return n;
     }
 };
-
-const std::filesystem::path& ScratchDir() {
-    static const ferrow::fuzz::ScratchDirectory dir;
-    return dir.path;
-}
 
 void Empty(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))

@@ -19,11 +19,7 @@
 namespace {
 
 using ferrow::fuzz::Check;
-
-const std::filesystem::path& ScratchDir() {
-    static const ferrow::fuzz::ScratchDirectory dir;
-    return dir.path;
-}
+using ferrow::fuzz::ScratchDir;
 
 std::vector<ferrow::DetailLine> Read(const std::filesystem::path& path) {
     std::error_code ec;

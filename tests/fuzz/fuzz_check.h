@@ -3,14 +3,14 @@
 // property stops the run with a message the crash file can be matched to.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "shared/temp_dir.h"
 
 namespace ferrow::fuzz {
 
@@ -57,19 +57,14 @@ inline bool MentionsNonFinite(std::string_view text) {
 // A directory of the run's own for the files an input becomes, under $FERROWICK_FUZZ_TMP (which
 // scripts/fuzz puts in memory and removes afterwards, since a fuzzer that stops at its time
 // limit may skip the destructor), else in the system's temporary directory.
-struct ScratchDirectory {
-    std::filesystem::path path;
-    ScratchDirectory() {
-        const char* env = std::getenv("FERROWICK_FUZZ_TMP");
-        std::string base = env != nullptr && *env != '\0' ? env : "/tmp";
-        std::string pattern = base + "/ferrow-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+inline std::filesystem::path ScratchBase() {
+    const char* env = std::getenv("FERROWICK_FUZZ_TMP");
+    if (env != nullptr && *env != '\0') return env;
+    return std::filesystem::temp_directory_path();
+}
+inline const std::filesystem::path& ScratchDir() {
+    static const ferrow::testing::TempDir dir(ScratchBase());
+    return dir.Path();
+}
 
 }  // namespace ferrow::fuzz

@@ -30,33 +30,27 @@ using ferrow::testing::SameReportText;
 
 // 100000 at 7.5 % over 360 months from July 1994; 500 prepaid with payments 3 and 15.
 inline LoanRecord HouseLoan() {
-    LoanRecord r;
-    r.SerialNo = 1;
-    r.Title.Assign("House on Elm");
-    r.Comments.Assign("first mortgage");
-    r.Principal = Money::FromUnits(100000);
-    r.AnnualRate = 7.5f;
-    r.TermMonths = 360;
-    r.StartMonth = 7;
-    r.StartYearIndex = 30;
-    r.MonthlyPayment = Money::FromDouble(699.21);
-    r.PrepayFileName.Assign(DetailFileName(1));
-    return r;
+    return TestLoan("House on Elm")
+        .Serial(1)
+        .Comments("first mortgage")
+        .Principal(Units(100000))
+        .Rate(7.5f)
+        .Term(360)
+        .Starting(7, 1994)
+        .Payment(Cents(69921))
+        .DetailFile(DetailFileName(1));
 }
 
 // 15000 at 9 % over 48 months from March 2020; 1000 prepaid with payment 5.
 inline LoanRecord CarLoan() {
-    LoanRecord r;
-    r.SerialNo = 2;
-    r.Title.Assign("Car");
-    r.Principal = Money::FromUnits(15000);
-    r.AnnualRate = 9.0f;
-    r.TermMonths = 48;
-    r.StartMonth = 3;
-    r.StartYearIndex = 56;
-    r.MonthlyPayment = Money::FromDouble(373.28);
-    r.PrepayFileName.Assign(DetailFileName(2));
-    return r;
+    return TestLoan("Car")
+        .Serial(2)
+        .Principal(Units(15000))
+        .Rate(9.0f)
+        .Term(48)
+        .Starting(3, 2020)
+        .Payment(Cents(37328))
+        .DetailFile(DetailFileName(2));
 }
 
 class CommandsTest : public MainMenuTest {

@@ -14,11 +14,13 @@ namespace {
 
 // A loan of `term` payments from November 1993 with detail file Det1.Dat.
 LoanRecord NovemberLoan(std::int16_t term) {
-    LoanRecord loan = Loan(1, "Car");
-    loan.TermMonths = term;
-    loan.StartMonth = 11;
-    loan.StartYearIndex = 29;
-    return loan;
+    return TestLoan("Car")
+        .Serial(1)
+        .Principal(Units(100000))
+        .Rate(7.5f)
+        .Term(term)
+        .Starting(11, 1993)
+        .DetailFile(DetailFileName(1));
 }
 
 // The fresh detail file of `lines` payments, as the program builds it.

@@ -5,27 +5,24 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "shared/temp_dir.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Anything that reaches for the user's settings or folders gets a throw-away place of this
     // process's own: ctest runs the tests as parallel processes, and a shared settings file
     // lets one test's setting leak into another's.
-    std::string home = (std::filesystem::temp_directory_path() / "ferrowick-ui-XXXXXX").string();
-    if (mkdtemp(home.data()) != nullptr) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    }
+    const ferrow::testing::TempDir homeDir;
+    const std::string home = homeDir.Path().string();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    int status = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    return status;
+    return RUN_ALL_TESTS();
 }

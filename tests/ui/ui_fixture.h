@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/database.h"
 #include "storage/loanrecord.h"
 #include "ui/appstate.h"
@@ -26,26 +27,10 @@
 
 namespace ferrow::ui::testing {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ferrow-ui-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
+using ferrow::testing::Cents;
+using ferrow::testing::TempDir;
+using ferrow::testing::TestLoan;
+using ferrow::testing::Units;
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,16 +43,13 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 }
 
 inline LoanRecord Loan(int number, const std::string& title) {
-    LoanRecord r;
-    r.SerialNo = number;
-    r.Title.Assign(title);
-    r.Principal = Money::FromUnits(100000);
-    r.AnnualRate = 7.5f;
-    r.TermMonths = 360;
-    r.StartMonth = 1;
-    r.StartYearIndex = 30;
-    r.PrepayFileName.Assign(DetailFileName(number));
-    return r;
+    return TestLoan(title)
+        .Serial(number)
+        .Principal(Units(100000))
+        .Rate(7.5f)
+        .Term(360)
+        .Starting(1, 1994)
+        .DetailFile(DetailFileName(number));
 }
 
 inline std::string RecordsBytes(const std::vector<std::string>& titles) {
