@@ -419,7 +419,7 @@ void DataRec::OpenPrepayments() {
     SaveRecord();
     Detail detail(state_, this);
     detail_ = &detail;
-    detail.Open();
+    detail.LoadCurrentLoan();
     state_.platform.RunModal(detail);
     detail_ = nullptr;
 }

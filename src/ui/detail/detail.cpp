@@ -114,7 +114,7 @@ void Detail::BuildControls() {
     connect(exit_, &QPushButton::clicked, this, &Detail::WriteAndClose);
 }
 
-void Detail::Open() {
+void Detail::LoadCurrentLoan() {
     HourglassScope hourglass(state_.platform);
     const LoanRecord& loan = state_.db.CurrentLoan;
     dateBox_->clear();

@@ -27,8 +27,9 @@ class Detail : public QDialog {
     explicit Detail(AppState& state, QWidget* parent = nullptr);
     ~Detail() override;
 
-    // The window's opening: the grid for CurrentLoan, filled from its detail file.
-    void Open();
+    // The window's opening: the grid for CurrentLoan, filled from its detail file. Not called
+    // Open, which differs from QDialog::open by one letter.
+    void LoadCurrentLoan();
 
   private:
     void BuildControls();
