@@ -12,18 +12,26 @@
 #include <system_error>
 #include <vector>
 
+#include "storage/filesystem.h"  // FileSystem, OpenMode: the seam every file operation goes through
 #include "storage/loanrecord.h"
 #include "storage/prompter.h"
 
 namespace ferrow {
 
 struct DetailLine;  // below
-class FileSystem;  // storage/filesystem.h: the seam every file operation goes through
 FileSystem& RealFileSystem();
 
 inline constexpr const char* kLoanDataFile = "Ferrow.dat";
 inline constexpr const char* kWorkingFile = "Ferrow.tmp";
 inline constexpr const char* kPointerFile = "Qfen.Ptr";
+// The advisory lock of the program that has the data folder open.
+inline constexpr const char* kLockFile = "Ferrow.lck";
+// A Working file left by a run that did not end normally, kept when the user does not recover
+// it: "Ferrow-unsaved-20240305-140312.tmp" (its last change, local time). The program never
+// deletes one.
+inline constexpr const char* kUnsavedPrefix = "Ferrow-unsaved-";
+// Qfen.Ptr holds one short line.
+inline constexpr std::uint64_t kMaxPointerFileBytes = 4096;
 
 // A random-access file of 104-byte Loan records, open for reading and writing.
 class RecordFile {
@@ -45,6 +53,10 @@ public:
     bool Write(std::int32_t n, const LoanRecord& record, std::error_code& ec);
     bool Sync(std::error_code& ec);
     bool Close(std::error_code& ec);
+    // Cuts the file to `count` records, or lengthens it with zero bytes.
+    bool SetRecordCount(std::int32_t count, std::error_code& ec);
+    // The file was renamed to `path` while open.
+    void Renamed(std::filesystem::path path) { path_ = std::move(path); }
     // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
     // copies move large blocks instead of one record per call.
     bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
@@ -82,10 +94,15 @@ std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::pat
 // A name read from a data file is outside input: only a plain, non-empty file name without
 // slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
 bool IsPlainFileName(std::string_view name);
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and the temporary files they are written through, in any
-// letter case: a damaged record naming one of them as its detail file must not overwrite or
-// delete it.
+// Ferrow.dat, Ferrow.tmp, Qfen.Ptr, Ferrow.lck, the temporary files they are written through
+// and the kept copies of unsaved changes, in any letter case: a damaged record naming one of
+// them as its detail file, or a report file name, must not overwrite or delete it.
 bool IsOwnFileName(std::string_view name);
+// "Ferrow-unsaved-....tmp", in any letter case.
+bool IsUnsavedCopyName(std::string_view name);
+// "Det" + digits + ".Dat" (the generated detail file names) and their temporary files, in any
+// letter case.
+bool IsDetailFileName(std::string_view name);
 
 // --- Disk errors -----------------------------------------------------------------------------
 
@@ -115,9 +132,11 @@ void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
 // Writes LastDetailNo to Qfen.Ptr (through a temporary file and a rename); on failure shows
 // "Error in the creation of QFEN.PTR...." and returns false.
 bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
-// Copies Ferrow.dat into a fresh Working file, opens it and sets the counters; reads record 1
-// into CurrentLoan when there is one. False (after a message) when the Working file cannot be
-// opened, which the start-up treats as fatal.
+// Opens the Working file and sets the counters; reads record 1 into CurrentLoan when there is
+// one. A Ferrow.tmp left by a run that did not end normally is offered for recovery (Yes uses
+// it, No keeps it as Ferrow-unsaved-....tmp); otherwise Ferrow.dat, opened read-only, is copied
+// into a new Working file. False (after a message) when the run cannot start, which the
+// start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
 // incomplete: the new content goes to a temporary file that is synced and renamed over it, and
@@ -135,7 +154,7 @@ inline constexpr int kModeWriteText = 1, kModeReadText = 2, kModeAppendText = 3,
 // DiskErrorPrompt, whose retry repeats the open at most kDiskRetryLimit times. A closed
 // RecordFile when nothing was opened.
 RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
-                            int mode, int recordLength);
+                            int mode, int recordLength, OpenMode access = OpenMode::ReadWrite);
 // How often one failing step is tried again before it is given up, whatever the answers.
 inline constexpr int kDiskRetryLimit = 10;
 
@@ -184,15 +203,36 @@ struct DetailLine {
     friend bool operator==(const DetailLine&, const DetailLine&) = default;
 };
 
-// Reads a detail file as a stream of fields, three per line: a field ends at a comma or at the
-// end of a line; a field in double quotes may hold commas and doubled quotes. Lines end with
-// CR LF or LF; the last may have none. Reads at most `maxLines` lines. Texts are converted from
-// Windows-1252 to UTF-8. nullopt with `ec` set when the file cannot be read.
+// What a detail file holds, read as a stream of fields: a field ends at a comma or at the end
+// of a line; a field in double quotes may hold commas and doubled quotes; three fields make one
+// payment, however they are spread over the lines. Lines end with CR LF or LF; the last may
+// have none. Texts are converted from Windows-1252 to UTF-8.
+struct DetailFileContent {
+    std::vector<DetailLine> lines;         // the payments, in file order
+    std::vector<std::size_t> lineNumbers;  // the line (from 1) each payment starts on
+    // Lines longer than kMaxDetailLineBytes: skipped, with the fields begun before them.
+    std::vector<std::size_t> badLines;
+    // Reading stopped after kMaxDetailFileBytes, at this line; 0 when it did not.
+    std::size_t cutAtLine = 0;
+};
+// A detail line is a few dozen bytes; one beyond this is damage, not data. The writer keeps
+// every line it makes within it (see FormatDetailLine).
+inline constexpr std::size_t kMaxDetailLineBytes = 64 * 1024;
+// No detail file of 360 payments comes near this; reading stops here whatever the file holds.
+inline constexpr std::uint64_t kMaxDetailFileBytes = 16u << 20;
+// Reads at most `maxLines` payments (never more than 360) and stops there, so memory stays
+// small whatever the file's size. nullopt with `ec` set when the file cannot be read (missing,
+// not permitted, not a regular file, an I/O error).
+std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
+                                                       const std::filesystem::path& path,
+                                                       std::size_t maxLines, std::error_code& ec);
+// The payments of a detail file in order, up to the first line that could not be read.
 std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs, const std::filesystem::path& path,
                                                      std::size_t maxLines, std::error_code& ec);
 // One line as written: " n,amount,comment" and CR LF. The amount is written without thousands
 // commas ("$1500.00") and a comment holding a comma or a double quote is quoted, so every line
-// reads back as written.
+// reads back as written. A comment that would make the line longer than kMaxDetailLineBytes
+// is cut so that it fits.
 std::string FormatDetailLine(int number, std::string_view amount, std::string_view comment);
 // Writes the lines (Windows-1252) through a temporary file renamed over `path`.
 bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const std::vector<DetailLine>& lines,
