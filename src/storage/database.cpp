@@ -735,6 +735,61 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     return true;
 }
 
+// --- Report files ----------------------------------------------------------------------------
+
+std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed) {
+    if (typed.empty() || typed.find('\0') != std::string::npos) return std::nullopt;
+    const std::filesystem::path path(typed);
+    const std::filesystem::path full = path.is_absolute() ? path : db.Dir / path;
+    const std::string leaf = full.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
+
+    // The same folder whatever the path: "../data/Ferrow.dat", a link to the folder, an
+    // absolute path.
+    FileSystem& fs = *db.Fs;
+    FileStatus folder, data;
+    std::error_code ec;
+    std::filesystem::path parent = full.parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs.PathStatus(parent, folder, ec) || !fs.PathStatus(db.Dir, data, ec) ||
+        folder.device != data.device || folder.inode != data.inode)
+        return std::nullopt;
+
+    // "Det2.Dat", "Det2.Dat.tmp" and "Det2.Dat.3f9a1c2e.tmp" all stand for Det2.Dat.
+    std::vector<std::string> forms = {leaf};
+    if (EndsWithNoCase(leaf, ".tmp")) forms.push_back(leaf.substr(0, leaf.size() - 4));
+    if (const std::string target = TemporaryTarget(leaf); !target.empty()) forms.push_back(target);
+    auto refuse = [&] {
+        return Message::Plain(typed +
+                              " is one of the program's own files in the data folder, so the "
+                              "report cannot be saved under that name. Please choose another "
+                              "name.");
+    };
+    for (const std::string& form : forms) {
+        if (IsOwnFileName(form) || IsDetailFileName(form)) return refuse();
+    }
+    auto names = [&](const LoanRecord& loan) {
+        const std::string detail = loan.PrepayFileName.Trimmed();
+        return !detail.empty() && std::any_of(forms.begin(), forms.end(), [&](const auto& f) {
+            return EqualsNoCase(f, detail);
+        });
+    };
+    if (names(db.CurrentLoan)) return refuse();
+    if (!db.Working.IsOpen()) return std::nullopt;
+    std::vector<char> buffer(static_cast<std::size_t>(kCopyChunk) * kRecordSize);
+    for (std::int32_t first = 1; first <= db.RecordCount; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, db.RecordCount - first + 1);
+        if (!db.Working.ReadRecords(first, n, buffer.data(), ec)) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(buffer.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            if (names(DecodeRecord(bytes))) return refuse();
+        }
+    }
+    return std::nullopt;
+}
+
 // --- Read-only access ------------------------------------------------------------------------
 
 std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,

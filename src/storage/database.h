@@ -238,6 +238,15 @@ std::string FormatDetailLine(int number, std::string_view amount, std::string_vi
 bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const std::vector<DetailLine>& lines,
                      std::error_code& ec);
 
+// --- Report files ------------------------------------------------------------------------
+
+// The reason a report may not be saved as `typed` (the name as the user typed it; a relative
+// name lives in db.Dir): it names, in any letter case, one of the program's own files in the
+// data folder (Ferrow.dat, Ferrow.tmp, Qfen.Ptr, the lock, their temporary names, a kept copy
+// of unsaved changes, any Det<number>.Dat or the detail file of any record), also when the path
+// reaches the data folder another way. nullopt when it may be written.
+std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed);
+
 // --- Read-only access for the command line ------------------------------------------------
 
 // Every whole record of Ferrow.dat in `dir`, without creating or changing any file. nullopt
