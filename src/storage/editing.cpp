@@ -244,7 +244,7 @@ Message SkippedLinesMessage(const std::string& file, const std::vector<std::size
         if (!what.empty()) what += ", and ";
         what += "everything from line " + std::to_string(cutAtLine) + " on";
     }
-    const bool one = bad.size() == 1 && cutAtLine == 0;
+    const bool one = bad.size() + (cutAtLine != 0 ? 1 : 0) == 1;
     return Message::Information(
         file + ": " + what + (one ? " could not be read and is" : " could not be read and are") +
             " left out. The other lines are shown; \"Exit\" writes the file without " +
