@@ -81,6 +81,8 @@ struct RecoveryCase {
     std::string kept;  // the file the leftover is kept in, when set aside
 };
 
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
+
 class Recovery : public ::testing::TestWithParam<RecoveryCase> {};
 
 TEST_P(Recovery, TheLeftoverIsUsedOrKeptNeverEmptied) {
@@ -286,6 +288,8 @@ struct FifoCase {
     std::function<void(Session&)> run;
     std::string message;  // the last message shown; empty: none
 };
+
+void PrintTo(const FifoCase& c, std::ostream* os) { *os << c.name; }
 
 class FifoAsDataFile : public ::testing::TestWithParam<FifoCase> {};
 
