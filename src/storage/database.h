@@ -1,3 +1,6 @@
+// Layer `storage`: the loan record and its codec, the data files, the FileSystem seam, disk
+// errors and the database operations. It uses `text` and the C++ standard library only.
+//
 // The loan database of one run: the shared counters, the open Working file, the record buffer
 // CurrentLoan and the Prepayments table, and the operations on the data files. The data
 // directory holds Ferrow.dat (the Loan data file), Ferrow.tmp (the Working file of a run),
@@ -9,64 +12,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "storage/filesystem.h"  // FileSystem, OpenMode: the seam every file operation goes through
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "storage/recordfile.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 
-struct DetailLine;  // below
+struct DetailLine;  // storage/detailfile.h
+class FileSystem;   // storage/filesystem.h: the seam every file operation goes through
 FileSystem& RealFileSystem();
-
-inline constexpr const char* kLoanDataFile = "Ferrow.dat";
-inline constexpr const char* kWorkingFile = "Ferrow.tmp";
-inline constexpr const char* kPointerFile = "Qfen.Ptr";
-// The advisory lock of the program that has the data folder open.
-inline constexpr const char* kLockFile = "Ferrow.lck";
-// A Working file left by a run that did not end normally, kept when the user does not recover
-// it: "Ferrow-unsaved-20240305-140312.tmp" (its last change, local time). The program never
-// deletes one.
-inline constexpr const char* kUnsavedPrefix = "Ferrow-unsaved-";
-// Qfen.Ptr holds one short line.
-inline constexpr std::uint64_t kMaxPointerFileBytes = 4096;
-
-// A random-access file of 104-byte Loan records, open for reading and writing.
-class RecordFile {
-public:
-    RecordFile() = default;
-    RecordFile(FileSystem& fs, int fd, std::filesystem::path path) : fs_(&fs), fd_(fd), path_(std::move(path)) {}
-    RecordFile(RecordFile&& other) noexcept;
-    RecordFile& operator=(RecordFile&& other) noexcept;
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
-    ~RecordFile();
-
-    bool IsOpen() const { return fd_ >= 0; }
-    const std::filesystem::path& Path() const { return path_; }
-    // Whole records in the file (length / 104, a partial tail ignored).
-    std::int32_t RecordCount(std::error_code& ec) const;
-    // Record n counts from 1; writing at count + 1 appends.
-    bool Read(std::int32_t n, LoanRecord& record, std::error_code& ec) const;
-    bool Write(std::int32_t n, const LoanRecord& record, std::error_code& ec);
-    bool Sync(std::error_code& ec);
-    bool Close(std::error_code& ec);
-    // Cuts the file to `count` records, or lengthens it with zero bytes.
-    bool SetRecordCount(std::int32_t count, std::error_code& ec);
-    // The file was renamed to `path` while open.
-    void Renamed(std::filesystem::path path) { path_ = std::move(path); }
-    // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
-    // copies move large blocks instead of one record per call.
-    bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
-    bool WriteRecords(std::int32_t first, std::int32_t count, const char* data, std::error_code& ec);
-
-private:
-    FileSystem* fs_ = nullptr;
-    int fd_ = -1;
-    std::filesystem::path path_;
-};
 
 struct LoanDatabase {
     std::filesystem::path Dir = ".";
@@ -84,48 +40,6 @@ struct LoanDatabase {
     // SaveDataFile must not put that empty database in place of the user's file.
     bool KeepDataFile = false;
 };
-
-// --- Names in the data directory ---------------------------------------------------------
-
-// The file meant by `name` in `dir`: an existing file whose name matches without regard to
-// letter case (FERROW.DAT for Ferrow.dat), else dir / name as spelt.
-std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                      std::string_view name);
-// A name read from a data file is outside input: only a plain, non-empty file name without
-// slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
-bool IsPlainFileName(std::string_view name);
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr, Ferrow.lck, the temporary files they are written through
-// and the kept copies of unsaved changes, in any letter case: a damaged record naming one of
-// them as its detail file, or a report file name, must not overwrite or delete it.
-bool IsOwnFileName(std::string_view name);
-// "Ferrow-unsaved-....tmp", in any letter case.
-bool IsUnsavedCopyName(std::string_view name);
-// "Det" + digits + ".Dat" (the generated detail file names) and their temporary files, in any
-// letter case.
-bool IsDetailFileName(std::string_view name);
-
-// --- Disk errors -----------------------------------------------------------------------------
-
-enum class DiskErrorKind {
-    DeviceUnavailable,
-    DiskNotReady,
-    DeviceIoError,
-    DiskFull,
-    BadFileName,
-    PathNotFound,
-    BadFileMode,
-    FileAlreadyOpen,
-    InputPastEnd,
-    Other,
-};
-enum class DiskErrorResult { Retry, GiveUp, PassOn };
-
-DiskErrorKind ClassifyDiskError(const std::error_code& ec);
-// Asks the user in a box titled "Disk Error"; an error that will not go away can always be
-// given up (a box that would only have OK offers Retry and Cancel).
-DiskErrorResult DiskErrorPrompt(Prompter& prompter, const std::error_code& ec);
-
-// --- The database operations -------------------------------------------------------------
 
 // LastDetailNo from Qfen.Ptr; a missing or unreadable file gives 0 and is written anew.
 void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
@@ -146,30 +60,12 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to);
 
-// File modes of OpenNumberedFile. Only random access with 104-byte records is used (text
-// files go through their own routines), so every other mode or length gives no handle.
-inline constexpr int kModeWriteText = 1, kModeReadText = 2, kModeAppendText = 3, kModeRandom = 4,
-                     kModeBinary = 5;
-// Opens `path` for random access (created empty when missing); a failure goes to
-// DiskErrorPrompt, whose retry repeats the open at most kDiskRetryLimit times. A closed
-// RecordFile when nothing was opened.
-RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
-                            int mode, int recordLength, OpenMode access = OpenMode::ReadWrite);
-// How often one failing step is tried again before it is given up, whatever the answers.
-inline constexpr int kDiskRetryLimit = 10;
-
 // Record n of the Working file into CurrentLoan, or CurrentLoan as record n (RecordCount + 1
 // appends; SerialNo becomes n). Failures go to DiskErrorPrompt. RecordCount and LoadedRecNo
 // are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 
-struct PrepaymentLoad {
-    PrepaymentTable table;
-    std::optional<Message> message;  // "File <name> can not be found?? " when it failed
-};
-// Reads the detail file of `loan` (payments 1..min(term, 360)) without touching any state.
-PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
 // Fills db.Prepayments for CurrentLoan and shows the message when the file failed.
 void LoadPrepayments(LoanDatabase& db, Prompter& prompter);
 
@@ -193,52 +89,8 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // data was purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
-// --- Prepayment detail files ---------------------------------------------------------------
-
-// One line of a detail file, as three raw fields (blanks around each field removed).
-struct DetailLine {
-    std::string number;
-    std::string amount;
-    std::string comment;
-    friend bool operator==(const DetailLine&, const DetailLine&) = default;
-};
-
-// What a detail file holds, read as a stream of fields: a field ends at a comma or at the end
-// of a line; a field in double quotes may hold commas and doubled quotes; three fields make one
-// payment, however they are spread over the lines. Lines end with CR LF or LF; the last may
-// have none. Texts are converted from Windows-1252 to UTF-8.
-struct DetailFileContent {
-    std::vector<DetailLine> lines;         // the payments, in file order
-    std::vector<std::size_t> lineNumbers;  // the line (from 1) each payment starts on
-    // Lines longer than kMaxDetailLineBytes: skipped, with the fields begun before them.
-    std::vector<std::size_t> badLines;
-    // Reading stopped after kMaxDetailFileBytes, at this line; 0 when it did not.
-    std::size_t cutAtLine = 0;
-};
-// A detail line is a few dozen bytes; one beyond this is damage, not data. The writer keeps
-// every line it makes within it (see FormatDetailLine).
-inline constexpr std::size_t kMaxDetailLineBytes = 64 * 1024;
-// No detail file of 360 payments comes near this; reading stops here whatever the file holds.
-inline constexpr std::uint64_t kMaxDetailFileBytes = 16u << 20;
-// Reads at most `maxLines` payments (never more than 360) and stops there, so memory stays
-// small whatever the file's size. nullopt with `ec` set when the file cannot be read (missing,
-// not permitted, not a regular file, an I/O error).
-std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
-                                                       const std::filesystem::path& path,
-                                                       std::size_t maxLines, std::error_code& ec);
-// The payments of a detail file in order, up to the first line that could not be read.
-std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs, const std::filesystem::path& path,
-                                                     std::size_t maxLines, std::error_code& ec);
-// One line as written: " n,amount,comment" and CR LF. The amount is written without thousands
-// commas ("$1500.00") and a comment holding a comma or a double quote is quoted, so every line
-// reads back as written. A comment that would make the line longer than kMaxDetailLineBytes
-// is cut so that it fits.
-std::string FormatDetailLine(int number, std::string_view amount, std::string_view comment);
-// Writes the lines (Windows-1252) through a temporary file renamed over `path`.
-bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const std::vector<DetailLine>& lines,
-                     std::error_code& ec);
-
-// --- Report files ------------------------------------------------------------------------
+// Qfen.Ptr holds one short line.
+inline constexpr std::uint64_t kMaxPointerFileBytes = 4096;
 
 // The reason a report may not be saved as `typed` (the name as the user typed it; a relative
 // name lives in db.Dir): it names, in any letter case, one of the program's own files in the
@@ -246,12 +98,5 @@ bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const st
 // of unsaved changes, any Det<number>.Dat or the detail file of any record), also when the path
 // reaches the data folder another way. nullopt when it may be written.
 std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed);
-
-// --- Read-only access for the command line ------------------------------------------------
-
-// Every whole record of Ferrow.dat in `dir`, without creating or changing any file. nullopt
-// with `ec` set when the file cannot be read; an absent file gives no records.
-std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                                         std::error_code& ec);
 
 }  // namespace ferrow

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "reports/textconv.h"
-#include "storage/cp1252.h"
+#include "text/textconv.h"
+#include "text/cp1252.h"
+#include "storage/detailfile.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {

@@ -134,6 +134,9 @@ class PosixFileSystem : public FileSystem {
     bool Exists(const std::filesystem::path& path) override;
 };
 
+// The operating system's file system, shared by every caller that has no other.
+FileSystem& RealFileSystem();
+
 // The name of a temporary file for `name`: "Ferrow.dat" and 0x3f9a1c2e give
 // "Ferrow.dat.3f9a1c2e.tmp". The ending .tmp lets a purge find one left by a killed run.
 std::string TemporaryName(std::string_view name, std::uint32_t unique);

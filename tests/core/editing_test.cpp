@@ -1,6 +1,6 @@
 // The editing rules on real files: fields to record and back, the editor's store (update and
 // append), deleting records, and the detail grid read from and written to detail files.
-#include "storage/editing.h"
+#include "editing/editing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "scripted_prompter.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"  // kMaxDetailLineBytes
 
 namespace ferrow {
 namespace {

@@ -19,9 +19,13 @@
 
 #include "faulty_filesystem.h"
 #include "scripted_prompter.h"
+#include "editing/editing.h"
 #include "storage/database.h"
-#include "storage/editing.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
 #include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+#include "storage/prepayments.h"
 #include "storage_fixture.h"
 
 namespace ferrow {
