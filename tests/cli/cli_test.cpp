@@ -439,7 +439,8 @@ TEST_F(CliTest, MissingDetailFileIsShownAndTheReportStillWritten) {
     auto r = Run(Report({"full-detail", "--record", "2"}));
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "File Det2.Dat     can not be found?? \n");
-    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 0     ")) << r;
+    // Without its detail file the loan still prepays its recurring 100 with payments 1 to 12.
+    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 1200     ")) << r;
 }
 
 TEST_F(CliTest, RecordNumberOutsideTheFileIsRefused) {
