@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "reports/loansolver.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
@@ -388,6 +389,22 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    NoPositional(parsed, "solve");
+    RequireOnly(parsed, {"--pv", "--rate", "--months", "--pmt", "--fv", "--owner"}, "solve");
+    LoanSolverEntry entry;
+    entry.amount = parsed.Get("--pv").value_or("");
+    entry.rate = parsed.Get("--rate").value_or("");
+    entry.months = parsed.Get("--months").value_or("");
+    entry.payment = parsed.Get("--pmt").value_or("");
+    entry.balance = parsed.Get("--fv").value_or("");
+    if (!SolverUnknown(entry)) {
+        throw UsageError{"solve needs exactly one of --pv, --rate, --months and --pmt left out"};
+    }
+    return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
+}
+
 int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
@@ -437,6 +454,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
+    if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err);
     if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
     throw UsageError{"unknown command '" + command + "'"};
