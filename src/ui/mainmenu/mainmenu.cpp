@@ -75,6 +75,7 @@ constexpr const char* kReportItems[] = {
     "ReportsYearly", "Yearly_Summary",    "ReportsCost",  "ReportsEquity",
     "ReportsRate",   "ReportsPrePayment", "GCost",        "GEstValue",
     "GPrepayment",   "FutureValue",       "PresentValue", "InterestRate",
+    "LoanSolver",
 };
 
 }  // namespace
@@ -231,6 +232,8 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "FutureValue", "Find &Future Value");
     AddItem(finance, "PresentValue", "Find &Present Value");
     AddItem(finance, "InterestRate", "Find &Interest Rate");
+    AddItem(finance, "FinanceDash1", "-");
+    AddItem(finance, "LoanSolver", "Loan &Solver...");
 
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");
