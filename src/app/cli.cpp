@@ -17,6 +17,9 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
+#include "storage/prepayments.h"
+#include "storage/loandatafile.h"
 
 namespace ferrow::app {
 namespace {

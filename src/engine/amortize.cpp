@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/prepayments.h"
-#include "reports/textconv.h"
+#include "engine/recurring.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 

@@ -170,8 +170,9 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
                         "The monthly payment does not exceed the first month's interest: the "
                         "balance never comes down to the final balance.");
                 }
-                return Fail("No number of months gives these figures: the payments never "
-                            "bring the amount to the final balance.");
+                return Fail(
+                    "No number of months gives these figures: the payments never "
+                    "bring the amount to the final balance.");
             }
             f.months = n;
             break;
@@ -186,7 +187,8 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
         solution.lastPayment = before * (1 + f.annualRate / 1200) - f.balance;
     }
     for (double v : {f.amount, f.annualRate, f.months, f.payment}) {
-        if (!std::isfinite(v)) return Fail("These figures can not be solved: the result is not a number.");
+        if (!std::isfinite(v))
+            return Fail("These figures can not be solved: the result is not a number.");
     }
     return LoanSolveResult{solution, ""};
 }

@@ -1,7 +1,7 @@
 #include "engine/schedule.h"
 
-#include "engine/prepayments.h"
-#include "reports/decimal.h"
+#include "engine/recurring.h"
+#include "text/decimal.h"
 
 namespace ferrow {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "storage/loanrecord.h"
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace ferrow {
 
@@ -22,6 +22,7 @@ struct ScheduleRow {
 };
 
 // Payments 1..TermMonths. A start month outside 1..12 (a damaged record) is walked from January.
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan, const PrepaymentTable& prepayments);
+std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                         const PrepaymentTable& prepayments);
 
 }  // namespace ferrow

@@ -1,7 +1,7 @@
 #include "reports/csv.h"
 
 #include "engine/schedule.h"
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 namespace {
@@ -49,8 +49,8 @@ std::string CsvText(std::string_view text) {
 
 std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments) {
     std::string out;
-    AddRow(out, {"payment", "date", "prepayment", "payment_amount", "principal", "interest",
-                 "balance"});
+    AddRow(out,
+           {"payment", "date", "prepayment", "payment_amount", "principal", "interest", "balance"});
     for (const ScheduleRow& row : MonthlySchedule(loan, prepayments)) {
         AddRow(out, {Whole(row.number), Date(row.year, row.month), Amount(row.prepayment),
                      Amount(row.payment), Amount(row.principal), Amount(row.interest),

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 namespace {
@@ -122,8 +122,8 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
         if (IsBlank(*field.text)) continue;
         const std::optional<double> value = SolverNumber(*field.text, field.percent);
         if (!value) {
-            return Refused(workspace, std::string(field.name) + " \"" + *field.text +
-                                          "\" is not a number.");
+            return Refused(workspace,
+                           std::string(field.name) + " \"" + *field.text + "\" is not a number.");
         }
         *field.value = *value;
     }
@@ -132,8 +132,8 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
     if (!result.solution) return Refused(workspace, result.error);
     const LoanSolution& s = *result.solution;
     const LoanFigures& f = s.figures;
-    for (double v : {f.amount, f.annualRate, f.months, f.payment, f.balance,
-                     s.lastPayment.value_or(0)}) {
+    for (double v :
+         {f.amount, f.annualRate, f.months, f.payment, f.balance, s.lastPayment.value_or(0)}) {
         if (std::fabs(v) >= kLargestShown) {
             return Refused(workspace,
                            "The result is too large to be shown...please check your figures.");

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "engine/amortize.h"
-#include "engine/prepayments.h"
-#include "engine/textfields.h"
+#include "engine/recurring.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/prepayments.h"
-#include "engine/textfields.h"
+#include "engine/recurring.h"
+#include "text/textfields.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 

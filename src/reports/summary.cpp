@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/prepayments.h"
+#include "engine/recurring.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

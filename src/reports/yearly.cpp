@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/schedule.h"
-#include "engine/textfields.h"
+#include "storage/prepayments.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

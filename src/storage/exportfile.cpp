@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "storage/datafiles.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {
@@ -11,8 +12,8 @@ namespace {
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
     if (name.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) {
+    return std::equal(tail.begin(), tail.end(),
+                      name.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) ==
                                  std::tolower(static_cast<unsigned char>(b));
                       });

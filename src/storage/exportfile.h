@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/database.h"
+#include "storage/loanrecord.h"
 
 namespace ferrow {
 

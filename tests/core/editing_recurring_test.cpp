@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "editing/editing.h"
 #include "scripted_prompter.h"
-#include "storage/editing.h"
+#include "storage/datafiles.h"
 #include "storage_fixture.h"
 
 namespace ferrow {

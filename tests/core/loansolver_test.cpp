@@ -131,24 +131,38 @@ TEST_P(NoSolutionTest, SaysWhy) {
 
 const NoSolutionCase kNoSolutionCases[] = {
     // 100000 at 7.5 % owes 625 interest in the first month.
-    {"PaymentBelowTheInterest", {100000, 7.5, 0, 600, 0}, LoanUnknown::Months,
+    {"PaymentBelowTheInterest",
+     {100000, 7.5, 0, 600, 0},
+     LoanUnknown::Months,
      "The monthly payment does not exceed the first month's interest: the balance never comes "
      "down to the final balance."},
-    {"PaymentEqualToTheInterest", {100000, 7.5, 0, 625, 0}, LoanUnknown::Months,
+    {"PaymentEqualToTheInterest",
+     {100000, 7.5, 0, 625, 0},
+     LoanUnknown::Months,
      "The monthly payment does not exceed the first month's interest: the balance never comes "
      "down to the final balance."},
-    {"NothingPaidAtZeroRate", {1000, 0, 0, 0, 0}, LoanUnknown::Months,
+    {"NothingPaidAtZeroRate",
+     {1000, 0, 0, 0, 0},
+     LoanUnknown::Months,
      "The monthly payment does not exceed the first month's interest: the balance never comes "
      "down to the final balance."},
-    {"BalanceAboveTheAmount", {1000, 5, 0, 100, 2000}, LoanUnknown::Months,
+    {"BalanceAboveTheAmount",
+     {1000, 5, 0, 100, 2000},
+     LoanUnknown::Months,
      "No number of months gives these figures: the payments never bring the amount to the final "
      "balance."},
-    {"PaymentsThatAddToTheDebt", {10000, 0, 12, -100, 0}, LoanUnknown::Rate,
+    {"PaymentsThatAddToTheDebt",
+     {10000, 0, 12, -100, 0},
+     LoanUnknown::Rate,
      "No interest rate gives these figures: the payments can never bring the amount to the final "
      "balance."},
-    {"NoMonths", {10000, 5, 0, 0, 0}, LoanUnknown::Payment,
+    {"NoMonths",
+     {10000, 5, 0, 0, 0},
+     LoanUnknown::Payment,
      "The number of months must be more than 0."},
-    {"RateThatTakesEverything", {0, -1200, 12, 100, 0}, LoanUnknown::Amount,
+    {"RateThatTakesEverything",
+     {0, -1200, 12, 100, 0},
+     LoanUnknown::Amount,
      "The annual rate must be above -1200 %."},
 };
 INSTANTIATE_TEST_SUITE_P(Solver, NoSolutionTest, ::testing::ValuesIn(kNoSolutionCases),
@@ -275,11 +289,13 @@ const RefusalCase kRefusalCases[] = {
     {"BlanksAreLeftOut", {"1000", "  ", "12", " ", ""}, kExactlyOne},
     {"NotANumber", {"ten", "5", "12", "", ""}, "Amount \"ten\" is not a number."},
     {"BalanceNotANumber", {"1000", "5", "12", "", "x"}, "Final Balance \"x\" is not a number."},
-    {"PaymentBelowTheInterest", {"100000", "7.5", "", "600", ""},
+    {"PaymentBelowTheInterest",
+     {"100000", "7.5", "", "600", ""},
      "The monthly payment does not exceed the first month's interest: the balance never comes "
      "down to the final balance."},
     {"TooLargeToShow", {"", "5", "12", "1e300", ""}, "Monthly Payment \"1e300\" is not a number."},
-    {"ResultTooLarge", {"", "5", "12", "999999999999999", ""},
+    {"ResultTooLarge",
+     {"", "5", "12", "999999999999999", ""},
      "The result is too large to be shown...please check your figures."},
 };
 INSTANTIATE_TEST_SUITE_P(Solver, LoanSolverRefusalTest, ::testing::ValuesIn(kRefusalCases),

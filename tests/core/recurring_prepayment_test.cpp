@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/amortize.h"
-#include "engine/prepayments.h"
+#include "engine/recurring.h"
 #include "engine/schedule.h"
 #include "report_check.h"
 #include "report_fixtures.h"
@@ -85,8 +85,9 @@ std::string WithHeaderLine(std::string text) {
     const std::string after = "Starting Month and Year :  7, 1994\r\n";
     const auto at = text.find(after);
     if (at != std::string::npos) {
-        text.insert(at + after.size(),
-                    "PrePayment: $ 100   starting with payment  13 and ending with payment  120\r\n");
+        text.insert(
+            at + after.size(),
+            "PrePayment: $ 100   starting with payment  13 and ending with payment  120\r\n");
     }
     return text;
 }
@@ -146,9 +147,9 @@ TEST(RecurringPrepayment, ChartsAsIfTypedIn) {
     };
     EXPECT_EQ(slices(PrepaymentSavingsChart(Recurring(), LakeHousePrepayments().table)),
               slices(PrepaymentSavingsChart(LakeHouse(), TypedIn().table)));
-    EXPECT_EQ(slices(EstimatedValueChart(Recurring(), LakeHousePrepayments().table,
-                                         {"130", "150000"})),
-              slices(EstimatedValueChart(LakeHouse(), TypedIn().table, {"130", "150000"})));
+    EXPECT_EQ(
+        slices(EstimatedValueChart(Recurring(), LakeHousePrepayments().table, {"130", "150000"})),
+        slices(EstimatedValueChart(LakeHouse(), TypedIn().table, {"130", "150000"})));
 }
 
 TEST(RecurringPrepayment, AloneItStillCountsAsPrepaid) {

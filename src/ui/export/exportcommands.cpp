@@ -7,6 +7,7 @@
 
 #include "reports/csv.h"
 #include "storage/exportfile.h"
+#include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
 
@@ -59,8 +60,8 @@ void ExportCommands::ExportLoans() {
 
 void ExportCommands::Save(const std::string& title, const std::string& suggestedName,
                           const std::string& text) {
-    const std::optional<std::string> name = state_.platform.SaveFileName(
-        title, (state_.db.Dir / suggestedName).string(), kCsvFilter);
+    const std::optional<std::string> name =
+        state_.platform.SaveFileName(title, (state_.db.Dir / suggestedName).string(), kCsvFilter);
     if (!name || name->empty()) return;
     std::error_code ec;
     bool written = false;

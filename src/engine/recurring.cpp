@@ -1,4 +1,4 @@
-#include "engine/prepayments.h"
+#include "engine/recurring.h"
 
 namespace ferrow {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "storage/loanrecord.h"
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace ferrow {
 
