@@ -20,9 +20,10 @@ std::optional<std::vector<LoanRecord>> ReadWorkingRecords(const LoanDatabase& db
                                                           std::error_code& ec);
 
 // Writes `content` as `path` through a temporary file beside it that is synced and renamed over
-// it, and syncs the directory. Refused (invalid_argument) for a directory and, inside the data
-// directory `dataDir`, for the program's own files and every *.dat or *.tmp name, which the
-// detail files and a purge claim. A failed attempt leaves an existing file as it was.
+// it, and syncs the directory. Refused for anything but a regular file (a directory, a link)
+// and, inside the data directory `dataDir` (invalid_argument), for the program's own files and
+// every *.dat or *.tmp name, which the detail files and a purge claim. A failed attempt leaves
+// an existing file as it was.
 bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
                      const std::filesystem::path& path, std::string_view content,
                      std::error_code& ec);
