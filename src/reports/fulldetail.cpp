@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/recurring.h"
 #include "reports/reportparts.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
@@ -13,9 +14,10 @@ ReportOutput FullDetailReport(const ReportContext& ctx, const PrepaymentLoad& pr
     ReportOutput result;
     if (prepayments.message) result.messages.push_back(*prepayments.message);
 
-    // The table holds 360 payments; a longer term from a damaged record adds nothing beyond.
-    std::int64_t sum = 0;
-    for (int i = 1; i <= DetailLineCount(loan); ++i) sum += prepayments.table(i);
+    // The table holds 360 payments; a longer term from a damaged record adds only the
+    // recurring prepayment beyond.
+    Money sum;
+    for (int i = 1; i <= loan.TermMonths; ++i) sum += PrepaymentFor(loan, prepayments.table, i);
 
     LineWriter out(ctx.workspace);
     out.Blank();
