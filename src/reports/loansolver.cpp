@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "text/linewriter.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -143,26 +144,24 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
     const auto solved = [&](LoanUnknown which) {
         return which == *unknown ? std::string("  (solved)") : std::string();
     };
-    std::string block(85, '=');
-    block += kCrLf;
-    block += "Report produced for : " + owner + "\r\n";
-    block += "Loan Solver:\r\n";
-    block += kCrLf;
-    block += "Amount            : " + FormatMask(f.amount, kMoneyMask) +
-             solved(LoanUnknown::Amount) + "\r\n";
-    block += "Annual Rate       : " + FormatMask(f.annualRate, "##0.000000") + " %" +
-             solved(LoanUnknown::Rate) + "\r\n";
-    block += "Number of Months  : " + FormatMask(f.months, "####0.00") +
-             solved(LoanUnknown::Months) + "\r\n";
-    block += "Monthly Payment   : " + FormatMask(f.payment, kMoneyMask) +
-             solved(LoanUnknown::Payment) + "\r\n";
-    block += "Final Balance     : " + FormatMask(f.balance, kMoneyMask) + "\r\n";
-    if (s.lastPayment) {
-        block += "Last Payment      : " + FormatMask(*s.lastPayment, kMoneyMask) + "\r\n";
-    }
+    LineWriter block(workspace);
+    block.Line(std::string(85, '='));
+    block.Line("Report produced for : ", owner);
+    block.Line("Loan Solver:");
+    block.Blank();
+    block.Line("Amount            : ", FormatMask(f.amount, kMoneyMask),
+               solved(LoanUnknown::Amount));
+    block.Line("Annual Rate       : ", FormatMask(f.annualRate, "##0.000000"), " %",
+               solved(LoanUnknown::Rate));
+    block.Line("Number of Months  : ", FormatMask(f.months, "####0.00"),
+               solved(LoanUnknown::Months));
+    block.Line("Monthly Payment   : ", FormatMask(f.payment, kMoneyMask),
+               solved(LoanUnknown::Payment));
+    block.Line("Final Balance     : ", FormatMask(f.balance, kMoneyMask));
+    if (s.lastPayment) block.Line("Last Payment      : ", FormatMask(*s.lastPayment, kMoneyMask));
 
     ReportOutput out;
-    out.workspace = std::string(workspace) + block;
+    out.workspace = std::move(block).Take();
     return out;
 }
 
