@@ -136,7 +136,7 @@ std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
         line.append(from, n);
     };
 
-    std::vector<char> chunk(64 * 1024);
+    std::vector<char> chunk(std::size_t{64} * 1024);
     std::uint64_t offset = 0;
     bool ok = true;
     while (content.lines.size() < maxLines) {
