@@ -1,12 +1,11 @@
 #include "reports/csv.h"
 
 #include "engine/schedule.h"
+#include "text/linewriter.h"
 #include "text/textconv.h"
 
 namespace ferrow {
 namespace {
-
-constexpr std::string_view kRowEnd = "\r\n";
 
 std::string Amount(Money value) { return FormatMask(value, "0.00"); }
 
@@ -20,14 +19,15 @@ std::string Date(int year, int month) {
     return FormatMask(year, "0000") + "-" + FormatMask(month, "00");
 }
 
-void AddRow(std::string& out, std::initializer_list<std::string> fields) {
+// A row is a line of its own, ended by CR LF like every report line.
+void AddRow(LineWriter& out, std::initializer_list<std::string> fields) {
     bool first = true;
     for (const std::string& f : fields) {
-        if (!first) out += ',';
-        out += f;
+        if (!first) out.Text(',');
+        out.Text(f);
         first = false;
     }
-    out += kRowEnd;
+    out.Line();
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ std::string CsvText(std::string_view text) {
 }
 
 std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments) {
-    std::string out;
+    LineWriter out;
     AddRow(out,
            {"payment", "date", "prepayment", "payment_amount", "principal", "interest", "balance"});
     for (const ScheduleRow& row : MonthlySchedule(loan, prepayments)) {
@@ -56,11 +56,11 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
                      Amount(row.payment), Amount(row.principal), Amount(row.interest),
                      Amount(row.balance)});
     }
-    return out;
+    return std::move(out).Take();
 }
 
 std::string LoansCsv(const std::vector<LoanRecord>& loans) {
-    std::string out;
+    LineWriter out;
     AddRow(out, {"number", "title", "comment", "principal", "annual_rate", "term_months",
                  "start_month", "start_year", "payment", "detail_file", "recurring_prepayment",
                  "recurring_from", "recurring_to"});
@@ -73,7 +73,7 @@ std::string LoansCsv(const std::vector<LoanRecord>& loans) {
                      CsvText(loan.PrepayFileName.Trimmed()), Amount(loan.FixedPrepayment),
                      Whole(loan.FixedPrepayFrom), Whole(loan.FixedPrepayTo)});
     }
-    return out;
+    return std::move(out).Take();
 }
 
 }  // namespace ferrow
