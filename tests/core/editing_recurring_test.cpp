@@ -22,13 +22,7 @@ using testing::WriteBytes;
 
 // A 120-month loan whose record already prepays 50 a month with payments 2 to 6.
 LoanRecord Stored() {
-    LoanRecord loan;
-    loan.Title.Assign("House");
-    loan.TermMonths = 120;
-    loan.FixedPrepayment = Money::FromUnits(50);
-    loan.FixedPrepayFrom = 2;
-    loan.FixedPrepayTo = 6;
-    return loan;
+    return testing::TestLoan("House").Term(120).Recurring(testing::Units(50), 2, 6);
 }
 
 EditorFields Typed(const char* amount, const char* from, const char* to) {
