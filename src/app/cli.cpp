@@ -19,8 +19,9 @@
 #include "reports/yearly.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
-#include "storage/prepayments.h"
 #include "storage/loandatafile.h"
+#include "storage/prepayments.h"
+#include "text/linewriter.h"
 
 namespace ferrow::app {
 namespace {
@@ -470,14 +471,10 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     RequireOnly(parsed, {"--dir"}, "list");
     auto records = LoadRecords(DataDir(parsed), err);
     if (!records) return kExitRefused;
-    std::string text;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        text += std::to_string(i + 1);
-        text += '\t';
-        text += (*records)[i].Title.Utf8();
-        text += kCrLf;
-    }
-    WriteText(out, text);
+    LineWriter text;
+    for (std::size_t i = 0; i < records->size(); ++i)
+        text.Line(std::to_string(i + 1), '\t', (*records)[i].Title.Utf8());
+    WriteText(out, text.str());
     return kExitOk;
 }
 
