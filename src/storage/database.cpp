@@ -11,6 +11,7 @@
 
 #include "engine/textfields.h"
 #include "reports/textconv.h"
+#include "storage/datalock.h"  // kLockFile
 #include "storage/filesystem.h"
 
 namespace ferrow {
@@ -193,7 +194,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool IsOwnFileName(std::string_view name) {
-    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
+    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile, kLockFile}) {
         if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp")) return true;
     }
     return false;
@@ -475,7 +476,64 @@ void DeletePrepaymentFile(LoanDatabase& db) {
 
 // --- Purge -----------------------------------------------------------------------------------
 
-bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
+namespace {
+
+// Det<number>.Dat in any letter case: the names the program gives detail files.
+bool IsGeneratedDetailName(std::string_view name) {
+    constexpr std::string_view kHead = "det", kTail = ".dat";
+    if (name.size() <= kHead.size() + kTail.size()) return false;
+    if (!EqualsNoCase(name.substr(0, kHead.size()), kHead) || !EndsWithNoCase(name, kTail))
+        return false;
+    const std::string_view digits =
+        name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The lower-case names of the detail files the live records name, read before the Working file
+// goes. Only plain names count, and never one of the program's other files.
+std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
+    std::vector<std::string> names;
+    auto add = [&names](const LoanRecord& loan) {
+        const std::string name = loan.PrepayFileName.Trimmed();
+        if (!IsPlainFileName(name) || IsOwnFileName(name)) return;
+        std::string lower;
+        for (char c : name) lower += Lower(c);
+        names.push_back(lower);
+    };
+    if (db.Working.IsOpen()) {
+        for (std::int32_t n = 1; n <= db.RecordCount; ++n) {
+            LoanRecord loan;
+            std::error_code ec;
+            if (db.Working.Read(n, loan, ec)) add(loan);
+        }
+    } else {
+        // A run that could not open its Working file: the records are those of Ferrow.dat.
+        std::error_code ec;
+        if (auto records = ReadLoanDataFile(*db.Fs, db.Dir, ec))
+            for (const LoanRecord& loan : *records) add(loan);
+    }
+    return names;
+}
+
+// The files a purge removes: Ferrow.dat, Ferrow.tmp and their temporary files, the detail files
+// the records name, every Det<number>.Dat, and the temporary files detail files are written
+// through. Anything else in the folder is the user's, whatever its ending.
+bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames) {
+    for (const char* own : {kLoanDataFile, kWorkingFile}) {
+        if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp")) return true;
+    }
+    std::string_view base = name;
+    if (EndsWithNoCase(base, ".tmp")) base.remove_suffix(4);
+    if (IsGeneratedDetailName(base)) return true;
+    std::string lower;
+    for (char c : base) lower += Lower(c);
+    return std::find(detailNames.begin(), detailNames.end(), lower) != detailNames.end();
+}
+
+}  // namespace
+
+Question PurgeQuestion() {
     Question q;
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
@@ -484,18 +542,25 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
         "This will Delete all datafiles for Ferrowick!!\r"
         "(all datafiles that end with .DAT)\r\r"
         "        Choose OK to DELETE";
-    if (prompter.Ask(q) != Answer::Ok) return false;
+    // Enter alone must not delete every loan.
+    q.defaultButton = Answer::Cancel;
+    return q;
+}
 
+bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
+    if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
+
+    const std::vector<std::string> detailNames = NamedDetailFiles(db);
     std::error_code ec;
     db.Working.Close(ec);
     db.RecordCount = 0;
     db.LoadedRecNo = 0;
     db.ActiveRecNo = 0;
 
-    // Only regular files: a directory or a symbolic link named *.dat is not ours to remove.
+    // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
     FileSystem& fs = *db.Fs;
     for (const std::string& name : fs.ListDirectory(db.Dir, ec)) {
-        if (!EndsWithNoCase(name, ".dat") && !EndsWithNoCase(name, ".tmp")) continue;
+        if (!IsPurgedFile(name, detailNames)) continue;
         const std::filesystem::path path = db.Dir / name;
         std::error_code ignored;
         if (fs.IsRegularFile(path)) fs.Remove(path, ignored);

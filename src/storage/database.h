@@ -82,9 +82,9 @@ std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::pat
 // A name read from a data file is outside input: only a plain, non-empty file name without
 // slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
 bool IsPlainFileName(std::string_view name);
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and the temporary files they are written through, in any
-// letter case: a damaged record naming one of them as its detail file must not overwrite or
-// delete it.
+// Ferrow.dat, Ferrow.tmp, Qfen.Ptr, Ferrow.lck and the temporary files they are written
+// through, in any letter case: a damaged record naming one of them as its detail file must not
+// overwrite or delete it.
 bool IsOwnFileName(std::string_view name);
 
 // --- Disk errors -----------------------------------------------------------------------------
@@ -169,9 +169,13 @@ std::int16_t NextDetailNumber(LoanDatabase& db);
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter, const std::vector<DetailLine>& lines);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
-// Asks "Delete All ?"; on OK closes the Working file, deletes every regular *.dat and *.tmp
-// file of the data directory, opens an empty database and resets LastDetailNo. True when the
-// data was purged.
+// The "Delete All ?" question, Cancel its default button.
+Question PurgeQuestion();
+// Asks PurgeQuestion; on OK closes the Working file and deletes the program's own files of the
+// data directory: Ferrow.dat, Ferrow.tmp and their temporary files, the detail file each live
+// record names (a plain name that is none of the program's other files), every Det<number>.Dat
+// in any letter case and the temporary files of those. Every other file stays, Ferrow.lck
+// included. Then opens an empty database and writes Qfen.Ptr with 0. True when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
 // --- Prepayment detail files ---------------------------------------------------------------

@@ -466,7 +466,7 @@ bool MainMenu::ConfirmEndAfterFailedSave() {
     const Question question{
         "End the program anyway?\n\nThe changes of this run are kept in Ferrow.tmp only until the "
         "program is started again. Choose No to stay, make room or fix the folder, and end again.",
-        kProgramTitle, Buttons::YesNo, MessageIcon::Exclamation};
+        kProgramTitle, Buttons::YesNo, MessageIcon::Exclamation, Answer::No};
     return state_.platform.Ask(question) == Answer::Yes;
 }
 
