@@ -15,6 +15,8 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/datafolder.h"
+#include "storage/filesystem.h"
 
 namespace ferrow::app {
 namespace {
@@ -121,7 +123,7 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
-           "  --dir DIR           the data directory (default: the current directory)\n"
+           "  --dir DIR           the data directory (default: the data folder, below)\n"
            "  --record N          the active loan (default 1)\n"
            "  --date MM-DD-YYYY   the report date and \"today\" (default: the system date)\n"
            "  --owner TEXT        the owner name (default: the one the desktop program saved)\n"
@@ -140,6 +142,12 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "\n"
            "tvm options, each optional (an absent one is an empty box):\n"
            "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
+           "\n"
+           "Where the loans live: without --dir, in the folder last chosen in the desktop\n"
+           "program (Options, Data Folder...), else in $XDG_DATA_HOME/Ferrowick\n"
+           "(~/.local/share/Ferrowick when XDG_DATA_HOME is unset), which the desktop program\n"
+           "creates on its first start. --dir DIR opens loans kept anywhere else; --dir . is the\n"
+           "current directory.\n"
            "\n"
            "Each TEXT is taken exactly as typed into the program's dialog box. Output lines end\n"
            "with CR LF. report, tvm and list change no file.\n"
@@ -212,10 +220,33 @@ std::string OwnerName(const ParsedArgs& parsed, const CliEnvironment& env) {
     return env.savedOwner ? env.savedOwner() : std::string();
 }
 
-std::filesystem::path DataDir(const ParsedArgs& parsed) {
+// The data folder a command without --dir works on, or nullopt after a message. The command
+// line creates nothing: a default folder that is not there yet holds no loans.
+std::optional<std::filesystem::path> DefaultDir(const CliEnvironment& env, std::ostream& err) {
+    const DataFolder folder =
+        ResolveDataFolder(RealFileSystem(), env.dataFolderSources(), CreateFolder::No);
+    if (folder.dir.empty()) {
+        err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
+               "DIR\n";
+        return std::nullopt;
+    }
+    if (folder.ec) {
+        err << "ferrowick: the data folder " << folder.dir
+            << (folder.origin == DataFolderOrigin::Chosen
+                    ? " chosen in the desktop program cannot be found"
+                    : " does not exist yet (the desktop program creates it)")
+            << "; use --dir DIR for loans kept elsewhere\n";
+        return std::nullopt;
+    }
+    return folder.dir;
+}
+
+std::optional<std::filesystem::path> DataDir(const ParsedArgs& parsed, const CliEnvironment& env,
+                                             std::ostream& err) {
     auto dir = parsed.Get("--dir");
     if (dir && dir->empty()) throw UsageError{"--dir needs a directory name"};
-    return dir ? std::filesystem::path(*dir) : std::filesystem::path(".");
+    if (dir) return std::filesystem::path(*dir);
+    return DefaultDir(env, err);
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -303,9 +334,13 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     CheckReportOptions(parsed, report->kind, name);
 
     // Everything about the arguments is settled before the data directory is read.
-    const std::filesystem::path dir = DataDir(parsed);
+    if (auto d = parsed.Get("--dir"); d && d->empty())
+        throw UsageError{"--dir needs a directory name"};
     const CivilDate date = ReportDate(parsed, env);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
 
     auto records = LoadRecords(dir, err);
     if (!records) return kExitRefused;
@@ -388,10 +423,13 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
 }
 
-int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+            const CliEnvironment& env) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
-    auto records = LoadRecords(DataDir(parsed), err);
+    const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
+    if (!dir) return kExitRefused;
+    auto records = LoadRecords(*dir, err);
     if (!records) return kExitRefused;
     std::string text;
     for (std::size_t i = 0; i < records->size(); ++i) {
@@ -404,21 +442,64 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// The desktop program's folder without --dir: the one chosen last, else the default folder,
+// created on first use. A chosen folder that is gone (a disk not mounted) gives way to the
+// default for this run, and the user is told; the choice itself is kept for the next start.
+std::optional<DesktopStart> DesktopFolder(const CliEnvironment& env, std::ostream& err) {
+    FileSystem& fs = RealFileSystem();
+    DataFolderSources sources = env.dataFolderSources();
+    DataFolder folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
+    DesktopStart start;
+    if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
+        start.notice = "The folder " + folder.dir.string() +
+                       ", where the loans were kept last, cannot be found (" +
+                       folder.ec.message() + ").\n\nFerrowick opens its own folder instead; "
+                       "Options, Data Folder... opens another one.";
+        sources.chosen.clear();
+        folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
+    }
+    if (folder.dir.empty()) {
+        err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
+               "DIR\n";
+        return std::nullopt;
+    }
+    if (folder.ec) {
+        err << "ferrowick: cannot create the data folder " << folder.dir << ": "
+            << folder.ec.message() << "; use --dir DIR\n";
+        return std::nullopt;
+    }
+    start.dataDir = folder.dir;
+    return start;
+}
+
 int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvironment& env) {
     NoPositional(parsed, "ferrowick");
     RequireOnly(parsed, {"--dir"}, "the desktop program");
-    const std::filesystem::path dir = DataDir(parsed);
+    auto given = parsed.Get("--dir");
+    if (given && given->empty()) throw UsageError{"--dir needs a directory name"};
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
     }
-    // Said here in one line rather than as a failure to open the Working file later.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
+    if (const std::string problem = env.desktopProblem(); !problem.empty()) {
+        err << "ferrowick: " << problem << '\n';
         return kExitRefused;
     }
-    return env.runDesktop(dir);
+    DesktopStart start;
+    if (given) {
+        start.dataDir = *given;
+        // Said here in one line rather than as a failure to open the Working file later.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(start.dataDir, ec)) {
+            err << "ferrowick: the data directory " << start.dataDir << " does not exist\n";
+            return kExitRefused;
+        }
+    } else {
+        auto found = DesktopFolder(env, err);
+        if (!found) return kExitRefused;
+        start = *found;
+    }
+    return env.runDesktop(start);
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -437,7 +518,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
-    if (command == "list") return RunList(ParseArgs(args, 1), out, err);
+    if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
     if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
     throw UsageError{"unknown command '" + command + "'"};
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/textconv.h"  // CivilDate
+#include "storage/datafolder.h"
 
 namespace ferrow::app {
 
@@ -19,8 +20,22 @@ struct CliEnvironment {
     std::function<std::string()> savedOwner = [] { return std::string(); };
     // The report date when --date is not given.
     std::function<CivilDate()> today = [] { return Today(); };
-    // Runs the desktop program on a data directory; empty in a build without one.
-    std::function<int(const std::filesystem::path&)> runDesktop;
+    // The folder last chosen in the desktop program and the environment that name the data
+    // folder when --dir is not given.
+    std::function<DataFolderSources()> dataFolderSources = [] { return DataFolderSources{}; };
+    // Why the desktop program cannot show its windows here (no display), or empty; asked before
+    // the data folder is made, so a start that cannot succeed creates nothing.
+    std::function<std::string()> desktopProblem = [] { return std::string(); };
+    // Runs the desktop program; empty in a build without one.
+    std::function<int(const struct DesktopStart&)> runDesktop;
+};
+
+// What the desktop program starts on.
+struct DesktopStart {
+    std::filesystem::path dataDir;
+    // Told in a box before the loans are opened: the folder chosen last could not be found and
+    // the default folder is opened instead. Empty when there is nothing to tell.
+    std::string notice;
 };
 
 inline constexpr int kExitOk = 0;

@@ -1,9 +1,13 @@
 // Entry point: the command line's subcommands, or the desktop program when none is given.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
+#include "storage/database.h"  // RealFileSystem
+#include "storage/datafolder.h"
+#include "storage/settingsfile.h"
 
 #ifdef FERROWICK_HAVE_UI
 #include <QSettings>
@@ -25,6 +29,22 @@ std::string SavedOwnerName() {
 #endif
 }
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Read from the settings file itself, so the command line needs no Qt for it.
+ferrow::DataFolderSources DataFolderSources() {
+    ferrow::DataFolderSources sources;
+    sources.chosen = ferrow::ReadSettingsValue(ferrow::RealFileSystem(), ferrow::SettingsFilePath(),
+                                               ferrow::kDataFolderSetting)
+                         .value_or("");
+    sources.xdgDataHome = Env("XDG_DATA_HOME");
+    sources.home = Env("HOME");
+    return sources;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +52,13 @@ int main(int argc, char** argv) {
 
     ferrow::app::CliEnvironment env;
     env.savedOwner = SavedOwnerName;
+    env.dataFolderSources = DataFolderSources;
 #ifdef FERROWICK_HAVE_UI
-    env.runDesktop = [argv](const std::filesystem::path& dir) {
+    env.desktopProblem = ferrow::ui::DisplayProblem;
+    env.runDesktop = [argv](const ferrow::app::DesktopStart& start) {
         // Qt sees only the program name: our own arguments are no business of its parser.
         static int qtArgc = 1;
-        return ferrow::ui::RunDesktop(qtArgc, argv, dir);
+        return ferrow::ui::RunDesktop(qtArgc, argv, start.dataDir, start.notice);
     };
 #else
     (void)argc;

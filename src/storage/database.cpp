@@ -395,6 +395,22 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
            }) == StepResult::Done;
 }
 
+std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter) {
+    if (db.RecordCount <= 0 || db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount ||
+        !db.Working.IsOpen()) {
+        prompter.Show(Message::Information("No Active Records on File!", "Attention"));
+        return std::nullopt;
+    }
+    if (!db.AddMode) return db.CurrentLoan;
+    LoanRecord record;
+    std::error_code ec;
+    if (Attempt(prompter, ec, [&](std::error_code& e) {
+            return db.Working.Read(db.ActiveRecNo, record, e);
+        }) != StepResult::Done)
+        return std::nullopt;
+    return record;
+}
+
 // --- Prepayment detail files -----------------------------------------------------------------
 
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,

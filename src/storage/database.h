@@ -145,6 +145,12 @@ inline constexpr int kDiskRetryLimit = 10;
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 
+// The loan the reports describe: record ActiveRecNo. Outside AddMode that is CurrentLoan; while
+// a new record is being typed, CurrentLoan is the editor's buffer (its detail file name blank),
+// so the record is read from the Working file instead. With no active record (an empty or
+// purged database) shows "No Active Records on File!" and gives nullopt, as a failed read does.
+std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter);
+
 struct PrepaymentLoad {
     PrepaymentTable table;
     std::optional<Message> message;  // "File <name> can not be found?? " when it failed

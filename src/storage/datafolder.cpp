@@ -14,7 +14,16 @@ std::filesystem::path DefaultDataFolder(const DataFolderSources& sources) {
         if (home.empty() || !home.is_absolute()) return {};
         base = home / ".local" / "share";
     }
-    return (base / "Ferrowick").lexically_normal();
+    return NormalFolder(base / "Ferrowick");
+}
+
+std::filesystem::path NormalFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir, ec);
+    if (ec) p = dir;
+    p = p.lexically_normal();
+    if (!p.has_filename() && p != p.root_path()) p = p.parent_path();
+    return p;
 }
 
 DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
@@ -22,7 +31,7 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
     DataFolder folder;
     const std::filesystem::path chosen = sources.chosen;
     if (!chosen.empty() && chosen.is_absolute()) {
-        folder.dir = chosen.lexically_normal();
+        folder.dir = NormalFolder(chosen);
         folder.origin = DataFolderOrigin::Chosen;
         if (!fs.IsDirectory(folder.dir))
             folder.ec = std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory

@@ -34,6 +34,10 @@ struct DataFolder {
 // as unset, as the XDG rules say. Empty when neither gives an absolute path.
 std::filesystem::path DefaultDataFolder(const DataFolderSources& sources);
 
+// `dir` as an absolute path without "." and ".." steps or a trailing slash ("/a/b/." is
+// "/a/b"), so a folder is shown, and compared, the same way whichever way it was typed.
+std::filesystem::path NormalFolder(const std::filesystem::path& dir);
+
 enum class CreateFolder { No, Yes };
 
 // The data folder for a run without --dir. A chosen folder that is an absolute path is used as

@@ -95,6 +95,14 @@ EditorFields ClearedFields() {
     return f;
 }
 
+bool HasTypedEntries(const EditorFields& fields) {
+    for (const std::string* box :
+         {&fields.title, &fields.principal, &fields.interest, &fields.term, &fields.comments}) {
+        if (box->find_first_not_of(' ') != std::string::npos) return true;
+    }
+    return false;
+}
+
 void TakeFields(EditorFields& fields, LoanRecord& loan) {
     loan.Title.Assign(fields.title);
     loan.Principal = TypedAmount(fields.principal);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "storage/datafolder.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/platform/qtplatform.h"
@@ -43,7 +44,8 @@ bool CanReachXServer(const char* display) {
     return reached;
 }
 
-// Empty when the program can show its windows, else the one line that says why not.
+}  // namespace
+
 std::string DisplayProblem() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string chosen = platform ? platform : "";
@@ -66,6 +68,8 @@ std::string DisplayProblem() {
     }
     return {};
 }
+
+namespace {
 
 // SIGTERM, SIGHUP and SIGINT arrive on a socket, so that the save runs in the event loop and
 // not inside the signal handler.
@@ -94,7 +98,8 @@ void WatchSignals(QObject* owner, MainMenu& mainMenu) {
 
 }  // namespace
 
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
+int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
+               const std::string& notice) {
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
         return 1;
@@ -112,8 +117,9 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPlatform platform;
-    AppState state(platform, std::filesystem::absolute(dataDir, ec));
+    AppState state(platform, NormalFolder(dataDir));
     state.ownerName = platform.Setting(kOwnerSetting, "");
+    if (!notice.empty()) platform.ShowInformation(notice, "Ferrowick");
 
     MainMenu mainMenu(state);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainMenu,

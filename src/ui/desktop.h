@@ -2,11 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace ferrow::ui {
 
+// Empty when the program can show its windows, else the one line that says why not.
+std::string DisplayProblem();
+
 // Returns the process exit status. Without a display it says so in one line on standard error
-// and returns 1 instead of aborting.
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir);
+// and returns 1 instead of aborting. A `notice` is shown in a box before the loans are opened.
+int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
+               const std::string& notice = {});
 
 }  // namespace ferrow::ui

@@ -165,16 +165,19 @@ class ChildEnvironment {
         for (char** e = environ; *e != nullptr; ++e) {
             std::string_view var = *e;
             auto name = var.substr(0, var.find('='));
-            if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "DISPLAY" ||
-                name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM") {
+            if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" ||
+                name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM") {
                 continue;
             }
             vars_.emplace_back(var);
         }
         vars_.push_back("HOME=" + home_.path().string());
         vars_.push_back("XDG_CONFIG_HOME=" + ConfigDir().string());
+        vars_.push_back("XDG_DATA_HOME=" + DataHome().string());
     }
+    fs::path Home() const { return home_.path(); }
     fs::path ConfigDir() const { return home_.path() / "config"; }
+    fs::path DataHome() const { return home_.path() / "data"; }
     std::vector<char*> Envp() {
         std::vector<char*> envp;
         for (auto& v : vars_) envp.push_back(v.data());
@@ -187,12 +190,13 @@ class ChildEnvironment {
     std::vector<std::string> vars_;
 };
 
-// Runs ferrowick with `args` in `cwd`. The timeout only guards against a hang; a run that
-// reaches it is killed and reported as a failure.
-RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd,
-                       ChildEnvironment& env,
-                       std::chrono::seconds timeout = std::chrono::seconds(60),
-                       const char* stdoutFile = nullptr) {
+// Runs ferrowick with `args` exactly as given in `cwd`. The timeout only guards against a hang;
+// a run that reaches it is killed and reported as a failure.
+RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const fs::path& cwd,
+                              ChildEnvironment& env,
+                              std::chrono::seconds timeout = std::chrono::seconds(60),
+                              const char* stdoutFile = nullptr) {
+    const std::vector<std::string>& args = givenArgs;
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -264,6 +268,21 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+// The same on the data in `cwd`: a report or list without --dir of its own gets "--dir .", as
+// the data folder of a run without --dir is the user's (see DataFolderTest).
+RunResult RunFerrowick(std::vector<std::string> args, const fs::path& cwd, ChildEnvironment& env,
+                       std::chrono::seconds timeout = std::chrono::seconds(60),
+                       const char* stdoutFile = nullptr) {
+    const bool readsData = !args.empty() && (args.front() == "report" || args.front() == "list");
+    bool hasDir = false;
+    for (const std::string& a : args) hasDir = hasDir || a == "--dir" || a.rfind("--dir=", 0) == 0;
+    if (readsData && !hasDir) {
+        args.push_back("--dir");
+        args.push_back(".");
+    }
+    return RunFerrowickAsGiven(args, cwd, env, timeout, stdoutFile);
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -732,6 +751,72 @@ TEST_F(CliTest, OwnerDefaultsToTheSavedSetting) {
     EXPECT_TRUE(HasLine(given.out, "Report Produced for: Given")) << given;
 }
 
+// --- The data folder without --dir ------------------------------------------------------------
+
+// Without --dir the loans are those of the folder chosen in the desktop program, else those of
+// $XDG_DATA_HOME/Ferrowick; the current directory counts only as "--dir .".
+TEST(DataFolderTest, WithoutDirTheDataFolderIsRead) {
+    TempDir cwd;
+    ChildEnvironment env;
+    WriteFile(cwd.path() / "Ferrow.dat", Encode({CarLoan()}));
+    const fs::path home = env.DataHome() / "Ferrowick";
+    fs::create_directories(home);
+    WriteFile(home / "Ferrow.dat", Encode({FirstHome(), CarLoan()}));
+
+    auto r = RunFerrowickAsGiven({"list"}, cwd.path(), env);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.out, "1\tFirst Home               \r\n2\tCar                      \r\n");
+
+    auto here = RunFerrowickAsGiven({"list", "--dir", "."}, cwd.path(), env);
+    EXPECT_EQ(here.out, "1\tCar                      \r\n") << here;
+
+    // The folder chosen last, with blanks and a comma in its name (QSettings quotes it).
+    const fs::path chosen = cwd.path() / "My Loans, 2024";
+    fs::create_directories(chosen);
+    WriteFile(chosen / "Ferrow.dat", Encode({FirstHome()}));
+    WriteFile(env.ConfigDir() / "Ferrowick" / "Ferrowick.conf",
+              "[General]\ndataFolder=\"" + chosen.string() + "\"\nowner=Jane\n");
+    auto picked = RunFerrowickAsGiven({"list"}, cwd.path(), env);
+    EXPECT_EQ(picked.exitCode, 0) << picked;
+    EXPECT_EQ(picked.out, "1\tFirst Home               \r\n");
+    auto report = RunFerrowickAsGiven({"report", "payment", "--date", "03-07-1996"}, cwd.path(), env);
+    EXPECT_EQ(report.exitCode, 0) << report;
+}
+
+TEST(DataFolderTest, AMissingDataFolderIsOneLineAndIsNotCreated) {
+    TempDir cwd;
+    ChildEnvironment env;
+    WriteFile(cwd.path() / "Ferrow.dat", Encode({CarLoan()}));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"report", "cost", "--date", "03-07-1996"}}) {
+        SCOPED_TRACE(Joined(args));
+        auto r = RunFerrowickAsGiven(args, cwd.path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r;
+        EXPECT_NE(r.err.find((env.DataHome() / "Ferrowick").string()), std::string::npos) << r;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(env.DataHome())) << "reading creates no folder";
+
+    const fs::path gone = cwd.path() / "unplugged";
+    WriteFile(env.ConfigDir() / "Ferrowick" / "Ferrowick.conf",
+              "[General]\ndataFolder=" + gone.string() + "\n");
+    auto r = RunFerrowickAsGiven({"list"}, cwd.path(), env);
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_NE(r.err.find("chosen in the desktop program"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST(DataFolderTest, HelpSaysWhereTheLoansLive) {
+    TempDir cwd;
+    ChildEnvironment env;
+    auto help = RunFerrowickAsGiven({"--help"}, cwd.path(), env);
+    EXPECT_EQ(help.exitCode, 0) << help;
+    for (const char* text : {"$XDG_DATA_HOME/Ferrowick", "~/.local/share/Ferrowick",
+                             "Options, Data Folder...", "--dir . is the"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
 // With no display (and in a build without the desktop program) the start says so in one line.
 TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     auto r = RunFerrowick({}, data_.path(), env_, std::chrono::seconds(30));
@@ -739,6 +824,7 @@ TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r;
     EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(env_.DataHome())) << "a start that cannot succeed makes no folder";
 }
 
 }  // namespace

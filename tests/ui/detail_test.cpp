@@ -147,7 +147,7 @@ TEST_F(DetailTest, AmountsWithThousandsAndCommentsWithCommasReadBackAsShown) {
     });
 }
 
-TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) {
+TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutSavingWritesNothing) {
     OpenWith({NovemberLoan(3)});
     ASSERT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
     WithDetail([&](Detail& d) {
@@ -159,11 +159,13 @@ TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) 
         }
         EXPECT_EQ(Cell(d, 2, 1), " 1- 1994");
         Enter(d, 2, "75", "gone");
+        platform.answers.push_back(Answer::No);  // "Save the changes to the prepayments?"
         d.close();
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
     EXPECT_TRUE(platform.messages.empty()) << "the missing file is not reported";
+    EXPECT_EQ(platform.questions.size(), 1u);
 
     WithDetail([&](Detail& d) { Click(d, "Exit"); });
     EXPECT_TRUE(
@@ -181,6 +183,7 @@ TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
                   std::vector<std::string>{"Problem with writing out detail file..ERR Code: 21"});
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Cell(d, 0, 2), "$10.00") << "the grid is kept";
+        platform.answers.push_back(Answer::No);
         d.reject();
     });
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Det1.Dat"));

@@ -271,7 +271,11 @@ void DataRec::ShowRecordInEditor() {
     ShowCounters(db.LoadedRecNo, db.RecordCount);
     status_->clear();
     SyncScroller();
+    // The record read is the one the next report uses; the panel says so at once.
+    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
 }
+
+bool DataRec::HasTypedNewRecord() const { return state_.db.AddMode && HasTypedEntries(Fields()); }
 
 int DataRec::SaveRecord() {
     EditorFields fields = Fields();
@@ -282,10 +286,13 @@ int DataRec::SaveRecord() {
     // The store may have put " 1" into the term and the new payment into its box.
     if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
-    if (result != SaveResult::Appended) return 0;
+    if (result != SaveResult::Appended) {
+        if (state_.mainMenu) state_.mainMenu->UpdatePanel();  // a title changed in the file
+        return 0;
+    }
     // A new detail file has been built; a detail window still showing the old one must not
     // write it back.
-    if (detail_ && detail_->isVisible()) detail_->reject();
+    if (detail_ && detail_->isVisible()) detail_->Discard();
     ShowRecordInEditor();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "storage/database.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
+#include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -84,10 +85,12 @@ void DirForm::DisplaySelected() {
     HourglassScope hourglass(state_.platform);
     DataRec* editor = state_.dataRec;
     // What the user typed into an editor on screen is stored before it goes.
-    if (editor && editor->isVisible() && !state_.db.AddMode) editor->SaveRecord();
+    if (state_.mainMenu) state_.mainMenu->StoreVisibleEditor();
     state_.db.ActiveRecNo = row + 1;
     if (editor && editor->isVisible()) {
         editor->hide();
+        // The chosen record is the active one from now on, also for the next report.
+        editor->ShowRecordInEditor();
     } else {
         if (editor) editor->ShowModeless();
         hide();
