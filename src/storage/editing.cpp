@@ -171,6 +171,7 @@ Question OnlyRecordQuestion() {
              " the whole File." + "Choose OK to destroy file";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
+    q.defaultButton = Answer::Cancel;  // Enter alone must not start a purge
     return q;
 }
 

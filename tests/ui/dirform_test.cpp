@@ -94,7 +94,8 @@ TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
     EXPECT_FALSE(dir->isVisible());
     EXPECT_EQ(platform.pointer, Pointer::Default);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("ActiveNumber"), " 1") << "the directory leaves the panel to the editor";
+    EXPECT_EQ(Text("ActiveNumber"), " 3") << "the panel names the loan the next report uses";
+    EXPECT_EQ(Text("ActiveTitle"), "Three");
     state->dataRec->hide();
 }
 
