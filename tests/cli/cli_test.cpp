@@ -271,7 +271,7 @@ RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const f
 }
 
 // The same on the data in `cwd`: a report or list without --dir of its own gets "--dir .", as
-// the data folder of a run without --dir is the user's (see DataFolderTest).
+// the data folder of a run without --dir is the user's (see CliDataFolder).
 RunResult RunFerrowick(std::vector<std::string> args, const fs::path& cwd, ChildEnvironment& env,
                        std::chrono::seconds timeout = std::chrono::seconds(60),
                        const char* stdoutFile = nullptr) {
@@ -755,7 +755,7 @@ TEST_F(CliTest, OwnerDefaultsToTheSavedSetting) {
 
 // Without --dir the loans are those of the folder chosen in the desktop program, else those of
 // $XDG_DATA_HOME/Ferrowick; the current directory counts only as "--dir .".
-TEST(DataFolderTest, WithoutDirTheDataFolderIsRead) {
+TEST(CliDataFolder, WithoutDirTheDataFolderIsRead) {
     TempDir cwd;
     ChildEnvironment env;
     WriteFile(cwd.path() / "Ferrow.dat", Encode({CarLoan()}));
@@ -783,7 +783,7 @@ TEST(DataFolderTest, WithoutDirTheDataFolderIsRead) {
     EXPECT_EQ(report.exitCode, 0) << report;
 }
 
-TEST(DataFolderTest, AMissingDataFolderIsOneLineAndIsNotCreated) {
+TEST(CliDataFolder, AMissingDataFolderIsOneLineAndIsNotCreated) {
     TempDir cwd;
     ChildEnvironment env;
     WriteFile(cwd.path() / "Ferrow.dat", Encode({CarLoan()}));
@@ -807,7 +807,7 @@ TEST(DataFolderTest, AMissingDataFolderIsOneLineAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(gone));
 }
 
-TEST(DataFolderTest, HelpSaysWhereTheLoansLive) {
+TEST(CliDataFolder, HelpSaysWhereTheLoansLive) {
     TempDir cwd;
     ChildEnvironment env;
     auto help = RunFerrowickAsGiven({"--help"}, cwd.path(), env);

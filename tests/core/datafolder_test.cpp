@@ -30,6 +30,8 @@ struct FolderCase {
     const char* expected;  // "" when no folder can be named
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
 const FolderCase kFolderCases[] = {
     {"xdg data home", {"", "/data", "/home/ann"}, "/data/Ferrowick"},
     {"home when xdg is unset", {"", "", "/home/ann"}, "/home/ann/.local/share/Ferrowick"},
@@ -248,6 +250,8 @@ struct NoLockCase {
     std::errc error;
     DataLockStatus status;
 };
+
+void PrintTo(const NoLockCase& c, std::ostream* os) { *os << c.name; }
 
 const NoLockCase kNoLockCases[] = {
     {"no locks on this file system", std::errc::no_lock_available, DataLockStatus::Unsupported},

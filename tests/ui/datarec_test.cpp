@@ -292,6 +292,8 @@ struct LeaveCase {
     int active;  // ActiveRecNo afterwards
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class LeaveNewRecordTest : public DataRecTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeaveNewRecordTest, StoresWhatWasTypedAndNothingElse) {
