@@ -15,8 +15,11 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/datafolder.h"
 #include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::app {
 namespace {

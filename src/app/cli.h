@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"  // CivilDate
 #include "storage/datafolder.h"
+#include "text/textconv.h"  // CivilDate
 
 namespace ferrow::app {
 

@@ -9,10 +9,16 @@
 #include <limits>
 #include <vector>
 
-#include "engine/textfields.h"
-#include "reports/textconv.h"
+#include "storage/datafiles.h"
 #include "storage/datalock.h"  // kLockFile
+#include "storage/detailfile.h"
+#include "storage/diskerror.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 #include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+#include "storage/prepayments.h"
+#include "storage/recordfile.h"
 
 namespace ferrow {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 

@@ -101,6 +101,9 @@ class PosixFileSystem : public FileSystem {
     bool TryLock(int fd, std::error_code& ec) override;
 };
 
+// The operating system's file system, shared by every caller that has no other.
+FileSystem& RealFileSystem();
+
 // The temporary name ReplaceFile writes to before the rename.
 std::filesystem::path TemporaryFor(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
+#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 namespace {
@@ -320,7 +321,9 @@ TEST_P(LeaveNewRecordTest, StoresWhatWasTypedAndNothingElse) {
     std::vector<std::string> titles = {"One", "Two", "Three"};
     if (c.typed) titles.push_back("");
     EXPECT_EQ(TitlesIn(dir / kWorkingFile), titles);
-    if (c.typed) EXPECT_EQ(OnDisk(4).Principal, Money::FromUnits(5000));
+    if (c.typed) {
+        EXPECT_EQ(OnDisk(4).Principal, Money::FromUnits(5000));
+    }
     EXPECT_EQ(state->db.ActiveRecNo, c.active);
     EXPECT_EQ(Text("ActiveNumber"), NumberToText(c.active));
     if (state->dataRec->isVisible()) state->dataRec->hide();

@@ -264,7 +264,9 @@ TEST_P(DetailLeaveTest, ChangedRowsAreNeverDroppedSilently) {
     const bool holdsAmount = ReadBytes(dir / "Det1.Dat").find("$125.00,extra") != std::string::npos;
     EXPECT_EQ(holdsAmount, c.written || c.staysOpen);
     EXPECT_EQ(state->db.Prepayments(2), c.written || c.staysOpen ? 125 : 0);
-    if (!c.written && !c.staysOpen) EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+    if (!c.written && !c.staysOpen) {
+        EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "reports/textconv.h"
+#include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"

@@ -10,6 +10,7 @@
 #include "ui/datarec/datarec.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
+#include "storage/diskerror.h"
 
 namespace ferrow::ui {
 
