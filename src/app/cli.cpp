@@ -455,8 +455,8 @@ std::optional<DesktopStart> DesktopFolder(const CliEnvironment& env, std::ostrea
     DesktopStart start;
     if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
         start.notice = "The folder " + folder.dir.string() +
-                       ", where the loans were kept last, cannot be found (" +
-                       folder.ec.message() + ").\n\nFerrowick opens its own folder instead; "
+                       ", where the loans were kept last, cannot be found (" + folder.ec.message() +
+                       ").\n\nFerrowick opens its own folder instead; "
                        "Options, Data Folder... opens another one.";
         sources.chosen.clear();
         folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);

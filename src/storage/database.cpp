@@ -13,12 +13,12 @@
 #include "storage/datalock.h"  // kLockFile
 #include "storage/detailfile.h"
 #include "storage/diskerror.h"
-#include "text/textconv.h"
-#include "text/textfields.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
 #include "storage/recordfile.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 

@@ -34,8 +34,9 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
         folder.dir = NormalFolder(chosen);
         folder.origin = DataFolderOrigin::Chosen;
         if (!fs.IsDirectory(folder.dir))
-            folder.ec = std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory
-                                                                   : std::errc::no_such_file_or_directory);
+            folder.ec =
+                std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory
+                                                           : std::errc::no_such_file_or_directory);
         return folder;
     }
     folder.dir = DefaultDataFolder(sources);
@@ -45,9 +46,9 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
     }
     if (fs.IsDirectory(folder.dir)) return folder;
     if (create == CreateFolder::No || fs.Exists(folder.dir)) {
-        folder.ec = std::make_error_code(fs.Exists(folder.dir)
-                                             ? std::errc::not_a_directory
-                                             : std::errc::no_such_file_or_directory);
+        folder.ec =
+            std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory
+                                                       : std::errc::no_such_file_or_directory);
         return folder;
     }
     // The missing folders from the top down: ~/.local, ~/.local/share, then ours.

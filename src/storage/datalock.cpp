@@ -30,8 +30,7 @@ DataLockResult Outcome(DataLockStatus status, std::error_code ec) {
 
 }  // namespace
 
-DataLock::DataLock(DataLock&& other) noexcept
-    : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
+DataLock::DataLock(DataLock&& other) noexcept : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
 
 DataLock& DataLock::operator=(DataLock&& other) noexcept {
     if (this != &other) {

@@ -48,6 +48,14 @@ int HexValue(char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The character a one-letter escape ("\n", "\"") stands for; 0 for none.
+char SimpleEscape(char e) {
+    constexpr std::string_view kFrom = "abfnrtv\"?'\\";
+    constexpr std::string_view kTo = "\a\b\f\n\r\t\v\"?'\\";
+    const std::size_t at = kFrom.find(e);
+    return at == std::string_view::npos ? '\0' : kTo[at];
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
@@ -113,20 +121,17 @@ std::optional<std::string> UnescapeValue(std::string_view raw) {
             ++i;
             if (i >= raw.size()) break;
             const char e = raw[i++];
+            if (const char plain = SimpleEscape(e)) {
+                out += plain;
+                keep = out.size();
+                continue;
+            }
             switch (e) {
-                case 'a': out += '\a'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'v': out += '\v'; break;
-                case '"': case '?': case '\'': case '\\': out += e; break;
                 case 'x': {
                     std::uint32_t value = 0;
                     while (i < raw.size() && HexValue(raw[i]) >= 0)
-                        value = (value * 16 + static_cast<std::uint32_t>(HexValue(raw[i++]))) &
-                                0xFFFF;
+                        value =
+                            (value * 16 + static_cast<std::uint32_t>(HexValue(raw[i++]))) & 0xFFFF;
                     AppendUtf8(out, value);
                     break;
                 }
@@ -139,8 +144,8 @@ std::optional<std::string> UnescapeValue(std::string_view raw) {
                     if (e >= '0' && e <= '7') {
                         std::uint32_t value = static_cast<std::uint32_t>(e - '0');
                         while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
-                            value = (value * 8 + static_cast<std::uint32_t>(raw[i++] - '0')) &
-                                    0xFFFF;
+                            value =
+                                (value * 8 + static_cast<std::uint32_t>(raw[i++] - '0')) & 0xFFFF;
                         AppendUtf8(out, value);
                     }
                     // any other escaped character is dropped, as Qt drops it

@@ -779,7 +779,8 @@ TEST(CliDataFolder, WithoutDirTheDataFolderIsRead) {
     auto picked = RunFerrowickAsGiven({"list"}, cwd.path(), env);
     EXPECT_EQ(picked.exitCode, 0) << picked;
     EXPECT_EQ(picked.out, "1\tFirst Home               \r\n");
-    auto report = RunFerrowickAsGiven({"report", "payment", "--date", "03-07-1996"}, cwd.path(), env);
+    auto report =
+        RunFerrowickAsGiven({"report", "payment", "--date", "03-07-1996"}, cwd.path(), env);
     EXPECT_EQ(report.exitCode, 0) << report;
 }
 

@@ -1,4 +1,6 @@
 // Where the loans live without --dir, and the lock that keeps one program per data folder.
+#include "storage/datafolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "faulty_filesystem.h"
-#include "storage/datafolder.h"
 #include "storage/datalock.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
@@ -35,8 +36,7 @@ void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 const FolderCase kFolderCases[] = {
     {"xdg data home", {"", "/data", "/home/ann"}, "/data/Ferrowick"},
     {"home when xdg is unset", {"", "", "/home/ann"}, "/home/ann/.local/share/Ferrowick"},
-    {"relative xdg counts as unset", {"", "data", "/home/ann"},
-     "/home/ann/.local/share/Ferrowick"},
+    {"relative xdg counts as unset", {"", "data", "/home/ann"}, "/home/ann/.local/share/Ferrowick"},
     {"trailing slash", {"", "/data/", "/home/ann"}, "/data/Ferrowick"},
     {"no home and no xdg", {"", "", ""}, ""},
     {"relative home", {"", "", "ann"}, ""},
@@ -79,8 +79,8 @@ TEST(DataFolder, AnExistingParentKeepsItsMode) {
     TempDir xdg;
     std::filesystem::permissions(xdg.Path(), std::filesystem::perms(0755));
     PosixFileSystem fs;
-    const DataFolder folder = ResolveDataFolder(fs, {"", xdg.Path().string(), "/nowhere"},
-                                                CreateFolder::Yes);
+    const DataFolder folder =
+        ResolveDataFolder(fs, {"", xdg.Path().string(), "/nowhere"}, CreateFolder::Yes);
     EXPECT_EQ(folder.dir, xdg / "Ferrowick");
     EXPECT_EQ(ModeOf(xdg / "Ferrowick"), 0700u);
     EXPECT_EQ(ModeOf(xdg.Path()), 0755u);
@@ -99,8 +99,8 @@ TEST(DataFolder, WithoutCreateAMissingDefaultIsOnlyNamed) {
 TEST(DataFolder, TheChosenFolderWinsAndIsNeverCreated) {
     TempDir home, chosen;
     PosixFileSystem fs;
-    DataFolder folder = ResolveDataFolder(
-        fs, {chosen.Path().string(), "", home.Path().string()}, CreateFolder::Yes);
+    DataFolder folder = ResolveDataFolder(fs, {chosen.Path().string(), "", home.Path().string()},
+                                          CreateFolder::Yes);
     EXPECT_EQ(folder.dir, chosen.Path());
     EXPECT_EQ(folder.origin, DataFolderOrigin::Chosen);
     EXPECT_FALSE(folder.ec);
@@ -127,7 +127,8 @@ TEST(DataFolder, AFileInTheWayIsReportedNotReplaced) {
     TempDir xdg;
     WriteBytes(xdg / "Ferrowick", "not a folder");
     PosixFileSystem fs;
-    const DataFolder folder = ResolveDataFolder(fs, {"", xdg.Path().string(), ""}, CreateFolder::Yes);
+    const DataFolder folder =
+        ResolveDataFolder(fs, {"", xdg.Path().string(), ""}, CreateFolder::Yes);
     EXPECT_EQ(folder.ec, std::errc::not_a_directory);
     EXPECT_EQ(ReadBytes(xdg / "Ferrowick"), "not a folder");
 }
@@ -136,7 +137,8 @@ TEST(DataFolder, AFolderThatCannotBeMadeSaysWhy) {
     TempDir xdg;
     FaultyFileSystem fs;
     fs.FailNth(FsOp::MakeDir, 1, std::errc::permission_denied);
-    const DataFolder folder = ResolveDataFolder(fs, {"", xdg.Path().string(), ""}, CreateFolder::Yes);
+    const DataFolder folder =
+        ResolveDataFolder(fs, {"", xdg.Path().string(), ""}, CreateFolder::Yes);
     EXPECT_EQ(folder.ec, std::errc::permission_denied);
     EXPECT_FALSE(folder.created);
 }
@@ -280,12 +282,11 @@ TEST_P(NoLockTest, IsToldApartFromAHolder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lock, NoLockTest, ::testing::ValuesIn(kNoLockCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lock, NoLockTest, ::testing::ValuesIn(kNoLockCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 TEST(DataLock, ALinkInThePlaceOfTheLockFileIsNotFollowed) {
     TempDir dir, outside;

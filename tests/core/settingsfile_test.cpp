@@ -1,5 +1,7 @@
 // Reading the desktop program's settings file without Qt: hand-written INI texts in the forms
 // QSettings writes (the widget tests check a file QSettings itself wrote), and the file's place.
+#include "storage/settingsfile.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "storage/filesystem.h"
-#include "storage/settingsfile.h"
 #include "storage_fixture.h"
 
 namespace ferrow::testing {
@@ -43,7 +44,9 @@ const IniCase kIniCases[] = {
     {"escaped quote and backslash", "[General]\nowner=say \\\"hi\\\" \\\\ back\n", "owner",
      "say \"hi\" \\ back"},
     {"escaped controls", "[General]\nowner=a\\tb\\nc\n", "owner", "a\tb\nc"},
-    {"hex escape", "[General]\nowner=\\x1f\\x41\n", "owner", "\x1f" "A"},
+    {"hex escape", "[General]\nowner=\\x1f\\x41\n", "owner",
+     "\x1f"
+     "A"},
     {"hex escape of a code unit", "[General]\nowner=\\x20ac\n", "owner", "\xe2\x82\xac"},
     {"octal escape", "[General]\nowner=\\101x\n", "owner", "Ax"},
     {"UTF-8 as written", "[General]\nowner=J\xc3\xb6rg M\xc3\xbcller\n", "owner",
@@ -54,8 +57,8 @@ const IniCase kIniCases[] = {
     {"other section", "[Window]\nowner=Ann\n", "owner", std::nullopt},
     {"%General is a group named General", "[%General]\nowner=Ann\n", "owner", std::nullopt},
     {"key before any section", "owner=Ann\n[Window]\nowner=Bob\n", "owner", "Ann"},
-    {"General after another section",
-     "[Window]\nowner=Bob\n\n[General]\nowner=Ann\n", "owner", "Ann"},
+    {"General after another section", "[Window]\nowner=Bob\n\n[General]\nowner=Ann\n", "owner",
+     "Ann"},
     {"comment lines", "[General]\n; owner=Bob\n# owner=Eve\nowner=Ann\n", "owner", "Ann"},
     {"last entry wins", "[General]\nowner=Bob\nowner=Ann\n", "owner", "Ann"},
     {"key with an escaped blank", "[General]\nmy%20key=v\n", "my key", "v"},

@@ -270,8 +270,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     WriteBytes(outside / "target.dat", "keep me");
     Session s;
     std::vector<LoanRecord> loans = NumberedLoans(3);
-    loans[1].PrepayFileName.Assign("HOUSE.PRN");     // a name of the user's choosing
-    loans[2].PrepayFileName.Assign("Ferrow.lck");    // damaged: names one of our own files
+    loans[1].PrepayFileName.Assign("HOUSE.PRN");   // a name of the user's choosing
+    loans[2].PrepayFileName.Assign("Ferrow.lck");  // damaged: names one of our own files
     loans.push_back(testing::MakeLoan("Escape", "../target.dat"));
     WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(loans));
     const std::vector<const char*> gone = {
@@ -284,8 +284,9 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
         "FERROW.TMP.tmp",  // the Working file's
     };
     const std::vector<const char*> kept = {
-        "notes.dat", "Backup.TMP", "x.dat",    "keep.txt", "dat",  "a.data", "Detx.Dat",
-        "Det.Dat",   "Det1.Data",  "DetA1.Dat", "Det-1.Dat", "house.prn.bak", "Qfen.Ptr.bak",
+        "notes.dat", "Backup.TMP",    "x.dat",        "keep.txt",  "dat",
+        "a.data",    "Detx.Dat",      "Det.Dat",      "Det1.Data", "DetA1.Dat",
+        "Det-1.Dat", "house.prn.bak", "Qfen.Ptr.bak",
     };
     for (const char* name : gone) WriteBytes(s.dir / name, "x");
     for (const char* name : kept) WriteBytes(s.dir / name, "user's");
@@ -302,7 +303,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
     EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
-    Names expected = {"Det9.Dat", "Ferrow.dat", "Ferrow.lck", "Ferrow.tmp", "Qfen.Ptr", "folder.dat"};
+    Names expected = {"Det9.Dat",   "Ferrow.dat", "Ferrow.lck",
+                      "Ferrow.tmp", "Qfen.Ptr",   "folder.dat"};
     expected.insert(expected.end(), kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(s.dir.Path()), expected);

@@ -271,12 +271,13 @@ TEST_P(DetailLeaveTest, ChangedRowsAreNeverDroppedSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, DetailLeaveTest,
-    ::testing::Values(LeaveCase{"CloseButtonYesWrites", CloseBy::CloseButton, Answer::Yes, true, false},
-                      LeaveCase{"CloseButtonNoDiscards", CloseBy::CloseButton, Answer::No, false, false},
-                      LeaveCase{"CloseButtonCancelStays", CloseBy::CloseButton, Answer::Cancel, false, true},
-                      LeaveCase{"EscapeYesWrites", CloseBy::Escape, Answer::Yes, true, false},
-                      LeaveCase{"EscapeNoDiscards", CloseBy::Escape, Answer::No, false, false},
-                      LeaveCase{"EscapeCancelStays", CloseBy::Escape, Answer::Cancel, false, true}),
+    ::testing::Values(
+        LeaveCase{"CloseButtonYesWrites", CloseBy::CloseButton, Answer::Yes, true, false},
+        LeaveCase{"CloseButtonNoDiscards", CloseBy::CloseButton, Answer::No, false, false},
+        LeaveCase{"CloseButtonCancelStays", CloseBy::CloseButton, Answer::Cancel, false, true},
+        LeaveCase{"EscapeYesWrites", CloseBy::Escape, Answer::Yes, true, false},
+        LeaveCase{"EscapeNoDiscards", CloseBy::Escape, Answer::No, false, false},
+        LeaveCase{"EscapeCancelStays", CloseBy::Escape, Answer::Cancel, false, true}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DetailTest, UnchangedRowsCloseWithoutAQuestion) {

@@ -125,7 +125,8 @@ named $first '^QfeN' >/dev/null
 "$bin" report cost --dir "$data" --record 2 --date 01-02-2003 > "$work/report.out" 2> "$work/report.err"
 kill -TERM $first; wait $first
 )sh");
-    ASSERT_EQ(d.status, 0) << d.log << ReadBytes(work / "list.err") << ReadBytes(work / "report.err");
+    ASSERT_EQ(d.status, 0) << d.log << ReadBytes(work / "list.err")
+                           << ReadBytes(work / "report.err");
     EXPECT_EQ(ReadBytes(work / "list.out"),
               "1\tHouse" + std::string(20, ' ') + "\r\n2\tCar" + std::string(22, ' ') + "\r\n");
     EXPECT_EQ(ReadBytes(work / "list.err"), "");

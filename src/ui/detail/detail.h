@@ -1,7 +1,8 @@
 // The prepayment detail window DETAIL: one grid row per payment of the loan in CurrentLoan with
 // its date, amount and comment. The grid is the only copy of the entries while the window is
 // open; "Exit" writes the whole detail file and reloads Prepayments. Closed by its close button
-// or Escape after rows changed, it asks whether to save them; unchanged, it just closes. Reading and writing the file are in storage/editing.h.
+// or Escape after rows changed, it asks whether to save them; unchanged, it just closes. Reading
+// and writing the file are in editing/editing.h.
 #pragma once
 
 #include <QDialog>

@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "storage/database.h"
+#include "storage/diskerror.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
-#include "storage/diskerror.h"
 
 namespace ferrow::ui {
 

@@ -16,11 +16,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "text/textconv.h"
 #include "storage/database.h"
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
 #include "storage/filesystem.h"
+#include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"

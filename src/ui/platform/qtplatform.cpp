@@ -178,8 +178,8 @@ Answer QtPlatform::Ask(const Question& question) {
 std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title,
                                                     const std::string& start) {
     ArrowScope arrow(hourglass_);
-    const QString chosen = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), Q(title), Q(start), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title),
+                                                             Q(start), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
