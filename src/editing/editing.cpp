@@ -13,6 +13,7 @@
 #include "text/textconv.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/diskerror.h"  // kDiskRetryLimit
 
 namespace ferrow {
 
@@ -23,6 +24,7 @@ const char* const kPrincipalMask = "$###,###.##";
 const char* const kRateMask = "##.###";
 const char* const kTermMask = "###";
 const char* const kDetailAmountMask = "$#,###.00";
+const char* const kRecurringMask = "$###,###.00";
 const char* const kBlank = " ";
 
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
@@ -86,7 +88,15 @@ EditorFields FieldsOfRecord(const LoanRecord& loan) {
     f.paymentAmount = FormatMask(loan.MonthlyPayment, kPaymentMask);
     f.monthEntry = EntryOf(loan.StartMonth, 12);
     f.yearEntry = EntryOf(loan.StartYearIndex, kYearEntryCount);
+    f.recurring = RecurringFieldsOf(loan);
     return f;
+}
+
+RecurringFields RecurringFieldsOf(const LoanRecord& loan) {
+    if (loan.FixedPrepayment == Money{}) return RecurringFields{};
+    return RecurringFields{FormatMask(loan.FixedPrepayment, kRecurringMask),
+                           FormatMask(static_cast<int>(loan.FixedPrepayFrom), kTermMask),
+                           FormatMask(static_cast<int>(loan.FixedPrepayTo), kTermMask)};
 }
 
 EditorFields ClearedFields() {
@@ -105,7 +115,46 @@ bool HasTypedEntries(const EditorFields& fields) {
     return false;
 }
 
-void TakeFields(EditorFields& fields, LoanRecord& loan) {
+namespace {
+
+std::optional<Message> RecurringRefusal(const std::string& what) {
+    return Message::Plain("Recurring prepayment not stored: " + what);
+}
+
+// The typed recurring prepayment for a loan of `term` payments; nullopt when it may be stored.
+std::optional<Message> CheckRecurring(std::int64_t from, std::int64_t to, int term) {
+    const std::string range = "from 1 to the term (" + std::to_string(term) + ").";
+    if (from < 1 || from > term) return RecurringRefusal("its first payment must be " + range);
+    if (to < 1 || to > term) return RecurringRefusal("its last payment must be " + range);
+    if (to < from) {
+        return RecurringRefusal("its last payment (" + std::to_string(to) +
+                                ") comes before its first (" + std::to_string(from) + ").");
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
+    const Money amount = TypedAmount(typed.amount);
+    const std::int64_t from = RoundHalfEven(NumericValue(typed.from));
+    const std::int64_t to = RoundHalfEven(NumericValue(typed.to));
+    if (amount == Money{} && from == 0 && to == 0) {
+        loan.FixedPrepayment = Money{};
+        loan.FixedPrepayFrom = loan.FixedPrepayTo = 0;
+        return std::nullopt;
+    }
+    if (auto refusal = CheckRecurring(from, to, loan.TermMonths)) {
+        typed = RecurringFieldsOf(loan);
+        return refusal;
+    }
+    loan.FixedPrepayment = amount;
+    loan.FixedPrepayFrom = static_cast<std::int16_t>(from);
+    loan.FixedPrepayTo = static_cast<std::int16_t>(to);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan) {
     loan.Title.Assign(fields.title);
     loan.Principal = TypedAmount(fields.principal);
     // A rate beyond the record's single precision reads as 0, as a number too large for a double
@@ -124,6 +173,8 @@ void TakeFields(EditorFields& fields, LoanRecord& loan) {
 
     loan.MonthlyPayment = ComputePayment(loan);
     if (!PaymentRefused(loan)) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
+    if (!fields.recurring) return std::nullopt;
+    return TakeRecurring(*fields.recurring, loan);
 }
 
 std::string PaymentWillBeText(Money payment) {
@@ -133,7 +184,15 @@ std::string PaymentWillBeText(Money payment) {
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding) {
     if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
-    TakeFields(fields, db.CurrentLoan);
+    if (auto refusal = TakeFields(fields, db.CurrentLoan)) {
+        prompter.Show(*refusal);
+        // A new loan must not take over the recurring prepayment of the record shown before.
+        if (db.AddMode) {
+            db.CurrentLoan.FixedPrepayment = Money{};
+            db.CurrentLoan.FixedPrepayFrom = db.CurrentLoan.FixedPrepayTo = 0;
+            if (fields.recurring) *fields.recurring = RecurringFields{};
+        }
+    }
 
     if (!db.AddMode) {
         return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;
@@ -190,6 +249,13 @@ bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
     }
     db.RecordCount -= 1;
     if (db.ActiveRecNo > db.RecordCount) db.ActiveRecNo = db.RecordCount;
+    // The Working file holds exactly the live records, so one left by a run that did not end
+    // normally is that run's database as it was. Should the cut fail, the stale last record
+    // stays beyond the count, where the save never copies it.
+    std::error_code ec;
+    for (int retries = 0; retries < kDiskRetryLimit; ++retries) {
+        if (db.Working.SetRecordCount(db.RecordCount, ec)) break;
+    }
     return true;
 }
 
@@ -225,33 +291,87 @@ std::string DetailAmountText(std::string_view typed) {
     return FormatMask(NumericDecimal(NumericChars(typed)), kDetailAmountMask);
 }
 
-std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
-                                      const LoanRecord& loan) {
+namespace {
+
+// "line 7", "lines 3 and 7", "lines 3, 7 and 12"; after ten, "and 40 more".
+std::string LineList(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kNamed = 10;
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    const std::size_t named = std::min(lines.size(), kNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) text += i + 1 == named && lines.size() <= kNamed ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > kNamed) text += " and " + std::to_string(lines.size() - kNamed) + " more";
+    return text;
+}
+
+Message SkippedLinesMessage(const std::string& file, const std::vector<std::size_t>& bad,
+                            std::size_t cutAtLine) {
+    std::string what;
+    if (!bad.empty()) what = LineList(bad);
+    if (cutAtLine != 0) {
+        if (!what.empty()) what += ", and ";
+        what += "everything from line " + std::to_string(cutAtLine) + " on";
+    }
+    const bool one = bad.size() + (cutAtLine != 0 ? 1 : 0) == 1;
+    return Message::Information(
+        file + ": " + what + (one ? " could not be read and is" : " could not be read and are") +
+            " left out. The other lines are shown; \"Exit\" writes the file without " +
+            (one ? "it." : "them."),
+        "Attention");
+}
+
+}  // namespace
+
+DetailGrid ReadDetailGrid(FileSystem& fs, const std::filesystem::path& dir,
+                          const LoanRecord& loan) {
+    DetailGrid grid;
     const std::vector<std::string> dates = PaymentDates(loan);
     const std::string name = loan.PrepayFileName.Trimmed();
-    if (!IsPlainFileName(name)) return ResetRows(dates);
+    grid.rows = ResetRows(dates);
+    if (!IsPlainFileName(name)) return grid;
     std::error_code ec;
-    const auto lines =
-        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
-    if (!lines) return ResetRows(dates);
+    auto content =
+        ReadDetailFileContent(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
+    if (!content) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            grid.readable = false;
+            grid.message = Message::Stop(
+                name + " could not be read (" + ec.message() +
+                    "). The prepayment detail window does not open, so the file is left as it is.",
+                "ERROR");
+        }
+        return grid;
+    }
 
     // Rows the file does not mention (a term made longer since it was written) start empty.
-    std::vector<DetailRow> rows;
-    rows.reserve(dates.size());
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        rows.push_back(DetailRow{PaymentNumberText(static_cast<int>(i + 1)), dates[i],
-                                 FormatMask(0, kDetailAmountMask), ""});
-    }
-    for (const DetailLine& line : *lines) {
+    for (DetailRow& row : grid.rows) row.comment.clear();
+    std::vector<std::size_t> bad = content->badLines;
+    for (std::size_t i = 0; i < content->lines.size(); ++i) {
+        const DetailLine& line = content->lines[i];
         const std::int64_t n = RoundHalfEven(NumericValue(line.number));
-        if (n < 1) return ResetRows(dates);
-        if (n > static_cast<std::int64_t>(rows.size())) continue;
-        DetailRow& row = rows[static_cast<std::size_t>(n - 1)];
+        if (n < 1) {
+            bad.push_back(content->lineNumbers[i]);
+            continue;
+        }
+        if (n > static_cast<std::int64_t>(grid.rows.size())) continue;
+        DetailRow& row = grid.rows[static_cast<std::size_t>(n - 1)];
         row.number = PaymentNumberText(static_cast<int>(n));
         row.amount = DetailAmountText(line.amount);
         row.comment = line.comment;
     }
-    return rows;
+    if (!bad.empty() || content->cutAtLine != 0) {
+        std::sort(bad.begin(), bad.end());
+        bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+        grid.message = SkippedLinesMessage(name, bad, content->cutAtLine);
+    }
+    return grid;
+}
+
+std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
+                                      const LoanRecord& loan) {
+    return ReadDetailGrid(fs, dir, loan).rows;
 }
 
 bool SaveDetailRows(LoanDatabase& db, Prompter& prompter, const std::vector<DetailRow>& rows) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ const std::vector<std::string>& YearEntries();
 // nearest end of it.
 int YearEntryFor(int year);
 
+// The three boxes of the recurring monthly prepayment, as typed: the amount (shown with
+// "$###,###.00", empty when there is none) and its first and last payment numbers ("###").
+struct RecurringFields {
+    std::string amount;
+    std::string from;
+    std::string to;
+    friend bool operator==(const RecurringFields&, const RecurringFields&) = default;
+};
+
 // What the record editor's boxes hold, as text; the lists by entry (-1: none selected).
 struct EditorFields {
     std::string title;
@@ -45,15 +55,21 @@ struct EditorFields {
     std::string paymentAmount;
     int monthEntry = 0;
     int yearEntry = 0;
+    // The recurring prepayment's boxes; absent when the caller has none, and the record then
+    // keeps its recurring prepayment as it is.
+    std::optional<RecurringFields> recurring;
     friend bool operator==(const EditorFields&, const EditorFields&) = default;
 };
 
 // A StartYearIndex above the list becomes 23 (1987); true when it was replaced.
 bool GuardStartYear(LoanRecord& loan);
 // The fields showing `loan` (principal "$###,###.##", rate "##.###", term "###", payment
-// "$#,###.##").
+// "$#,###.##", and the recurring prepayment).
 EditorFields FieldsOfRecord(const LoanRecord& loan);
-// A single blank in every text box, Jan and 1965 selected.
+// The recurring prepayment's boxes for `loan`: all empty when its amount is 0.
+RecurringFields RecurringFieldsOf(const LoanRecord& loan);
+// A single blank in every text box, Jan and 1965 selected; nothing said about the recurring
+// prepayment (a window shows its boxes empty).
 EditorFields ClearedFields();
 
 // Whether the user typed into a new record's boxes: any text box other than the payment's holds
@@ -63,9 +79,12 @@ bool HasTypedEntries(const EditorFields& fields);
 // Takes the fields into `loan` and computes its payment. Amounts keep only "." and the digits
 // ("$100,000.00" is 100000, "7.5%" is 7.5); a term below 1 becomes 1 and `fields.term` then
 // shows " 1". When the payment could be computed `fields.paymentAmount` shows it; when the
-// figures were refused the payment is 0 and the box keeps its text. Other fields of `loan`
-// (the recurring prepayment, the detail file name) are left as they are.
-void TakeFields(EditorFields& fields, LoanRecord& loan);
+// figures were refused the payment is 0 and the box keeps its text. The recurring prepayment
+// is taken when `fields.recurring` is there: empty boxes mean none; a first payment outside 1 to
+// the term, or a last one before the first or beyond the term, is not stored - the record keeps
+// its recurring prepayment, the boxes are set to show it, and the message saying why comes
+// back. Other fields of `loan` (the detail file name) are left as they are.
+std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan);
 
 // "Payment will be " and the payment with the mask "###,###,##0.00".
 std::string PaymentWillBeText(Money payment);
@@ -75,7 +94,8 @@ enum class SaveResult { Updated, Appended, Failed };
 // The editor's store: takes the fields into CurrentLoan and writes it back as record
 // LoadedRecNo, or, in AddMode, appends it as a new record with a new detail file name
 // (LastDetailNo + 1), writes the Pointer file and builds the detail file; `onBuilding` runs
-// just before the build (the editor shows its status line). An append whose record could not
+// just before the build (the editor shows its status line). A recurring prepayment that is not
+// stored is said in a message first; a new record then has none. An append whose record could not
 // be written changes no counter and stays in AddMode (Failed).
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding = {});
@@ -93,8 +113,8 @@ Question OnlyRecordQuestion();
 
 // Deletes record ActiveRecNo (one of several): its detail file goes, later records move one
 // place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or becomes
-// the new last record when the last was deleted. The Working file keeps its length. False when
-// nothing was deleted.
+// the new last record when the last was deleted. The Working file is cut to the new count.
+// False when nothing was deleted.
 bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter);
 
 // --- The prepayment detail editor ----------------------------------------------------------
@@ -120,9 +140,19 @@ std::string PaymentNumberText(int payment);
 std::string DetailAmountText(std::string_view typed);
 
 // The grid for `loan`: its dates, and what its detail file holds for each payment. Lines that
-// name a payment beyond the term are left out (a shortened term keeps its other entries); a
-// file that is missing or damaged (a line naming no payment) gives every row $.00 and "-",
-// without a message.
+// name a payment beyond the term are left out (a shortened term keeps its other entries). A
+// line that cannot be read (one naming no payment, or far too long) is skipped and the others
+// are shown; `message` then names the lines skipped. A file that is missing gives every row
+// $.00 and "-" without a message; one that is there but cannot be read (not permitted, an I/O
+// error, not a regular file) gives `readable` false and a message: the editor must not open,
+// or its "Exit" would write empty rows over the file.
+struct DetailGrid {
+    std::vector<DetailRow> rows;
+    std::optional<Message> message;
+    bool readable = true;
+};
+DetailGrid ReadDetailGrid(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
+// The rows of ReadDetailGrid alone.
 std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
                                       const LoanRecord& loan);
 

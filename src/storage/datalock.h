@@ -9,13 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "storage/datafiles.h"  // kLockFile
 #include "text/prompter.h"
 
 namespace ferrow {
 
 class FileSystem;
-
-inline constexpr const char* kLockFile = "Ferrow.lck";
 
 // The lock of one data directory while this run holds it. Releasing it (or destroying the
 // object) closes the lock file; the file itself stays, empty, for the next run.

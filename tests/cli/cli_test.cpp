@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -145,6 +148,7 @@ struct RunResult {
     int exitCode = -1;  // -1 when the process did not exit normally
     int signal = 0;
     bool timedOut = false;
+    long peakKilobytes = 0;  // the child's highest resident memory
     std::string out;
     std::string err;
 };
@@ -192,11 +196,10 @@ class ChildEnvironment {
 
 // Runs ferrowick with `args` exactly as given in `cwd`. The timeout only guards against a hang;
 // a run that reaches it is killed and reported as a failure.
-RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const fs::path& cwd,
+RunResult RunFerrowickAsGiven(const std::vector<std::string>& args, const fs::path& cwd,
                               ChildEnvironment& env,
                               std::chrono::seconds timeout = std::chrono::seconds(60),
-                              const char* stdoutFile = nullptr) {
-    const std::vector<std::string>& args = givenArgs;
+                              const char* stdoutFile = nullptr, bool asOtherUser = false) {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -216,6 +219,12 @@ RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const f
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     std::vector<std::string> argvStrings{FERROWICK_BINARY};
+    // Root may read anything; permission tests run the binary as the user nobody.
+    const bool wrap = asOtherUser && geteuid() == 0;
+    if (wrap) {
+        argvStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                       FERROWICK_BINARY};
+    }
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());
@@ -223,7 +232,7 @@ RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const f
     auto envp = env.Envp();
 
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, FERROWICK_BINARY, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -264,25 +273,28 @@ RunResult RunFerrowickAsGiven(const std::vector<std::string>& givenArgs, const f
         if (f.fd >= 0) close(f.fd);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
 
-// The same on the data in `cwd`: a report or list without --dir of its own gets "--dir .", as
-// the data folder of a run without --dir is the user's (see CliDataFolder).
+// The same on the data in `cwd`: a report, list or export without --dir of its own gets
+// "--dir .", as the data folder of a run without --dir is the user's (see CliDataFolder).
 RunResult RunFerrowick(std::vector<std::string> args, const fs::path& cwd, ChildEnvironment& env,
                        std::chrono::seconds timeout = std::chrono::seconds(60),
-                       const char* stdoutFile = nullptr) {
-    const bool readsData = !args.empty() && (args.front() == "report" || args.front() == "list");
+                       const char* stdoutFile = nullptr, bool asOtherUser = false) {
+    const bool readsData = !args.empty() && (args.front() == "report" || args.front() == "list" ||
+                                             args.front() == "export");
     bool hasDir = false;
     for (const std::string& a : args) hasDir = hasDir || a == "--dir" || a.rfind("--dir=", 0) == 0;
     if (readsData && !hasDir) {
         args.push_back("--dir");
         args.push_back(".");
     }
-    return RunFerrowickAsGiven(args, cwd, env, timeout, stdoutFile);
+    return RunFerrowickAsGiven(args, cwd, env, timeout, stdoutFile, asOtherUser);
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -458,7 +470,8 @@ TEST_F(CliTest, MissingDetailFileIsShownAndTheReportStillWritten) {
     auto r = Run(Report({"full-detail", "--record", "2"}));
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "File Det2.Dat     can not be found?? \n");
-    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 0     ")) << r;
+    // Without its detail file the loan still prepays its recurring 100 with payments 1 to 12.
+    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 1200     ")) << r;
 }
 
 TEST_F(CliTest, RecordNumberOutsideTheFileIsRefused) {
@@ -656,6 +669,120 @@ TEST(CliData, MissingOrUnreadableDirectoryGivesOneLine) {
     EXPECT_FALSE(fs::exists(dir.path() / "absent"));
 }
 
+// Hostile files and folders: a FIFO where a data file belongs, a folder the user may not
+// search, a read-only Ferrow.dat, a huge detail file. Each run ends at once with a status of
+// its own and a message that names the file or folder and the error.
+struct HostileDirCase {
+    const char* name;
+    // Makes the data folder `dir` (which holds the standard loans) hostile.
+    std::function<void(const fs::path& dir)> arrange;
+    std::vector<std::string> args;  // --dir is added
+    int exitCode;
+    std::string err;  // "DIR" stands for the quoted data folder
+    bool asOtherUser = false;
+};
+
+// Gives a folder to the user nobody (when running as root) so that its mode decides.
+void GiveToNobody(const fs::path& dir) {
+    if (geteuid() != 0) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+}
+
+void PrintTo(const HostileDirCase& c, std::ostream* os) { *os << c.name; }
+
+class CliHostileDir : public ::testing::TestWithParam<HostileDirCase> {};
+
+TEST_P(CliHostileDir, EndsAtOnceWithATrueMessage) {
+    const HostileDirCase& c = GetParam();
+    TempDir top;
+    const fs::path dir = top.path() / "data";
+    fs::create_directories(dir);
+    fs::permissions(top.path(), fs::perms::others_exec | fs::perms::group_exec,
+                    fs::perm_options::add);
+    BuildStandardDir(dir);
+    c.arrange(dir);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dir");
+    args.push_back(dir.string());
+    ChildEnvironment env;
+    auto r = RunFerrowick(args, top.path(), env, std::chrono::seconds(30), nullptr, c.asOtherUser);
+    EXPECT_FALSE(r.timedOut) << r;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r;
+    std::string err = c.err;
+    if (auto at = err.find("DIR"); at != std::string::npos)
+        err.replace(at, 3, "\"" + dir.string() + "\"");
+    EXPECT_EQ(r.err, err) << r;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(top.path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+void MakeFifo(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliHostileDir,
+    ::testing::Values(
+        HostileDirCase{"fifo_as_data_file", [](const fs::path& d) { MakeFifo(d / "Ferrow.dat"); },
+                       {"list"}, 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: not a regular file\n"},
+        HostileDirCase{"fifo_as_detail_file", [](const fs::path& d) { MakeFifo(d / "Det1.Dat"); },
+                       Report({"full-detail", "--record", "1"}), 0,
+                       "File Det1.Dat could not be read (not a regular file).\n"},
+        HostileDirCase{"unsearchable_folder_list",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       {"list"}, 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n", true},
+        HostileDirCase{"unsearchable_folder_report",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       Report({"full-detail", "--record", "1"}), 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n", true},
+        HostileDirCase{"unsearchable_parent_folder",
+                       [](const fs::path& d) {
+                           GiveToNobody(d.parent_path());
+                           fs::permissions(d.parent_path(),
+                                           fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       {"list"}, 1,
+                       "ferrowick: cannot reach the data directory DIR: Permission denied\n", true},
+        HostileDirCase{"read_only_data_file",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d / "Ferrow.dat", fs::perms::owner_read |
+                                                                 fs::perms::group_read |
+                                                                 fs::perms::others_read);
+                       },
+                       {"list"}, 0, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 100 MB of commas as a detail file: the report reads what it can use and no more, so the
+// program's memory stays that of any other report.
+TEST(CliHugeDetailFile, HundredMegabytesOfCommasCostNoMemory) {
+    TempDir dir;
+    ChildEnvironment env;
+    BuildStandardDir(dir.path());
+    auto normal = RunFerrowick(Report({"prepayment", "--record", "1"}), dir.path(), env);
+    ASSERT_EQ(normal.exitCode, 0) << normal;
+    {
+        std::ofstream out(dir.path() / "Det1.Dat", std::ios::binary | std::ios::trunc);
+        const std::string megabyte(1 << 20, ',');
+        for (int i = 0; i < 100; ++i) out << megabyte;
+    }
+    auto huge = RunFerrowick(Report({"prepayment", "--record", "1"}), dir.path(), env);
+    EXPECT_EQ(huge.exitCode, 0) << huge;
+    EXPECT_EQ(huge.err, "File Det1.Dat     can not be found?? \n");
+    EXPECT_LT(huge.peakKilobytes, normal.peakKilobytes + 32 * 1024)
+        << "peak " << huge.peakKilobytes << " kB against " << normal.peakKilobytes << " kB";
+}
+
 // Records of garbage: every report must end with a status of its own, never a crash or a hang.
 TEST(CliData, GarbageRecordsNeverCrashAReport) {
     TempDir dir;
@@ -826,6 +953,125 @@ TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     EXPECT_EQ(Lines(r.err).size(), 1u) << r;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(env_.DataHome())) << "a start that cannot succeed makes no folder";
+}
+
+}  // namespace
+
+namespace {
+
+// --- solve --------------------------------------------------------------------------------------
+
+TEST_F(CliTest, SolvePrintsTheBlock) {
+    // 10000 over 36 months at 332.14 costs 11.999351 % a year exactly (bisection in Python's
+    // decimal module); the calculator's approximation says 12.694 %.
+    auto r = Run({"solve", "--pv", "$10,000", "--months", "36", "--pmt", "332.14", "--owner", "Jo"});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_REPORT_TEXT(CrLfLines({std::string(85, '='), "Report produced for : Jo", "Loan Solver:",
+                                  "", "Amount            : $10,000.00",
+                                  "Annual Rate       : 11.999351 %  (solved)",
+                                  "Number of Months  : 36.00", "Monthly Payment   : $332.14",
+                                  "Final Balance     : $0.00"}),
+                       r.out);
+}
+
+struct SolveStatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* errStart;
+};
+
+class SolveStatus : public CliTest, public ::testing::WithParamInterface<SolveStatusCase> {};
+
+TEST_P(SolveStatus, ExitsWith) {
+    auto r = Run(GetParam().args);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r;
+    EXPECT_TRUE(StartsWith(r.err, GetParam().errStart)) << r;
+    if (r.exitCode != 0) {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SolveStatus,
+    ::testing::Values(
+        SolveStatusCase{"NegativeBalanceCounts",
+                        {"solve", "--rate", "6", "--months", "12", "--pmt", "100", "--fv", "-50"},
+                        0,
+                        ""},
+        SolveStatusCase{"PaymentBelowTheInterest",
+                        {"solve", "--pv", "100000", "--rate", "7.5", "--pmt", "600"},
+                        1,
+                        "The monthly payment does not exceed the first month's interest"},
+        SolveStatusCase{"NotANumber",
+                        {"solve", "--pv", "ten", "--rate", "7.5", "--pmt", "600"},
+                        1,
+                        "Amount \"ten\" is not a number."},
+        SolveStatusCase{"NothingLeftOut",
+                        {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--pmt", "6"},
+                        2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"TwoLeftOut", {"solve", "--pv", "1", "--rate", "7.5"}, 2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"EmptyTextIsLeftOut",
+                        {"solve", "--pv", "", "--rate", "", "--months", "3", "--pmt", "6"},
+                        2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"NoReportOptions",
+                        {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--dir", "."},
+                        2,
+                        "ferrowick: solve does not take --dir"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- export -------------------------------------------------------------------------------------
+
+TEST_F(CliTest, ExportLoansWritesEveryRecord) {
+    const auto before = Snapshot(data_.path());
+    auto r = Run({"export", "loans", "--dir", data_.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_REPORT_TEXT(
+        CrLfLines({"number,title,comment,principal,annual_rate,term_months,start_month,"
+                   "start_year,payment,detail_file,recurring_prepayment,recurring_from,"
+                   "recurring_to",
+                   "1,First Home,Thirty year fixed,100000.00,7.00,360,7,1990,665.30,Det1.Dat,"
+                   "0.00,0,0",
+                   "2,Car,,12000.00,9.50,48,5,1994,301.47,Det2.Dat,100.00,1,12"}),
+        r.out);
+    EXPECT_EQ(Snapshot(data_.path()), before);
+}
+
+TEST_F(CliTest, ExportScheduleRowsSumToTheYearlyTotals) {
+    // Loan 2 has no detail file (said on standard error) and prepays 100 a month for a year.
+    for (const char* record : {"1", "2"}) {
+        SCOPED_TRACE(record);
+        const auto before = Snapshot(data_.path());
+        auto csv = Run({"export", "schedule", "--record", record});
+        ASSERT_EQ(csv.exitCode, 0) << csv;
+        EXPECT_EQ(csv.err, std::string(record) == "2" ? "File Det2.Dat     can not be found?? \n"
+                                                      : "");
+        auto yearly = Run(Report({"yearly", "--record", record, "--year", "1990", "--years", "40"}));
+        ASSERT_EQ(yearly.exitCode, 0) << yearly;
+        EXPECT_EQ(Snapshot(data_.path()), before);
+
+        TempDir scratch;
+        WriteFile(scratch.path() / "schedule.csv", csv.out);
+        WriteFile(scratch.path() / "yearly.txt", yearly.out);
+        const std::string command = std::string("python3 ") + FERROWICK_CSV_CHECK + " " +
+                                    (scratch.path() / "schedule.csv").string() + " " +
+                                    (scratch.path() / "yearly.txt").string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+}
+
+TEST_F(CliTest, ExportUsage) {
+    EXPECT_EQ(Run({"export"}).exitCode, 2);
+    EXPECT_EQ(Run({"export", "payments"}).exitCode, 2);
+    EXPECT_EQ(Run({"export", "loans", "--record", "1"}).exitCode, 2);
+    auto outside = Run({"export", "schedule", "--record", "3"});
+    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_EQ(outside.err, "Invalid Record Number Entered!\n");
 }
 
 }  // namespace

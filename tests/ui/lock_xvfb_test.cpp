@@ -49,6 +49,14 @@ start() { "$bin" --dir "$data" >"$work/$1.log" 2>&1 & last=$!; pids="$pids $last
 # The visible window of a process whose title matches.
 named() { xdotool search --sync --all --onlyvisible --pid "$1" --name "$2" | head -n 1; }
 press() { xdotool windowfocus --sync "$1" key "$2"; }
+# "Continue" on Welcome, pressed again should a busy machine drop the key before the focus.
+continue_welcome() {
+  w=$(named "$1" '^Ferrowick, ver 5.0w')
+  while xdotool search --all --onlyvisible --pid "$1" --name '^Ferrowick, ver 5.0w' >/dev/null; do
+    press "$w" Return || true
+    sleep 0.2
+  done
+}
 set -x
 )sh";
 
@@ -91,13 +99,13 @@ class LockUnderXvfb : public ::testing::Test {
 TEST_F(LockUnderXvfb, ASecondWindowOnTheFolderShowsTheMessageAndChangesNoFile) {
     const Driver d = RunDriver(work, R"sh(
 start first; first=$last
-press "$(named $first '^Ferrowick, ver 5.0w')" Return          # Continue on Welcome
+continue_welcome $first
 named $first '^QfeN' >/dev/null
 cp -a "$data" "$work/before"
 start second; second=$last
 box=$(named $second '^Ferrowick$')   # its one window: the message box
 xdotool getwindowname "$box" > "$work/box-title"
-press "$box" Return
+while kill -0 $second 2>/dev/null; do press "$box" Return 2>/dev/null || true; sleep 0.2; done
 status=0; wait $second || status=$?
 echo "$status" > "$work/second-status"
 cp -a "$data" "$work/after"
@@ -119,7 +127,7 @@ kill -TERM $first; wait $first
 TEST_F(LockUnderXvfb, TheCommandLineReadsAFolderTheDesktopProgramHolds) {
     const Driver d = RunDriver(work, R"sh(
 start first; first=$last
-press "$(named $first '^Ferrowick, ver 5.0w')" Return
+continue_welcome $first
 named $first '^QfeN' >/dev/null
 "$bin" list --dir "$data" > "$work/list.out" 2> "$work/list.err"
 "$bin" report cost --dir "$data" --record 2 --date 01-02-2003 > "$work/report.out" 2> "$work/report.err"
@@ -137,13 +145,12 @@ kill -TERM $first; wait $first
 TEST_F(LockUnderXvfb, AKilledProgramLeavesTheLockFree) {
     const Driver d = RunDriver(work, R"sh(
 start first; first=$last
-press "$(named $first '^Ferrowick, ver 5.0w')" Return
+continue_welcome $first
 named $first '^QfeN' >/dev/null
 kill -KILL $first; wait $first || true
 start again; again=$last
-w=$(named $again '^Ferrowick, ver 5.0w')
-xdotool getwindowname "$w" > "$work/again-first-window"
-press "$w" Return
+xdotool getwindowname "$(named $again '^Ferrowick, ver 5.0w')" > "$work/again-first-window"
+continue_welcome $again
 named $again '^QfeN' >/dev/null
 kill -TERM $again
 status=0; wait $again || status=$?

@@ -77,10 +77,6 @@ class MainMenu : public QMainWindow {
     void ChooseDataFolder();
     // The Active Record panel's hint: which folder the loans come from.
     void UpdateFolderHint();
-    // A modeless editor on screen may hold typed changes to a record on file, or a new record
-    // typed in full: they are stored before the main window hides it or reads another record
-    // into it.
-    void StoreVisibleEditor();
     // File, Exit and the Exit button: save, then end. False when the user chose to stay after
     // the data file could not be saved.
     bool EndProgram();
@@ -88,6 +84,11 @@ class MainMenu : public QMainWindow {
     void SaveOnShutdown();
     // True once an ending has run (the program is going away).
     bool hasEnded() const { return ending_; }
+
+    // A modeless editor on screen may hold typed changes to a record on file, or a new record
+    // typed into: they are stored before the main window hides it, reads another record into
+    // it or exports the loans.
+    void StoreVisibleEditor();
 
     // The windows of this one while they exist (nullptr otherwise).
     DirForm* dirForm() const;
