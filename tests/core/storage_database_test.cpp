@@ -259,13 +259,15 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     loans.push_back(testing::MakeLoan("Escape", "../target.dat"));
     WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(loans));
     const std::vector<const char*> gone = {
-        "Det1.Dat",        // named by record 1
-        "house.prn",       // named by record 2, in another letter case
-        "DET7.DAT",        // a generated name no record names any more
-        "det12.dat",       // the same, lower case
-        "Det3.Dat.tmp",    // a detail file's temporary file
-        "Ferrow.dat.tmp",  // the data file's temporary file
-        "FERROW.TMP.tmp",  // the Working file's
+        "Det1.Dat",                 // named by record 1
+        "house.prn",                // named by record 2, in another letter case
+        "DET7.DAT",                 // a generated name no record names any more
+        "det12.dat",                // the same, lower case
+        "Det3.Dat.tmp",             // a detail file's temporary file
+        "Ferrow.dat.tmp",           // the data file's temporary file
+        "FERROW.TMP.tmp",           // the Working file's
+        "Ferrow.dat.0a1b2c3d.tmp",  // a unique temporary name of the data file
+        "Det4.Dat.deadbeef.tmp",    // and of a detail file
     };
     const std::vector<const char*> kept = {
         "notes.dat", "Backup.TMP",    "x.dat",        "keep.txt",  "dat",
