@@ -9,6 +9,8 @@ namespace ferrow {
 // Every byte maps to one character; the five bytes Windows-1252 leaves undefined map to the
 // control characters of the same number, so any file reads and writes back unchanged.
 std::string Cp1252ToUtf8(std::string_view bytes);
+// The same, appended to `out`: a listing of a million titles needs no string for each.
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // One byte per character; a character Windows-1252 lacks, or a byte of invalid UTF-8, becomes "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 

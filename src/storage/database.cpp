@@ -11,6 +11,7 @@
 
 #include "engine/textfields.h"
 #include "reports/textconv.h"
+#include "storage/dirnames.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {
@@ -91,13 +92,14 @@ StepResult Attempt(Prompter& prompter, std::error_code& ec, Step&& step) {
     }
 }
 
-StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_view from,
-                           std::string_view to, std::error_code& ec) {
+StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, DirectoryNames& names,
+                           std::string_view from, std::string_view to, std::error_code& ec) {
     if (from.empty() || to.empty()) return StepResult::GiveUp;
     RecordFile source =
-        OpenNumberedFile(*db.Fs, prompter, Resolve(db, from), kModeRandom, kRecordSize);
+        OpenNumberedFile(*db.Fs, prompter, names.Resolve(from), kModeRandom, kRecordSize);
     if (!source.IsOpen()) return StepResult::GiveUp;
-    RecordFile dest = OpenNumberedFile(*db.Fs, prompter, Resolve(db, to), kModeRandom, kRecordSize);
+    RecordFile dest =
+        OpenNumberedFile(*db.Fs, prompter, names.Resolve(to), kModeRandom, kRecordSize);
     if (!dest.IsOpen()) return StepResult::GiveUp;
 
     std::int32_t count = 0;
@@ -171,15 +173,7 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
 
 std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
                                       std::string_view name) {
-    std::filesystem::path exact = dir / std::filesystem::path(std::string(name));
-    if (name.empty() || fs.Exists(exact)) return exact;
-    std::error_code ec;
-    std::vector<std::string> names = fs.ListDirectory(dir, ec);
-    std::sort(names.begin(), names.end());  // the same file every time when several match
-    for (const std::string& entry : names) {
-        if (EqualsNoCase(entry, name)) return dir / entry;
-    }
-    return exact;
+    return DirectoryNames(fs, dir).Resolve(name);
 }
 
 bool IsPlainFileName(std::string_view name) {
@@ -255,7 +249,8 @@ bool WritePointerFile(LoanDatabase& db, Prompter& prompter) {
 
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to) {
     std::error_code ec;
-    return CopyRecordFiles(db, prompter, from, to, ec) == StepResult::Done;
+    DirectoryNames names(*db.Fs, db.Dir);
+    return CopyRecordFiles(db, prompter, names, from, to, ec) == StepResult::Done;
 }
 
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
@@ -264,11 +259,12 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.RecordCount = 0;
     db.KeepDataFile = false;
     FileSystem& fs = *db.Fs;
+    DirectoryNames names(fs, db.Dir);
 
     // A Working file that is still here was left by a run that did not end normally. Copying
     // over it would keep its records beyond the length of Ferrow.dat (records that run had
     // deleted among them), so it starts empty; if it cannot be emptied the run cannot start.
-    const std::filesystem::path workPath = Resolve(db, kWorkingFile);
+    const std::filesystem::path workPath = names.Resolve(kWorkingFile);
     auto emptyWorkingFile = [&] {
         int fd = -1;
         if (Attempt(prompter, ec, [&](std::error_code& e) {
@@ -283,8 +279,8 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
         return false;
     }
 
-    const bool dataFileExisted = fs.Exists(Resolve(db, kLoanDataFile));
-    switch (CopyRecordFiles(db, prompter, kLoanDataFile, kWorkingFile, ec)) {
+    const bool dataFileExisted = fs.Exists(names.Resolve(kLoanDataFile));
+    switch (CopyRecordFiles(db, prompter, names, kLoanDataFile, kWorkingFile, ec)) {
         case StepResult::Done:
             break;
         case StepResult::GiveUp:
@@ -394,10 +390,32 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
            }) == StepResult::Done;
 }
 
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
+    RecordTitles titles;
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    std::error_code ec;
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        if (Attempt(prompter, ec, [&](std::error_code& e) {
+                return db.Working.ReadRecords(first, n, buffer.data(), e);
+            }) != StepResult::Done)
+            break;
+        titles.AppendRecords(buffer.data(), n);
+    }
+    return titles;
+}
+
 // --- Prepayment detail files -----------------------------------------------------------------
 
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
                                const LoanRecord& loan) {
+    DirectoryNames names(fs, dir);
+    return LoadPrepayments(names, loan);
+}
+
+PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
+    FileSystem& fs = names.Fs();
     PrepaymentLoad result;
     const std::string name = loan.PrepayFileName.Trimmed();
     if (!IsPlainFileName(name)) {
@@ -407,7 +425,7 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
     const std::int32_t wanted = DetailLinesOf(loan);
     std::error_code ec;
     auto lines =
-        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
+        ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
         result.message = NotFoundMessage(loan);
         return result;
@@ -458,9 +476,10 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
 std::int16_t NextDetailNumber(LoanDatabase& db) {
     constexpr int kLast = std::numeric_limits<std::int16_t>::max();
     int n = db.LastDetailNo;
+    DirectoryNames names(*db.Fs, db.Dir);
     for (int tries = 0; tries < kLast; ++tries) {
         n = n >= kLast || n < 0 ? 1 : n + 1;
-        if (!db.Fs->Exists(Resolve(db, DetailFileName(n)))) return static_cast<std::int16_t>(n);
+        if (!db.Fs->Exists(names.Resolve(DetailFileName(n)))) return static_cast<std::int16_t>(n);
     }
     return 0;
 }

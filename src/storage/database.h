@@ -14,10 +14,12 @@
 
 #include "storage/loanrecord.h"
 #include "storage/prompter.h"
+#include "storage/titles.h"
 
 namespace ferrow {
 
 struct DetailLine;  // below
+class DirectoryNames;  // storage/dirnames.h
 class FileSystem;  // storage/filesystem.h: the seam every file operation goes through
 FileSystem& RealFileSystem();
 
@@ -144,6 +146,10 @@ inline constexpr int kDiskRetryLimit = 10;
 // are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
+// The titles of records 1..RecordCount of the Working file, read in large blocks through a
+// buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
+// and is tried again at most kDiskRetryLimit times; given up, the titles read so far.
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter);
 
 struct PrepaymentLoad {
     PrepaymentTable table;
@@ -151,6 +157,8 @@ struct PrepaymentLoad {
 };
 // Reads the detail file of `loan` (payments 1..min(term, 360)) without touching any state.
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
+// The same over the names an operation has already looked up, so it lists the directory once.
+PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan);
 // Fills db.Prepayments for CurrentLoan and shows the message when the file failed.
 void LoadPrepayments(LoanDatabase& db, Prompter& prompter);
 
