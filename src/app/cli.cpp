@@ -3,6 +3,7 @@
 // file and the detail files are read as they are, and no Working or Pointer file is created.
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -11,10 +12,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/desktopargs.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/dirnames.h"
+#include "storage/cp1252.h"
+#include "storage/loandatafile.h"
 
 namespace ferrow::app {
 namespace {
@@ -152,33 +157,43 @@ void WriteMessages(std::ostream& err, const std::vector<Message>& messages) {
     for (const auto& m : messages) err << m.text << '\n';
 }
 
+void AppendNumber(std::string& text, std::int32_t n) {
+    char digits[12];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    text.append(digits, result.ptr);
+}
+
 void WriteText(std::ostream& out, const std::string& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // --- The data directory -------------------------------------------------------------------
 
-// The records of DIR/Ferrow.dat, or nullopt after a message. An absent Ferrow.dat is an empty
-// database, as for the desktop program.
-std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
-                                                   std::ostream& err) {
+void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& ec,
+                      std::ostream& err) {
+    err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
+        << '\n';
+}
+
+// Opens DIR/Ferrow.dat for reading only; false after a message. An absent Ferrow.dat is an
+// empty database, as for the desktop program.
+bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
+    const std::filesystem::path& dir = names.Dir();
     std::error_code ec;
     auto status = std::filesystem::status(dir, ec);
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return std::nullopt;
+        return false;
     }
     if (!std::filesystem::is_directory(status)) {
         err << "ferrowick: " << dir << " is not a directory\n";
-        return std::nullopt;
+        return false;
     }
-    auto records = ReadLoanDataFile(RealFileSystem(), dir, ec);
-    if (!records) {
-        err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
-            << '\n';
-        return std::nullopt;
+    if (!reader.Open(names, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return false;
     }
-    return records;
+    return true;
 }
 
 // --record N: digits with an optional sign. A number outside the file is the program's own
@@ -307,19 +322,25 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const CivilDate date = ReportDate(parsed, env);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
 
-    auto records = LoadRecords(dir, err);
-    if (!records) return kExitRefused;
-    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+    // One look at the directory's names serves Ferrow.dat and the detail file.
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
     }
 
     ReportContext ctx;
-    ctx.loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), ctx.loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
     ctx.owner = OwnerName(parsed, env);
     ctx.date = date;
     // Reads the active loan's detail file only; never builds a missing one.
-    auto prepayments = [&] { return LoadPrepayments(RealFileSystem(), dir, ctx.loan); };
+    auto prepayments = [&] { return LoadPrepayments(names, ctx.loan); };
 
     switch (report->kind) {
         case ReportKind::FullDetail:
@@ -388,42 +409,66 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// Records read per block: about 850 KB, whatever the size of the file.
+constexpr std::int32_t kListBlock = 8192;
+
+// The lines go out block by block as the file is read, so memory stays flat however many
+// records there are.
 int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
-    auto records = LoadRecords(DataDir(parsed), err);
-    if (!records) return kExitRefused;
+    const std::filesystem::path dir = DataDir(parsed);
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    const std::int32_t count = data.RecordCount();
+    std::vector<char> block(static_cast<std::size_t>(std::min(count, kListBlock)) * kRecordSize);
     std::string text;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        text += std::to_string(i + 1);
-        text += '\t';
-        text += (*records)[i].Title.Utf8();
-        text += kCrLf;
+    for (std::int32_t first = 1; first <= count; first += kListBlock) {
+        const std::int32_t n = std::min(kListBlock, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            WriteText(out, text);
+            ReportUnreadable(dir, ec, err);
+            return kExitRefused;
+        }
+        text.clear();
+        for (std::int32_t i = 0; i < n; ++i) {
+            AppendNumber(text, first + i);
+            text += '\t';
+            AppendCp1252AsUtf8(
+                text, std::string_view(block.data() + static_cast<std::size_t>(i) * kRecordSize +
+                                           kTitleOffset,
+                                       kTitleWidth));
+            text += kCrLf;
+        }
+        WriteText(out, text);
+        if (!out) break;  // a closed pipe: the rest would go nowhere
     }
-    WriteText(out, text);
     return kExitOk;
 }
 
-int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvironment& env) {
-    NoPositional(parsed, "ferrowick");
-    RequireOnly(parsed, {"--dir"}, "the desktop program");
-    const std::filesystem::path dir = DataDir(parsed);
+int RunDesktopCommand(const std::vector<std::string>& args, std::ostream& err,
+                      const CliEnvironment& env) {
+    std::string error;
+    const std::optional<DesktopArgs> parsed = ParseDesktopArgs(args, error);
+    if (!parsed) throw UsageError{error};
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
     }
     // Said here in one line rather than as a failure to open the Working file later.
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
+    if (!std::filesystem::is_directory(parsed->dir, ec)) {
+        err << "ferrowick: the data directory " << parsed->dir << " does not exist\n";
         return kExitRefused;
     }
-    return env.runDesktop(dir);
+    return env.runDesktop(args);
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const CliEnvironment& env) {
-    if (args.empty()) return RunDesktopCommand(ParsedArgs{}, err, env);
+    if (args.empty()) return RunDesktopCommand(args, err, env);
     const std::string& command = args.front();
     if (command == "--version") {
         if (args.size() > 1) throw UsageError{"--version takes no arguments"};
@@ -438,7 +483,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err);
-    if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
+    // Options without a command are the desktop program's: --dir and the toolkit's own.
+    if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

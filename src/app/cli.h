@@ -1,6 +1,7 @@
 // The command line of ferrowick: parses the arguments and runs one report, the time value of
 // money calculator or the record listing on a data directory, without changing any file; with
-// no subcommand it hands over to the desktop program.
+// no subcommand it hands over to the desktop program. It reads only what the command needs: a
+// report reads its one record, the listing streams the file.
 #pragma once
 
 #include <filesystem>
@@ -19,8 +20,9 @@ struct CliEnvironment {
     std::function<std::string()> savedOwner = [] { return std::string(); };
     // The report date when --date is not given.
     std::function<CivilDate()> today = [] { return Today(); };
-    // Runs the desktop program on a data directory; empty in a build without one.
-    std::function<int(const std::filesystem::path&)> runDesktop;
+    // Runs the desktop program with the arguments given (already checked: --dir and the
+    // toolkit's own options); empty in a build without one.
+    std::function<int(const std::vector<std::string>&)> runDesktop;
 };
 
 inline constexpr int kExitOk = 0;
