@@ -394,14 +394,22 @@ RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
     RecordTitles titles;
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
     std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    std::error_code ec;
     for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
         const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        if (Attempt(prompter, ec, [&](std::error_code& e) {
-                return db.Working.ReadRecords(first, n, buffer.data(), e);
-            }) != StepResult::Done)
-            break;
-        titles.AppendRecords(buffer.data(), n);
+        std::error_code ec;
+        if (db.Working.ReadRecords(first, n, buffer.data(), ec)) {
+            titles.AppendRecords(buffer.data(), n);
+            continue;
+        }
+        // Record by record, so the titles before a bad record are kept and the user is asked
+        // about that one record.
+        for (std::int32_t r = first; r < first + n; ++r) {
+            if (Attempt(prompter, ec, [&](std::error_code& e) {
+                    return db.Working.ReadRecords(r, 1, buffer.data(), e);
+                }) != StepResult::Done)
+                return titles;
+            titles.AppendRecords(buffer.data(), 1);
+        }
     }
     return titles;
 }
