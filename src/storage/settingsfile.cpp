@@ -164,7 +164,7 @@ std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesyst
     if (!fs.Exists(file) || !fs.ReadWholeFile(file, content, ec)) return std::nullopt;
 
     std::optional<std::string_view> found;
-    bool inGeneral = false;
+    bool inGeneral = true;  // keys before the first section header belong to [General] too
     std::string_view rest = content;
     while (!rest.empty()) {
         const std::size_t end = rest.find_first_of("\r\n");
