@@ -17,9 +17,11 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/dirnames.h"
-#include "storage/cp1252.h"
+#include "storage/prepayments.h"
 #include "storage/loandatafile.h"
+#include "text/cp1252.h"
 
 namespace ferrow::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"  // CivilDate
+#include "text/textconv.h"  // CivilDate
 
 namespace ferrow::app {
 

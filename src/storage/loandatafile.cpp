@@ -1,6 +1,7 @@
 // LoanDataReader: read-only access to the Loan data file by record number.
 #include "storage/loandatafile.h"
 
+#include "storage/datafiles.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 

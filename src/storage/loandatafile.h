@@ -1,19 +1,28 @@
-// Ferrow.dat opened for reading only, for the command line: nothing is created or changed, and
-// only the records a command needs are read (a report on record N reads that record; a listing
-// goes through the file in blocks), so time and memory do not grow with the file.
+// Read-only access to the Loan data file, for the command line: nothing is created or changed,
+// and only the records a command needs are read (a report on record N reads that record; a
+// listing goes through the file in blocks), so time and memory do not grow with the file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <vector>
 
-#include "storage/database.h"  // RecordFile
 #include "storage/loanrecord.h"
+#include "storage/recordfile.h"
 
 namespace ferrow {
 
 class DirectoryNames;
+class FileSystem;
 
+// Every whole record of Ferrow.dat in `dir`, without creating or changing any file. nullopt
+// with `ec` set when the file cannot be read; an absent file gives no records.
+std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
+                                                         std::error_code& ec);
+
+// Ferrow.dat opened for reading only, read by record number.
 class LoanDataReader {
   public:
     // Opens Ferrow.dat of the directory and takes its record count from its length. An absent

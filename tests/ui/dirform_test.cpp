@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "storage/diskerror.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
 
