@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -157,12 +158,6 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
 // Messages the desktop program shows in a box, one line each.
 void WriteMessages(std::ostream& err, const std::vector<Message>& messages) {
     for (const auto& m : messages) err << m.text << '\n';
-}
-
-void AppendNumber(std::string& text, std::int32_t n) {
-    char digits[12];
-    const auto result = std::to_chars(digits, digits + sizeof digits, n);
-    text.append(digits, result.ptr);
 }
 
 void WriteText(std::ostream& out, const std::string& text) {
@@ -413,6 +408,8 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 
 // Records read per block: about 850 KB, whatever the size of the file.
 constexpr std::int32_t kListBlock = 8192;
+// The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
+constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
 
 // The lines go out block by block as the file is read, so memory stays flat however many
 // records there are.
@@ -424,27 +421,36 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
     const std::int32_t count = data.RecordCount();
-    std::vector<char> block(static_cast<std::size_t>(std::min(count, kListBlock)) * kRecordSize);
-    std::string text;
+    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kListBlock));
+    std::vector<char> block(blockRecords * kRecordSize);
+    std::vector<char> lines(blockRecords * kListLineMax);
+    std::string title;
     for (std::int32_t first = 1; first <= count; first += kListBlock) {
         const std::int32_t n = std::min(kListBlock, count - first + 1);
         std::error_code ec;
         if (!data.ReadRecords(first, n, block.data(), ec)) {
-            WriteText(out, text);
             ReportUnreadable(dir, ec, err);
             return kExitRefused;
         }
-        text.clear();
+        char* p = lines.data();
         for (std::int32_t i = 0; i < n; ++i) {
-            AppendNumber(text, first + i);
-            text += '\t';
-            AppendCp1252AsUtf8(
-                text, std::string_view(block.data() + static_cast<std::size_t>(i) * kRecordSize +
-                                           kTitleOffset,
-                                       kTitleWidth));
-            text += kCrLf;
+            p = std::to_chars(p, p + 11, first + i).ptr;
+            *p++ = '\t';
+            const char* stored =
+                block.data() + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+            const std::string_view bytes(stored, kTitleWidth);
+            if (IsAscii(bytes)) {
+                std::memcpy(p, stored, kTitleWidth);
+                p += kTitleWidth;
+            } else {
+                title.clear();
+                AppendCp1252AsUtf8(title, bytes);
+                p = std::copy(title.begin(), title.end(), p);
+            }
+            *p++ = '\r';
+            *p++ = '\n';
         }
-        WriteText(out, text);
+        out.write(lines.data(), p - lines.data());
         if (!out) break;  // a closed pipe: the rest would go nowhere
     }
     return kExitOk;

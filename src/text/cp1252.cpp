@@ -44,6 +44,10 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        out.append(bytes);
+        return;
+    }
     for (char ch : bytes) {
         auto b = static_cast<std::uint8_t>(ch);
         if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
