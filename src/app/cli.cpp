@@ -120,7 +120,7 @@ void NoPositional(const ParsedArgs& parsed, std::string_view command) {
 }
 
 void WriteUsage(std::ostream& out, bool hasDesktop) {
-    out << "usage: ferrowick [--dir DIR]                the desktop program"
+    out << "usage: ferrowick [--dir DIR] [QT OPTIONS]   the desktop program"
         << (hasDesktop ? "" : " (not in this build)") << "\n"
         << "       ferrowick report NAME [OPTIONS]      one report on one loan, to standard "
            "output\n"
@@ -148,6 +148,9 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "\n"
            "tvm options, each optional (an absent one is an empty box):\n"
            "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
+           "\n"
+           "QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on\n"
+           "to Qt as given.\n"
            "\n"
            "Each TEXT is taken exactly as typed into the program's dialog box. Output lines end\n"
            "with CR LF. report, tvm and list change no file.\n"
