@@ -14,6 +14,8 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "reports/csv.h"
+#include "reports/loansolver.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
@@ -126,6 +128,10 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "output\n"
            "       ferrowick tvm [OPTIONS]              one time-value-of-money block\n"
            "       ferrowick list [--dir DIR]           one line per record: number, tab, title\n"
+           "       ferrowick solve [SOLVE OPTIONS]      the exact loan solver's block\n"
+           "       ferrowick export schedule [--dir DIR] [--record N]\n"
+           "                                            the loan's monthly schedule as CSV\n"
+           "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -149,13 +155,27 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "tvm options, each optional (an absent one is an empty box):\n"
            "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
            "\n"
+           "solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is solved\n"
+           "  --pv TEXT           the amount (present value)\n"
+           "  --rate TEXT         the annual rate in percent\n"
+           "  --months TEXT       the number of monthly payments (may have a fraction)\n"
+           "  --pmt TEXT          the payment at the end of every month\n"
+           "  --fv TEXT           the balance left after the last payment (default 0)\n"
+           "  --owner TEXT        the owner name\n"
+           "  A TEXT is a number with its sign; a leading \"$\" and thousands commas are allowed.\n"
+           "\n"
+           "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
+           "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
+           "per record.\n"
+           "\n"
            "QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on\n"
            "to Qt as given.\n"
            "\n"
-           "Each TEXT is taken exactly as typed into the program's dialog box. Output lines end\n"
-           "with CR LF. report, tvm and list change no file.\n"
-           "Exit status: 0 text written, 1 refused by the program's message or the data could\n"
-           "not be read, 2 usage error.\n";
+           "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
+           "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
+           "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
+           "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
+           "--months and --pmt left out).\n";
 }
 
 // Messages the desktop program shows in a box, one line each.
@@ -194,6 +214,37 @@ bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& e
         return false;
     }
     return true;
+}
+
+// Records read per block: about 850 KB, whatever the size of the file.
+constexpr std::int32_t kBlockRecords = 8192;
+
+// Every record of DIR/Ferrow.dat, for the one command that needs them all; nullopt after a
+// message.
+std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::path& dir,
+                                                      std::ostream& err) {
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return std::nullopt;
+    const std::int32_t count = data.RecordCount();
+    std::vector<LoanRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::vector<char> block(static_cast<std::size_t>(std::min(count, kBlockRecords)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            ReportUnreadable(dir, ec, err);
+            return std::nullopt;
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            records.push_back(DecodeRecord(bytes));
+        }
+    }
+    return records;
 }
 
 // --record N: digits with an optional sign. A number outside the file is the program's own
@@ -409,8 +460,59 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
 }
 
-// Records read per block: about 850 KB, whatever the size of the file.
-constexpr std::int32_t kListBlock = 8192;
+int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    NoPositional(parsed, "solve");
+    RequireOnly(parsed, {"--pv", "--rate", "--months", "--pmt", "--fv", "--owner"}, "solve");
+    LoanSolverEntry entry;
+    entry.amount = parsed.Get("--pv").value_or("");
+    entry.rate = parsed.Get("--rate").value_or("");
+    entry.months = parsed.Get("--months").value_or("");
+    entry.payment = parsed.Get("--pmt").value_or("");
+    entry.balance = parsed.Get("--fv").value_or("");
+    if (!SolverUnknown(entry)) {
+        throw UsageError{"solve needs exactly one of --pv, --rate, --months and --pmt left out"};
+    }
+    return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
+}
+
+// The CSV texts of the desktop program's two exports, to standard output.
+int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+    if (parsed.positional.empty()) throw UsageError{"export needs schedule or loans"};
+    if (parsed.positional.size() > 1) {
+        throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    const std::string& what = parsed.positional.front();
+    if (what == "loans") {
+        RequireOnly(parsed, {"--dir"}, "export loans");
+        auto records = LoadAllRecords(DataDir(parsed), err);
+        if (!records) return kExitRefused;
+        WriteText(out, LoansCsv(*records));
+        return kExitOk;
+    }
+    if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
+    RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
+    const std::filesystem::path dir = DataDir(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
+        err << "Invalid Record Number Entered!\n";
+        return kExitRefused;
+    }
+    LoanRecord loan;
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
+    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    WriteText(out, ScheduleCsv(loan, prepayments.table));
+    return kExitOk;
+}
+
 // The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
 constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
 
@@ -424,12 +526,12 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
     const std::int32_t count = data.RecordCount();
-    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kListBlock));
+    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kBlockRecords));
     std::vector<char> block(blockRecords * kRecordSize);
     std::vector<char> lines(blockRecords * kListLineMax);
     std::string title;
-    for (std::int32_t first = 1; first <= count; first += kListBlock) {
-        const std::int32_t n = std::min(kListBlock, count - first + 1);
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
         std::error_code ec;
         if (!data.ReadRecords(first, n, block.data(), ec)) {
             ReportUnreadable(dir, ec, err);
@@ -493,6 +595,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
+    if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
+    if (command == "export") return RunExport(ParseArgs(args, 1), out, err);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err);
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
