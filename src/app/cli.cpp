@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>  // std::bad_alloc
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -201,6 +202,12 @@ bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& e
     const std::filesystem::path& dir = names.Dir();
     std::error_code ec;
     auto status = std::filesystem::status(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        // A folder on the way that may not be searched is not a missing one.
+        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
+            << '\n';
+        return false;
+    }
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data directory " << dir << " does not exist\n";
         return false;
@@ -613,6 +620,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     } catch (const UsageError& e) {
         err << "ferrowick: " << e.what << kHint << '\n';
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // Whatever the data files hold, running out of memory is a message, not a crash.
+        err << "ferrowick: not enough memory for this command\n";
+        return kExitRefused;
     }
     out.flush();
     if (!out) {

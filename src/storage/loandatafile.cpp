@@ -14,9 +14,14 @@ bool LoanDataReader::Open(DirectoryNames& names, std::error_code& ec) {
     count_ = 0;
     path_ = names.Resolve(kLoanDataFile);
     FileSystem& fs = names.Fs();
-    if (!fs.Exists(path_)) return true;
     const int fd = fs.Open(path_, OpenMode::ReadOnly, ec);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // Only a file that is not there is an empty database; a folder the user may not search
+        // gives permission_denied, which is no "no file".
+        if (ec != std::errc::no_such_file_or_directory) return false;
+        ec.clear();
+        return true;
+    }
     file_ = RecordFile(fs, fd, path_);
     count_ = file_.RecordCount(ec);
     return !ec;
