@@ -3,8 +3,10 @@
 // file and the detail files are read as they are, and no Working or Pointer file is created.
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>  // std::bad_alloc
 #include <optional>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/desktopargs.h"
 #include "reports/csv.h"
 #include "reports/loansolver.h"
 #include "reports/reports.h"
@@ -20,9 +23,11 @@
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/datafolder.h"
+#include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
+#include "text/cp1252.h"
 
 namespace ferrow::app {
 namespace {
@@ -120,7 +125,7 @@ void NoPositional(const ParsedArgs& parsed, std::string_view command) {
 }
 
 void WriteUsage(std::ostream& out, bool hasDesktop) {
-    out << "usage: ferrowick [--dir DIR]                the desktop program"
+    out << "usage: ferrowick [--dir DIR] [QT OPTIONS]   the desktop program"
         << (hasDesktop ? "" : " (not in this build)") << "\n"
         << "       ferrowick report NAME [OPTIONS]      one report on one loan, to standard "
            "output\n"
@@ -172,6 +177,9 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
            "\n"
+           "QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on\n"
+           "to Qt as given.\n"
+           "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
            "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
            "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
@@ -190,31 +198,66 @@ void WriteText(std::ostream& out, const std::string& text) {
 
 // --- The data directory -------------------------------------------------------------------
 
-// The records of DIR/Ferrow.dat, or nullopt after a message. An absent Ferrow.dat is an empty
-// database, as for the desktop program.
-std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
-                                                   std::ostream& err) {
+void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& ec,
+                      std::ostream& err) {
+    err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
+        << '\n';
+}
+
+// Opens DIR/Ferrow.dat for reading only; false after a message. An absent Ferrow.dat is an
+// empty database, as for the desktop program.
+bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
+    const std::filesystem::path& dir = names.Dir();
     std::error_code ec;
     auto status = std::filesystem::status(dir, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         // A folder on the way that may not be searched is not a missing one.
         err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
             << '\n';
-        return std::nullopt;
+        return false;
     }
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return std::nullopt;
+        return false;
     }
     if (!std::filesystem::is_directory(status)) {
         err << "ferrowick: " << dir << " is not a directory\n";
-        return std::nullopt;
+        return false;
     }
-    auto records = ReadLoanDataFile(RealFileSystem(), dir, ec);
-    if (!records) {
-        err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
-            << '\n';
-        return std::nullopt;
+    if (!reader.Open(names, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return false;
+    }
+    return true;
+}
+
+// Records read per block: about 850 KB, whatever the size of the file.
+constexpr std::int32_t kBlockRecords = 8192;
+
+// Every record of DIR/Ferrow.dat, for the one command that needs them all; nullopt after a
+// message.
+std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::path& dir,
+                                                      std::ostream& err) {
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return std::nullopt;
+    const std::int32_t count = data.RecordCount();
+    std::vector<LoanRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::vector<char> block(static_cast<std::size_t>(std::min(count, kBlockRecords)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            ReportUnreadable(dir, ec, err);
+            return std::nullopt;
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            records.push_back(DecodeRecord(bytes));
+        }
     }
     return records;
 }
@@ -372,19 +415,25 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
 
-    auto records = LoadRecords(dir, err);
-    if (!records) return kExitRefused;
-    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+    // One look at the directory's names serves Ferrow.dat and the detail file.
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
     }
 
     ReportContext ctx;
-    ctx.loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), ctx.loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
     ctx.owner = OwnerName(parsed, env);
     ctx.date = date;
     // Reads the active loan's detail file only; never builds a missing one.
-    auto prepayments = [&] { return LoadPrepayments(RealFileSystem(), dir, ctx.loan); };
+    auto prepayments = [&] { return LoadPrepayments(names, ctx.loan); };
 
     switch (report->kind) {
         case ReportKind::FullDetail:
@@ -481,7 +530,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         RequireOnly(parsed, {"--dir"}, "export loans");
         const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
         if (!dir) return kExitRefused;
-        auto records = LoadRecords(*dir, err);
+        auto records = LoadAllRecords(*dir, err);
         if (!records) return kExitRefused;
         WriteText(out, LoansCsv(*records));
         return kExitOk;
@@ -494,101 +543,100 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
-    auto records = LoadRecords(dir, err);
-    if (!records) return kExitRefused;
-    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
     }
-    const LoanRecord& loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
-    const PrepaymentLoad prepayments = LoadPrepayments(RealFileSystem(), dir, loan);
+    LoanRecord loan;
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
+    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
     if (prepayments.message) WriteMessages(err, {*prepayments.message});
     WriteText(out, ScheduleCsv(loan, prepayments.table));
     return kExitOk;
 }
 
+// The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
+constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
+
+// The lines go out block by block as the file is read, so memory stays flat however many
+// records there are.
 int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
             const CliEnvironment& env) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
-    const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
-    if (!dir) return kExitRefused;
-    auto records = LoadRecords(*dir, err);
-    if (!records) return kExitRefused;
-    std::string text;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        text += std::to_string(i + 1);
-        text += '\t';
-        text += (*records)[i].Title.Utf8();
-        text += kCrLf;
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    const std::int32_t count = data.RecordCount();
+    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kBlockRecords));
+    std::vector<char> block(blockRecords * kRecordSize);
+    std::vector<char> lines(blockRecords * kListLineMax);
+    std::string title;
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            ReportUnreadable(dir, ec, err);
+            return kExitRefused;
+        }
+        char* p = lines.data();
+        for (std::int32_t i = 0; i < n; ++i) {
+            p = std::to_chars(p, p + 11, first + i).ptr;
+            *p++ = '\t';
+            const char* stored =
+                block.data() + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+            const std::string_view bytes(stored, kTitleWidth);
+            if (IsAscii(bytes)) {
+                std::memcpy(p, stored, kTitleWidth);
+                p += kTitleWidth;
+            } else {
+                title.clear();
+                AppendCp1252AsUtf8(title, bytes);
+                p = std::copy(title.begin(), title.end(), p);
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        out.write(lines.data(), p - lines.data());
+        if (!out) break;  // a closed pipe: the rest would go nowhere
     }
-    WriteText(out, text);
     return kExitOk;
 }
 
-// The desktop program's folder without --dir: the one chosen last, else the default folder,
-// created on first use. A chosen folder that is gone (a disk not mounted) gives way to the
-// default for this run, and the user is told; the choice itself is kept for the next start.
-std::optional<DesktopStart> DesktopFolder(const CliEnvironment& env, std::ostream& err) {
-    FileSystem& fs = RealFileSystem();
-    DataFolderSources sources = env.dataFolderSources();
-    DataFolder folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
-    DesktopStart start;
-    if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
-        start.notice = "The folder " + folder.dir.string() +
-                       ", where the loans were kept last, cannot be found (" + folder.ec.message() +
-                       ").\n\nFerrowick opens its own folder instead; "
-                       "Options, Data Folder... opens another one.";
-        sources.chosen.clear();
-        folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
-    }
-    if (folder.dir.empty()) {
-        err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
-               "DIR\n";
-        return std::nullopt;
-    }
-    if (folder.ec) {
-        err << "ferrowick: cannot create the data folder " << folder.dir << ": "
-            << folder.ec.message() << "; use --dir DIR\n";
-        return std::nullopt;
-    }
-    start.dataDir = folder.dir;
-    return start;
-}
-
-int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvironment& env) {
-    NoPositional(parsed, "ferrowick");
-    RequireOnly(parsed, {"--dir"}, "the desktop program");
-    auto given = parsed.Get("--dir");
-    if (given && given->empty()) throw UsageError{"--dir needs a directory name"};
+int RunDesktopCommand(const std::vector<std::string>& args, std::ostream& err,
+                      const CliEnvironment& env) {
+    std::string error;
+    const std::optional<DesktopArgs> parsed = ParseDesktopArgs(args, error);
+    if (!parsed) throw UsageError{error};
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
     }
-    if (const std::string problem = env.desktopProblem(); !problem.empty()) {
-        err << "ferrowick: " << problem << '\n';
-        return kExitRefused;
-    }
-    DesktopStart start;
-    if (given) {
-        start.dataDir = *given;
-        // Said here in one line rather than as a failure to open the Working file later.
+    // Said here in one line rather than as a failure to open the Working file later. Without
+    // --dir the desktop program finds its own folder (and creates it on first use).
+    if (parsed->dir) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(start.dataDir, ec)) {
-            err << "ferrowick: the data directory " << start.dataDir << " does not exist\n";
+        if (!std::filesystem::is_directory(*parsed->dir, ec)) {
+            err << "ferrowick: the data directory " << *parsed->dir << " does not exist\n";
             return kExitRefused;
         }
-    } else {
-        auto found = DesktopFolder(env, err);
-        if (!found) return kExitRefused;
-        start = *found;
     }
-    return env.runDesktop(start);
+    return env.runDesktop(args);
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const CliEnvironment& env) {
-    if (args.empty()) return RunDesktopCommand(ParsedArgs{}, err, env);
+    if (args.empty()) return RunDesktopCommand(args, err, env);
     const std::string& command = args.front();
     if (command == "--version") {
         if (args.size() > 1) throw UsageError{"--version takes no arguments"};
@@ -605,7 +653,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
     if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
-    if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
+    // Options without a command are the desktop program's: --dir and the toolkit's own.
+    if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

@@ -1,6 +1,7 @@
 // The command line of ferrowick: parses the arguments and runs one report, the time value of
 // money calculator or the record listing on a data directory, without changing any file; with
-// no subcommand it hands over to the desktop program.
+// no subcommand it hands over to the desktop program. It reads only what the command needs: a
+// report reads its one record, the listing streams the file.
 #pragma once
 
 #include <filesystem>
@@ -23,19 +24,9 @@ struct CliEnvironment {
     // The folder last chosen in the desktop program and the environment that name the data
     // folder when --dir is not given.
     std::function<DataFolderSources()> dataFolderSources = [] { return DataFolderSources{}; };
-    // Why the desktop program cannot show its windows here (no display), or empty; asked before
-    // the data folder is made, so a start that cannot succeed creates nothing.
-    std::function<std::string()> desktopProblem = [] { return std::string(); };
-    // Runs the desktop program; empty in a build without one.
-    std::function<int(const struct DesktopStart&)> runDesktop;
-};
-
-// What the desktop program starts on.
-struct DesktopStart {
-    std::filesystem::path dataDir;
-    // Told in a box before the loans are opened: the folder chosen last could not be found and
-    // the default folder is opened instead. Empty when there is nothing to tell.
-    std::string notice;
+    // Runs the desktop program with the arguments given (already checked: --dir and the
+    // toolkit's own options); empty in a build without one.
+    std::function<int(const std::vector<std::string>&)> runDesktop;
 };
 
 inline constexpr int kExitOk = 0;

@@ -13,6 +13,7 @@
 #include "storage/datafiles.h"
 #include "storage/datalock.h"  // kLockFile
 #include "storage/detailfile.h"
+#include "storage/dirnames.h"
 #include "storage/diskerror.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
@@ -243,7 +244,8 @@ enum class Leftover { None, Recovered, SetAside, Failed };
 // program holds the folder's lock). It describes that run's database exactly, so it is used
 // again when the user says so and otherwise kept under a name of its own; it is never emptied.
 Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
-                                 const std::filesystem::path& workPath) {
+                                 const std::filesystem::path& workPath,
+                                 const std::filesystem::path& dataPath) {
     FileSystem& fs = *db.Fs;
     if (!fs.Exists(workPath)) return Leftover::None;
     const std::string leaf = LeafOf(workPath);
@@ -268,7 +270,7 @@ Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
         return Leftover::Failed;
     }
     RecordFile leftover(fs, fd, workPath);
-    if (SameRecords(fs, leftover, Resolve(db, kLoanDataFile))) {
+    if (SameRecords(fs, leftover, dataPath)) {
         db.Working = std::move(leftover);  // nothing to recover: it is the saved database
         return Leftover::Recovered;
     }
@@ -314,9 +316,9 @@ StepResult OpenDataFileForCopy(LoanDatabase& db, Prompter& prompter,
 // A fresh Working file holding the records of Ferrow.dat. It is built under a temporary name
 // and renamed to Ferrow.tmp only when complete, so a Ferrow.tmp on disk is always a whole
 // database.
-bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath) {
+bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath,
+                     const std::filesystem::path& dataPath) {
     FileSystem& fs = *db.Fs;
-    const std::filesystem::path dataPath = Resolve(db, kLoanDataFile);
     std::error_code ec;
     RecordFile source;
     bool missing = false;
@@ -397,15 +399,7 @@ bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem
 
 std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
                                       std::string_view name) {
-    std::filesystem::path exact = dir / std::filesystem::path(std::string(name));
-    if (name.empty() || fs.Exists(exact)) return exact;
-    std::error_code ec;
-    std::vector<std::string> names = fs.ListDirectory(dir, ec);
-    std::sort(names.begin(), names.end());  // the same file every time when several match
-    for (const std::string& entry : names) {
-        if (EqualsNoCase(entry, name)) return dir / entry;
-    }
-    return exact;
+    return DirectoryNames(fs, dir).Resolve(name);
 }
 
 bool IsPlainFileName(std::string_view name) {
@@ -525,15 +519,18 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.RecordCount = 0;
     db.KeepDataFile = false;
 
-    const std::filesystem::path workPath = Resolve(db, kWorkingFile);
-    switch (TakeLeftoverWorkingFile(db, prompter, workPath)) {
+    // One look at the folder's names serves both files.
+    DirectoryNames names(*db.Fs, db.Dir);
+    const std::filesystem::path workPath = names.Resolve(kWorkingFile);
+    const std::filesystem::path dataPath = names.Resolve(kLoanDataFile);
+    switch (TakeLeftoverWorkingFile(db, prompter, workPath, dataPath)) {
         case Leftover::Failed:
             return false;
         case Leftover::Recovered:
             break;
         case Leftover::None:
         case Leftover::SetAside:
-            if (!MakeWorkingFile(db, prompter, db.Dir / kWorkingFile)) return false;
+            if (!MakeWorkingFile(db, prompter, db.Dir / kWorkingFile, dataPath)) return false;
             break;
     }
 
@@ -639,10 +636,40 @@ std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter) {
     return record;
 }
 
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
+    RecordTitles titles;
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        std::error_code ec;
+        if (db.Working.ReadRecords(first, n, buffer.data(), ec)) {
+            titles.AppendRecords(buffer.data(), n);
+            continue;
+        }
+        // Record by record, so the titles before a bad record are kept and the user is asked
+        // about that one record.
+        for (std::int32_t r = first; r < first + n; ++r) {
+            if (Attempt(prompter, ec, [&](std::error_code& e) {
+                    return db.Working.ReadRecords(r, 1, buffer.data(), e);
+                }) != StepResult::Done)
+                return titles;
+            titles.AppendRecords(buffer.data(), 1);
+        }
+    }
+    return titles;
+}
+
 // --- Prepayment detail files -----------------------------------------------------------------
 
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
                                const LoanRecord& loan) {
+    DirectoryNames names(fs, dir);
+    return LoadPrepayments(names, loan);
+}
+
+PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
+    FileSystem& fs = names.Fs();
     PrepaymentLoad result;
     const std::string name = loan.PrepayFileName.Trimmed();
     if (!IsPlainFileName(name)) {
@@ -652,7 +679,7 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
     const std::int32_t wanted = DetailLinesOf(loan);
     std::error_code ec;
     auto lines =
-        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
+        ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
         // A file that is there but cannot be read is not "not found".
         result.message = ec == std::errc::no_such_file_or_directory
@@ -707,9 +734,10 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
 std::int16_t NextDetailNumber(LoanDatabase& db) {
     constexpr int kLast = std::numeric_limits<std::int16_t>::max();
     int n = db.LastDetailNo;
+    DirectoryNames names(*db.Fs, db.Dir);
     for (int tries = 0; tries < kLast; ++tries) {
         n = n >= kLast || n < 0 ? 1 : n + 1;
-        if (!db.Fs->Exists(Resolve(db, DetailFileName(n)))) return static_cast<std::int16_t>(n);
+        if (!db.Fs->Exists(names.Resolve(DetailFileName(n)))) return static_cast<std::int16_t>(n);
     }
     return 0;
 }

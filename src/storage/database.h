@@ -16,6 +16,7 @@
 
 #include "storage/loanrecord.h"
 #include "storage/recordfile.h"
+#include "storage/titles.h"
 #include "text/prompter.h"
 
 namespace ferrow {
@@ -65,6 +66,10 @@ bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, st
 // are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
+// The titles of records 1..RecordCount of the Working file, read in large blocks through a
+// buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
+// and is tried again at most kDiskRetryLimit times; given up, the titles read so far.
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter);
 
 // The loan the reports describe: record ActiveRecNo. Outside AddMode that is CurrentLoan; while
 // a new record is being typed, CurrentLoan is the editor's buffer (its detail file name blank),

@@ -101,7 +101,8 @@ std::string UnescapeKey(std::string_view key) {
     return out;
 }
 
-// A value as written: quotes protect blanks at the ends and ",;="; "\n", "\t", "\"", "\\",
+// A value as written: quotes protect blanks at the ends and ",;=", and an unquoted ";" starts a
+// comment; "\n", "\t", "\"", "\\",
 // "\x41" and "\101" are escapes; a backslash at the end of a line continues the value on the
 // next. Texts other than escapes are UTF-8 already. nullopt for a list (an unquoted comma).
 std::optional<std::string> UnescapeValue(std::string_view raw) {
@@ -163,6 +164,7 @@ std::optional<std::string> UnescapeValue(std::string_view raw) {
             continue;
         }
         if (c == ',' && !inQuotes) return std::nullopt;
+        if (c == ';' && !inQuotes) break;  // the rest of the line is a comment
         out += c;
         ++i;
         if (inQuotes || !IsBlank(c)) keep = out.size();
@@ -236,6 +238,11 @@ std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesyst
         if (!found) continue;
         if (found->rfind("@@", 0) == 0) {
             found->erase(0, 1);
+        } else if ((found->rfind("@String(", 0) == 0 || found->rfind("@ByteArray(", 0) == 0) &&
+                   found->back() == ')') {
+            // Text wrapped with its type, which reads back as the text itself.
+            const std::size_t open = found->find('(');
+            *found = found->substr(open + 1, found->size() - open - 2);
         } else if (!found->empty() && found->front() == '@') {
             // "@Invalid()", "@Variant(...)", "@ByteArray(...)": no text of ours.
             found.reset();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <new>  // std::bad_alloc
 #include <string>
+#include <string_view>
 
 #include "storage/datafolder.h"
 #include "ui/appstate.h"
@@ -45,16 +46,27 @@ bool CanReachXServer(const char* display) {
     return reached;
 }
 
+// The value of a toolkit option such as "-platform NAME" given on the command line, which Qt
+// prefers to the environment.
+const char* OptionValue(int argc, char** argv, std::string_view name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) return argv[i + 1];
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-std::string DisplayProblem() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+std::string DisplayProblem(int argc, char** argv) {
+    const char* platform = OptionValue(argc, argv, "-platform");
+    if (!platform) platform = std::getenv("QT_QPA_PLATFORM");
     const std::string chosen = platform ? platform : "";
     for (const char* windowless : {"offscreen", "minimal", "vnc"}) {
         if (chosen.rfind(windowless, 0) == 0) return {};
     }
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x = std::getenv("DISPLAY");
+    const char* x = OptionValue(argc, argv, "-display");
+    if (!x) x = std::getenv("DISPLAY");
     const bool hasWayland = wayland && *wayland;
     const bool hasX = x && *x;
     if (!hasWayland && !hasX) {
@@ -120,7 +132,7 @@ class Application : public QApplication {
 
 int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
                const std::string& notice) {
-    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+    if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
         return 1;
     }
