@@ -3,8 +3,10 @@
 // file and the detail files are read as they are, and no Working or Pointer file is created.
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>  // std::bad_alloc
 #include <optional>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/desktopargs.h"
 #include "reports/csv.h"
 #include "reports/loansolver.h"
 #include "reports/reports.h"
@@ -19,9 +22,12 @@
 #include "reports/yearly.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
+#include "storage/datafolder.h"
+#include "storage/dirnames.h"
+#include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
-#include "text/linewriter.h"
+#include "text/cp1252.h"
 
 namespace ferrow::app {
 namespace {
@@ -119,7 +125,7 @@ void NoPositional(const ParsedArgs& parsed, std::string_view command) {
 }
 
 void WriteUsage(std::ostream& out, bool hasDesktop) {
-    out << "usage: ferrowick [--dir DIR]                the desktop program"
+    out << "usage: ferrowick [--dir DIR] [QT OPTIONS]   the desktop program"
         << (hasDesktop ? "" : " (not in this build)") << "\n"
         << "       ferrowick report NAME [OPTIONS]      one report on one loan, to standard "
            "output\n"
@@ -132,7 +138,7 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
-           "  --dir DIR           the data directory (default: the current directory)\n"
+           "  --dir DIR           the data directory (default: the data folder, below)\n"
            "  --record N          the active loan (default 1)\n"
            "  --date MM-DD-YYYY   the report date and \"today\" (default: the system date)\n"
            "  --owner TEXT        the owner name (default: the one the desktop program saved)\n"
@@ -152,6 +158,12 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "tvm options, each optional (an absent one is an empty box):\n"
            "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
            "\n"
+           "Where the loans live: without --dir, in the folder last chosen in the desktop\n"
+           "program (Options, Data Folder...), else in $XDG_DATA_HOME/Ferrowick\n"
+           "(~/.local/share/Ferrowick when XDG_DATA_HOME is unset), which the desktop program\n"
+           "creates on its first start. --dir DIR opens loans kept anywhere else; --dir . is the\n"
+           "current directory.\n"
+           "\n"
            "solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is solved\n"
            "  --pv TEXT           the amount (present value)\n"
            "  --rate TEXT         the annual rate in percent\n"
@@ -164,6 +176,9 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
+           "\n"
+           "QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on\n"
+           "to Qt as given.\n"
            "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
            "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
@@ -183,31 +198,66 @@ void WriteText(std::ostream& out, const std::string& text) {
 
 // --- The data directory -------------------------------------------------------------------
 
-// The records of DIR/Ferrow.dat, or nullopt after a message. An absent Ferrow.dat is an empty
-// database, as for the desktop program.
-std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
-                                                   std::ostream& err) {
+void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& ec,
+                      std::ostream& err) {
+    err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
+        << '\n';
+}
+
+// Opens DIR/Ferrow.dat for reading only; false after a message. An absent Ferrow.dat is an
+// empty database, as for the desktop program.
+bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
+    const std::filesystem::path& dir = names.Dir();
     std::error_code ec;
     auto status = std::filesystem::status(dir, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         // A folder on the way that may not be searched is not a missing one.
         err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
             << '\n';
-        return std::nullopt;
+        return false;
     }
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return std::nullopt;
+        return false;
     }
     if (!std::filesystem::is_directory(status)) {
         err << "ferrowick: " << dir << " is not a directory\n";
-        return std::nullopt;
+        return false;
     }
-    auto records = ReadLoanDataFile(RealFileSystem(), dir, ec);
-    if (!records) {
-        err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
-            << '\n';
-        return std::nullopt;
+    if (!reader.Open(names, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return false;
+    }
+    return true;
+}
+
+// Records read per block: about 850 KB, whatever the size of the file.
+constexpr std::int32_t kBlockRecords = 8192;
+
+// Every record of DIR/Ferrow.dat, for the one command that needs them all; nullopt after a
+// message.
+std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::path& dir,
+                                                      std::ostream& err) {
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return std::nullopt;
+    const std::int32_t count = data.RecordCount();
+    std::vector<LoanRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::vector<char> block(static_cast<std::size_t>(std::min(count, kBlockRecords)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            ReportUnreadable(dir, ec, err);
+            return std::nullopt;
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            records.push_back(DecodeRecord(bytes));
+        }
     }
     return records;
 }
@@ -243,10 +293,33 @@ std::string OwnerName(const ParsedArgs& parsed, const CliEnvironment& env) {
     return env.savedOwner ? env.savedOwner() : std::string();
 }
 
-std::filesystem::path DataDir(const ParsedArgs& parsed) {
+// The data folder a command without --dir works on, or nullopt after a message. The command
+// line creates nothing: a default folder that is not there yet holds no loans.
+std::optional<std::filesystem::path> DefaultDir(const CliEnvironment& env, std::ostream& err) {
+    const DataFolder folder =
+        ResolveDataFolder(RealFileSystem(), env.dataFolderSources(), CreateFolder::No);
+    if (folder.dir.empty()) {
+        err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
+               "DIR\n";
+        return std::nullopt;
+    }
+    if (folder.ec) {
+        err << "ferrowick: the data folder " << folder.dir
+            << (folder.origin == DataFolderOrigin::Chosen
+                    ? " chosen in the desktop program cannot be found"
+                    : " does not exist yet (the desktop program creates it)")
+            << "; use --dir DIR for loans kept elsewhere\n";
+        return std::nullopt;
+    }
+    return folder.dir;
+}
+
+std::optional<std::filesystem::path> DataDir(const ParsedArgs& parsed, const CliEnvironment& env,
+                                             std::ostream& err) {
     auto dir = parsed.Get("--dir");
     if (dir && dir->empty()) throw UsageError{"--dir needs a directory name"};
-    return dir ? std::filesystem::path(*dir) : std::filesystem::path(".");
+    if (dir) return std::filesystem::path(*dir);
+    return DefaultDir(env, err);
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -334,23 +407,33 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     CheckReportOptions(parsed, report->kind, name);
 
     // Everything about the arguments is settled before the data directory is read.
-    const std::filesystem::path dir = DataDir(parsed);
+    if (auto d = parsed.Get("--dir"); d && d->empty())
+        throw UsageError{"--dir needs a directory name"};
     const CivilDate date = ReportDate(parsed, env);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
 
-    auto records = LoadRecords(dir, err);
-    if (!records) return kExitRefused;
-    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+    // One look at the directory's names serves Ferrow.dat and the detail file.
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
     }
 
     ReportContext ctx;
-    ctx.loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), ctx.loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
     ctx.owner = OwnerName(parsed, env);
     ctx.date = date;
     // Reads the active loan's detail file only; never builds a missing one.
-    auto prepayments = [&] { return LoadPrepayments(RealFileSystem(), dir, ctx.loan); };
+    auto prepayments = [&] { return LoadPrepayments(names, ctx.loan); };
 
     switch (report->kind) {
         case ReportKind::FullDetail:
@@ -436,7 +519,8 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 }
 
 // The CSV texts of the desktop program's two exports, to standard output.
-int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
     if (parsed.positional.empty()) throw UsageError{"export needs schedule or loans"};
     if (parsed.positional.size() > 1) {
         throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
@@ -444,60 +528,115 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     const std::string& what = parsed.positional.front();
     if (what == "loans") {
         RequireOnly(parsed, {"--dir"}, "export loans");
-        auto records = LoadRecords(DataDir(parsed), err);
+        const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
+        if (!dir) return kExitRefused;
+        auto records = LoadAllRecords(*dir, err);
         if (!records) return kExitRefused;
         WriteText(out, LoansCsv(*records));
         return kExitOk;
     }
     if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
-    const std::filesystem::path dir = DataDir(parsed);
+    if (auto d = parsed.Get("--dir"); d && d->empty())
+        throw UsageError{"--dir needs a directory name"};
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    auto records = LoadRecords(dir, err);
-    if (!records) return kExitRefused;
-    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
     }
-    const LoanRecord& loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
-    const PrepaymentLoad prepayments = LoadPrepayments(RealFileSystem(), dir, loan);
+    LoanRecord loan;
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), loan, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
+    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
     if (prepayments.message) WriteMessages(err, {*prepayments.message});
     WriteText(out, ScheduleCsv(loan, prepayments.table));
     return kExitOk;
 }
 
-int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+// The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
+constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
+
+// The lines go out block by block as the file is read, so memory stays flat however many
+// records there are.
+int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+            const CliEnvironment& env) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
-    auto records = LoadRecords(DataDir(parsed), err);
-    if (!records) return kExitRefused;
-    LineWriter text;
-    for (std::size_t i = 0; i < records->size(); ++i)
-        text.Line(std::to_string(i + 1), '\t', (*records)[i].Title.Utf8());
-    WriteText(out, text.str());
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    const std::int32_t count = data.RecordCount();
+    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kBlockRecords));
+    std::vector<char> block(blockRecords * kRecordSize);
+    std::vector<char> lines(blockRecords * kListLineMax);
+    std::string title;
+    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            ReportUnreadable(dir, ec, err);
+            return kExitRefused;
+        }
+        char* p = lines.data();
+        for (std::int32_t i = 0; i < n; ++i) {
+            p = std::to_chars(p, p + 11, first + i).ptr;
+            *p++ = '\t';
+            const char* stored =
+                block.data() + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+            const std::string_view bytes(stored, kTitleWidth);
+            if (IsAscii(bytes)) {
+                std::memcpy(p, stored, kTitleWidth);
+                p += kTitleWidth;
+            } else {
+                title.clear();
+                AppendCp1252AsUtf8(title, bytes);
+                p = std::copy(title.begin(), title.end(), p);
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        out.write(lines.data(), p - lines.data());
+        if (!out) break;  // a closed pipe: the rest would go nowhere
+    }
     return kExitOk;
 }
 
-int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvironment& env) {
-    NoPositional(parsed, "ferrowick");
-    RequireOnly(parsed, {"--dir"}, "the desktop program");
-    const std::filesystem::path dir = DataDir(parsed);
+int RunDesktopCommand(const std::vector<std::string>& args, std::ostream& err,
+                      const CliEnvironment& env) {
+    std::string error;
+    const std::optional<DesktopArgs> parsed = ParseDesktopArgs(args, error);
+    if (!parsed) throw UsageError{error};
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
     }
-    // Said here in one line rather than as a failure to open the Working file later.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return kExitRefused;
+    // Said here in one line rather than as a failure to open the Working file later. Without
+    // --dir the desktop program finds its own folder (and creates it on first use).
+    if (parsed->dir) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(*parsed->dir, ec)) {
+            err << "ferrowick: the data directory " << *parsed->dir << " does not exist\n";
+            return kExitRefused;
+        }
     }
-    return env.runDesktop(dir);
+    return env.runDesktop(args);
 }
 
 int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const CliEnvironment& env) {
-    if (args.empty()) return RunDesktopCommand(ParsedArgs{}, err, env);
+    if (args.empty()) return RunDesktopCommand(args, err, env);
     const std::string& command = args.front();
     if (command == "--version") {
         if (args.size() > 1) throw UsageError{"--version takes no arguments"};
@@ -512,9 +651,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
     if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
-    if (command == "export") return RunExport(ParseArgs(args, 1), out, err);
-    if (command == "list") return RunList(ParseArgs(args, 1), out, err);
-    if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
+    if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
+    if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
+    // Options without a command are the desktop program's: --dir and the toolkit's own.
+    if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

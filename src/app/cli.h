@@ -1,6 +1,7 @@
 // The command line of ferrowick: parses the arguments and runs one report, the time value of
 // money calculator or the record listing on a data directory, without changing any file; with
-// no subcommand it hands over to the desktop program.
+// no subcommand it hands over to the desktop program. It reads only what the command needs: a
+// report reads its one record, the listing streams the file.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/datafolder.h"
 #include "text/textconv.h"  // CivilDate
 
 namespace ferrow::app {
@@ -19,8 +21,12 @@ struct CliEnvironment {
     std::function<std::string()> savedOwner = [] { return std::string(); };
     // The report date when --date is not given.
     std::function<CivilDate()> today = [] { return Today(); };
-    // Runs the desktop program on a data directory; empty in a build without one.
-    std::function<int(const std::filesystem::path&)> runDesktop;
+    // The folder last chosen in the desktop program and the environment that name the data
+    // folder when --dir is not given.
+    std::function<DataFolderSources()> dataFolderSources = [] { return DataFolderSources{}; };
+    // Runs the desktop program with the arguments given (already checked: --dir and the
+    // toolkit's own options); empty in a build without one.
+    std::function<int(const std::vector<std::string>&)> runDesktop;
 };
 
 inline constexpr int kExitOk = 0;

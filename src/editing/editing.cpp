@@ -102,6 +102,14 @@ EditorFields ClearedFields() {
     return f;
 }
 
+bool HasTypedEntries(const EditorFields& fields) {
+    for (const std::string* box :
+         {&fields.title, &fields.principal, &fields.interest, &fields.term, &fields.comments}) {
+        if (box->find_first_not_of(' ') != std::string::npos) return true;
+    }
+    return false;
+}
+
 namespace {
 
 std::optional<Message> RecurringRefusal(const std::string& what) {
@@ -219,6 +227,7 @@ Question OnlyRecordQuestion() {
              " the whole File." + "Choose OK to destroy file";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
+    q.defaultButton = Answer::Cancel;  // Enter alone must not start a purge
     return q;
 }
 

@@ -72,6 +72,10 @@ RecurringFields RecurringFieldsOf(const LoanRecord& loan);
 // prepayment (a window shows its boxes empty).
 EditorFields ClearedFields();
 
+// Whether the user typed into a new record's boxes: any text box other than the payment's holds
+// more than blanks. The lists do not count, as they only start on today's month and year.
+bool HasTypedEntries(const EditorFields& fields);
+
 // Takes the fields into `loan` and computes its payment. Amounts keep only "." and the digits
 // ("$100,000.00" is 100000, "7.5%" is 7.5); a term below 1 becomes 1 and `fields.term` then
 // shows " 1". When the payment could be computed `fields.paymentAmount` shows it; when the

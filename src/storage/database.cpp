@@ -10,15 +10,17 @@
 #include <limits>
 #include <vector>
 
-#include "text/textfields.h"
-#include "text/textconv.h"
 #include "storage/datafiles.h"
+#include "storage/datalock.h"  // kLockFile
 #include "storage/detailfile.h"
+#include "storage/dirnames.h"
 #include "storage/diskerror.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
 #include "storage/recordfile.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 
@@ -238,7 +240,8 @@ enum class Leftover { None, Recovered, SetAside, Failed };
 // program holds the folder's lock). It describes that run's database exactly, so it is used
 // again when the user says so and otherwise kept under a name of its own; it is never emptied.
 Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
-                                 const std::filesystem::path& workPath) {
+                                 const std::filesystem::path& workPath,
+                                 const std::filesystem::path& dataPath) {
     FileSystem& fs = *db.Fs;
     if (!fs.Exists(workPath)) return Leftover::None;
     const std::string leaf = LeafOf(workPath);
@@ -263,7 +266,7 @@ Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
         return Leftover::Failed;
     }
     RecordFile leftover(fs, fd, workPath);
-    if (SameRecords(fs, leftover, Resolve(db, kLoanDataFile))) {
+    if (SameRecords(fs, leftover, dataPath)) {
         db.Working = std::move(leftover);  // nothing to recover: it is the saved database
         return Leftover::Recovered;
     }
@@ -309,9 +312,9 @@ StepResult OpenDataFileForCopy(LoanDatabase& db, Prompter& prompter,
 // A fresh Working file holding the records of Ferrow.dat. It is built under a temporary name
 // and renamed to Ferrow.tmp only when complete, so a Ferrow.tmp on disk is always a whole
 // database.
-bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath) {
+bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath,
+                     const std::filesystem::path& dataPath) {
     FileSystem& fs = *db.Fs;
-    const std::filesystem::path dataPath = Resolve(db, kLoanDataFile);
     std::error_code ec;
     RecordFile source;
     bool missing = false;
@@ -392,15 +395,7 @@ bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem
 
 std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
                                       std::string_view name) {
-    std::filesystem::path exact = dir / std::filesystem::path(std::string(name));
-    if (name.empty() || fs.Exists(exact)) return exact;
-    std::error_code ec;
-    std::vector<std::string> names = fs.ListDirectory(dir, ec);
-    std::sort(names.begin(), names.end());  // the same file every time when several match
-    for (const std::string& entry : names) {
-        if (EqualsNoCase(entry, name)) return dir / entry;
-    }
-    return exact;
+    return DirectoryNames(fs, dir).Resolve(name);
 }
 
 bool IsPlainFileName(std::string_view name) {
@@ -520,15 +515,18 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.RecordCount = 0;
     db.KeepDataFile = false;
 
-    const std::filesystem::path workPath = Resolve(db, kWorkingFile);
-    switch (TakeLeftoverWorkingFile(db, prompter, workPath)) {
+    // One look at the folder's names serves both files.
+    DirectoryNames names(*db.Fs, db.Dir);
+    const std::filesystem::path workPath = names.Resolve(kWorkingFile);
+    const std::filesystem::path dataPath = names.Resolve(kLoanDataFile);
+    switch (TakeLeftoverWorkingFile(db, prompter, workPath, dataPath)) {
         case Leftover::Failed:
             return false;
         case Leftover::Recovered:
             break;
         case Leftover::None:
         case Leftover::SetAside:
-            if (!MakeWorkingFile(db, prompter, db.Dir / kWorkingFile)) return false;
+            if (!MakeWorkingFile(db, prompter, db.Dir / kWorkingFile, dataPath)) return false;
             break;
     }
 
@@ -618,10 +616,56 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
            }) == StepResult::Done;
 }
 
+std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter) {
+    if (db.RecordCount <= 0 || db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount ||
+        !db.Working.IsOpen()) {
+        prompter.Show(Message::Information("No Active Records on File!", "Attention"));
+        return std::nullopt;
+    }
+    if (!db.AddMode) return db.CurrentLoan;
+    LoanRecord record;
+    std::error_code ec;
+    if (Attempt(prompter, ec, [&](std::error_code& e) {
+            return db.Working.Read(db.ActiveRecNo, record, e);
+        }) != StepResult::Done)
+        return std::nullopt;
+    return record;
+}
+
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
+    RecordTitles titles;
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        std::error_code ec;
+        if (db.Working.ReadRecords(first, n, buffer.data(), ec)) {
+            titles.AppendRecords(buffer.data(), n);
+            continue;
+        }
+        // Record by record, so the titles before a bad record are kept and the user is asked
+        // about that one record.
+        for (std::int32_t r = first; r < first + n; ++r) {
+            if (Attempt(prompter, ec, [&](std::error_code& e) {
+                    return db.Working.ReadRecords(r, 1, buffer.data(), e);
+                }) != StepResult::Done)
+                return titles;
+            titles.AppendRecords(buffer.data(), 1);
+        }
+    }
+    return titles;
+}
+
 // --- Prepayment detail files -----------------------------------------------------------------
 
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
                                const LoanRecord& loan) {
+    DirectoryNames names(fs, dir);
+    return LoadPrepayments(names, loan);
+}
+
+PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
+    FileSystem& fs = names.Fs();
     PrepaymentLoad result;
     const std::string name = loan.PrepayFileName.Trimmed();
     if (!IsPlainFileName(name)) {
@@ -631,7 +675,7 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
     const std::int32_t wanted = DetailLineCount(loan);
     std::error_code ec;
     auto lines =
-        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
+        ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
         // A file that is there but cannot be read is not "not found".
         result.message = ec == std::errc::no_such_file_or_directory
@@ -686,9 +730,10 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
 std::int16_t NextDetailNumber(LoanDatabase& db) {
     constexpr int kLast = std::numeric_limits<std::int16_t>::max();
     int n = db.LastDetailNo;
+    DirectoryNames names(*db.Fs, db.Dir);
     for (int tries = 0; tries < kLast; ++tries) {
         n = n >= kLast || n < 0 ? 1 : n + 1;
-        if (!db.Fs->Exists(Resolve(db, DetailFileName(n)))) return static_cast<std::int16_t>(n);
+        if (!db.Fs->Exists(names.Resolve(DetailFileName(n)))) return static_cast<std::int16_t>(n);
     }
     return 0;
 }
@@ -703,7 +748,58 @@ void DeletePrepaymentFile(LoanDatabase& db) {
 
 // --- Purge -----------------------------------------------------------------------------------
 
-bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
+namespace {
+
+// The lower-case names of the detail files the live records name, read before the Working file
+// goes. Only plain names count, and never one of the program's other files.
+std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
+    std::vector<std::string> names;
+    auto add = [&names](const LoanRecord& loan) {
+        const std::string name = loan.PrepayFileName.Trimmed();
+        if (!IsPlainFileName(name) || IsOwnFileName(name)) return;
+        std::string lower;
+        for (char c : name) lower += Lower(c);
+        names.push_back(lower);
+    };
+    if (db.Working.IsOpen()) {
+        for (std::int32_t n = 1; n <= db.RecordCount; ++n) {
+            LoanRecord loan;
+            std::error_code ec;
+            if (db.Working.Read(n, loan, ec)) add(loan);
+        }
+    } else {
+        // A run that could not open its Working file: the records are those of Ferrow.dat.
+        std::error_code ec;
+        if (auto records = ReadLoanDataFile(*db.Fs, db.Dir, ec))
+            for (const LoanRecord& loan : *records) add(loan);
+    }
+    return names;
+}
+
+// The files a purge removes: Ferrow.dat, Ferrow.tmp and their temporary files, the detail files
+// the records name, every Det<number>.Dat, and the temporary files detail files are written
+// through. Anything else in the folder is the user's, whatever its ending, and so are the kept
+// copies of a run's unsaved changes.
+bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames) {
+    if (IsUnsavedCopyName(name)) return false;
+    std::vector<std::string> forms = {std::string(name)};
+    if (std::string target = TemporaryTarget(name); !target.empty()) forms.push_back(target);
+    if (EndsWithNoCase(name, ".tmp")) forms.emplace_back(name.substr(0, name.size() - 4));
+    for (const std::string& form : forms) {
+        if (EqualsNoCase(form, kLoanDataFile) || EqualsNoCase(form, kWorkingFile) ||
+            IsDetailFileName(form))
+            return true;
+        std::string lower;
+        for (char c : form) lower += Lower(c);
+        if (std::find(detailNames.begin(), detailNames.end(), lower) != detailNames.end())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Question PurgeQuestion() {
     Question q;
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
@@ -712,20 +808,25 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
         "This will Delete all datafiles for Ferrowick!!\r"
         "(all datafiles that end with .DAT)\r\r"
         "        Choose OK to DELETE";
-    if (prompter.Ask(q) != Answer::Ok) return false;
+    // Enter alone must not delete every loan.
+    q.defaultButton = Answer::Cancel;
+    return q;
+}
 
+bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
+    if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
+
+    const std::vector<std::string> detailNames = NamedDetailFiles(db);
     std::error_code ec;
     db.Working.Close(ec);
     db.RecordCount = 0;
     db.LoadedRecNo = 0;
     db.ActiveRecNo = 0;
 
-    // Only regular files: a directory or a symbolic link named *.dat is not ours to remove.
+    // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
     FileSystem& fs = *db.Fs;
     for (const std::string& name : fs.ListDirectory(db.Dir, ec)) {
-        if (!EndsWithNoCase(name, ".dat") && !EndsWithNoCase(name, ".tmp")) continue;
-        // The changes of a run that did not end normally, kept at the user's word.
-        if (IsUnsavedCopyName(name)) continue;
+        if (!IsPurgedFile(name, detailNames)) continue;
         const std::filesystem::path path = db.Dir / name;
         std::error_code ignored;
         if (fs.IsRegularFile(path)) fs.Remove(path, ignored);

@@ -16,6 +16,7 @@
 
 #include "storage/loanrecord.h"
 #include "storage/recordfile.h"
+#include "storage/titles.h"
 #include "text/prompter.h"
 
 namespace ferrow {
@@ -65,6 +66,16 @@ bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, st
 // are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
+// The titles of records 1..RecordCount of the Working file, read in large blocks through a
+// buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
+// and is tried again at most kDiskRetryLimit times; given up, the titles read so far.
+RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter);
+
+// The loan the reports describe: record ActiveRecNo. Outside AddMode that is CurrentLoan; while
+// a new record is being typed, CurrentLoan is the editor's buffer (its detail file name blank),
+// so the record is read from the Working file instead. With no active record (an empty or
+// purged database) shows "No Active Records on File!" and gives nullopt, as a failed read does.
+std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter);
 
 // Fills db.Prepayments for CurrentLoan and shows the message when the file failed.
 void LoadPrepayments(LoanDatabase& db, Prompter& prompter);
@@ -84,9 +95,13 @@ std::int16_t NextDetailNumber(LoanDatabase& db);
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter, const std::vector<DetailLine>& lines);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
-// Asks "Delete All ?"; on OK closes the Working file, deletes every regular *.dat and *.tmp
-// file of the data directory, opens an empty database and resets LastDetailNo. True when the
-// data was purged.
+// The "Delete All ?" question, Cancel its default button.
+Question PurgeQuestion();
+// Asks PurgeQuestion; on OK closes the Working file and deletes the program's own files of the
+// data directory: Ferrow.dat, Ferrow.tmp and their temporary files, the detail file each live
+// record names (a plain name that is none of the program's other files), every Det<number>.Dat
+// in any letter case and the temporary files of those. Every other file stays, Ferrow.lck
+// included. Then opens an empty database and writes Qfen.Ptr with 0. True when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
 // Qfen.Ptr holds one short line.

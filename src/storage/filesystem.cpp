@@ -2,6 +2,7 @@
 #include "storage/filesystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,6 +433,35 @@ bool PosixFileSystem::IsRegularFile(const std::filesystem::path& path) {
 bool PosixFileSystem::Exists(const std::filesystem::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::IsDirectory(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::MakeDirectory(const std::filesystem::path& path, std::error_code& ec) {
+    if (::mkdir(path.c_str(), 0700) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::TryLock(int fd, std::error_code& ec) {
+    // flock rather than fcntl: its lock belongs to this open file, so no other descriptor of
+    // the same file that the process closes can drop it by the way.
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ec = LastError();
+        return false;
+    }
+    ec.clear();
+    return true;
 }
 
 }  // namespace ferrow

@@ -77,6 +77,14 @@ class FileSystem {
     // Without following a symbolic link: a link is neither a regular file nor missing.
     virtual bool IsRegularFile(const std::filesystem::path& path) = 0;
     virtual bool Exists(const std::filesystem::path& path) = 0;
+    // Following links: a link to a directory is one.
+    virtual bool IsDirectory(const std::filesystem::path& path) = 0;
+    // Creates one directory readable by its owner only (mode 0700); false with `ec` set when
+    // it could not be made (EEXIST when something of that name is there).
+    virtual bool MakeDirectory(const std::filesystem::path& path, std::error_code& ec) = 0;
+    // An exclusive advisory lock on the open file, without waiting; the system drops it when
+    // the descriptor is closed or the process ends. EWOULDBLOCK when another holds it.
+    virtual bool TryLock(int fd, std::error_code& ec) = 0;
 
     // Built on the primitives, so faults injected there reach them too.
     // Reads exactly n bytes; the end of the file before that is StorageErrc::ShortRead.
@@ -132,6 +140,9 @@ class PosixFileSystem : public FileSystem {
                                            std::error_code& ec) override;
     bool IsRegularFile(const std::filesystem::path& path) override;
     bool Exists(const std::filesystem::path& path) override;
+    bool IsDirectory(const std::filesystem::path& path) override;
+    bool MakeDirectory(const std::filesystem::path& path, std::error_code& ec) override;
+    bool TryLock(int fd, std::error_code& ec) override;
 };
 
 // The operating system's file system, shared by every caller that has no other.

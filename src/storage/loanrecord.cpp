@@ -64,7 +64,7 @@ void PutText(RecordBytes& out, std::size_t offset, const FixedText<W>& text) {
 RecordBytes EncodeRecord(const LoanRecord& r) {
     RecordBytes out{};
     Put<std::int32_t>(out, 0, r.SerialNo);
-    PutText(out, 4, r.Title);
+    PutText(out, kTitleOffset, r.Title);
     Put<std::int64_t>(out, 29, r.Principal.ticks);
     Put<std::uint32_t>(out, 37, std::bit_cast<std::uint32_t>(r.AnnualRate));
     Put<std::int16_t>(out, 41, r.TermMonths);
@@ -82,7 +82,7 @@ RecordBytes EncodeRecord(const LoanRecord& r) {
 LoanRecord DecodeRecord(const RecordBytes& in) {
     LoanRecord r;
     r.SerialNo = Get<std::int32_t>(in, 0);
-    r.Title = FixedText<25>::FromBytes(in.data() + 4);
+    r.Title = FixedText<25>::FromBytes(in.data() + kTitleOffset);
     r.Principal = Money::FromTicks(Get<std::int64_t>(in, 29));
     r.AnnualRate = std::bit_cast<float>(Get<std::uint32_t>(in, 37));
     r.TermMonths = Get<std::int16_t>(in, 41);

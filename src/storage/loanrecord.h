@@ -61,6 +61,9 @@ struct LoanRecord {
 
 inline constexpr std::size_t kRecordSize = 104;
 using RecordBytes = std::array<char, kRecordSize>;
+// Where the title lies in a record, for readers that want only the titles.
+inline constexpr std::size_t kTitleOffset = 4;
+inline constexpr std::size_t kTitleWidth = 25;
 
 RecordBytes EncodeRecord(const LoanRecord& record);
 LoanRecord DecodeRecord(const RecordBytes& bytes);

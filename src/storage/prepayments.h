@@ -10,6 +10,7 @@
 
 namespace ferrow {
 
+class DirectoryNames;  // storage/dirnames.h
 class FileSystem;
 
 struct PrepaymentLoad {
@@ -18,5 +19,7 @@ struct PrepaymentLoad {
 };
 // Reads the detail file of `loan` (payments 1..min(term, 360)) without touching any state.
 PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
+// The same over the names an operation has already looked up, so it lists the directory once.
+PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan);
 
 }  // namespace ferrow

@@ -39,6 +39,15 @@ char FromCodePoint(char32_t c) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    AppendCp1252AsUtf8(out, bytes);
+    return out;
+}
+
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        out.append(bytes);
+        return;
+    }
     for (char ch : bytes) {
         auto b = static_cast<std::uint8_t>(ch);
         if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
@@ -46,7 +55,6 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
         else
             AppendUtf8(out, b);
     }
-    return out;
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {

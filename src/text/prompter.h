@@ -35,6 +35,8 @@ struct Question {
     std::string title = kProgramTitle;
     Buttons buttons = Buttons::OkCancel;
     MessageIcon icon = MessageIcon::None;
+    // The button Enter presses; none given leaves it to the box (its first button).
+    std::optional<Answer> defaultButton;
     friend bool operator==(const Question&, const Question&) = default;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "storage/database.h"
+#include "storage/datalock.h"
 #include "ui/platform/platform.h"
 
 namespace ferrow::ui {
@@ -23,6 +24,9 @@ struct AppState {
 
     Platform& platform;
     LoanDatabase db;
+    // The lock of db.Dir while this run works on it (not held in a run that chose to go on
+    // without one, or that has not opened its folder yet).
+    DataLock dataLock;
     // For whom the reports are produced; empty when none is set.
     std::string ownerName;
 

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <new>  // std::bad_alloc
 #include <string>
+#include <string_view>
 
+#include "storage/datafolder.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/platform/qtplatform.h"
@@ -44,15 +46,27 @@ bool CanReachXServer(const char* display) {
     return reached;
 }
 
-// Empty when the program can show its windows, else the one line that says why not.
-std::string DisplayProblem() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+// The value of a toolkit option such as "-platform NAME" given on the command line, which Qt
+// prefers to the environment.
+const char* OptionValue(int argc, char** argv, std::string_view name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) return argv[i + 1];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DisplayProblem(int argc, char** argv) {
+    const char* platform = OptionValue(argc, argv, "-platform");
+    if (!platform) platform = std::getenv("QT_QPA_PLATFORM");
     const std::string chosen = platform ? platform : "";
     for (const char* windowless : {"offscreen", "minimal", "vnc"}) {
         if (chosen.rfind(windowless, 0) == 0) return {};
     }
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x = std::getenv("DISPLAY");
+    const char* x = OptionValue(argc, argv, "-display");
+    if (!x) x = std::getenv("DISPLAY");
     const bool hasWayland = wayland && *wayland;
     const bool hasX = x && *x;
     if (!hasWayland && !hasX) {
@@ -67,6 +81,8 @@ std::string DisplayProblem() {
     }
     return {};
 }
+
+namespace {
 
 // SIGTERM, SIGHUP and SIGINT arrive on a socket, so that the save runs in the event loop and
 // not inside the signal handler.
@@ -114,8 +130,9 @@ class Application : public QApplication {
 
 }  // namespace
 
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
-    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
+               const std::string& notice) {
+    if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
         return 1;
     }
@@ -133,8 +150,9 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
 
     QtPlatform platform;
     app.platform = &platform;
-    AppState state(platform, std::filesystem::absolute(dataDir, ec));
+    AppState state(platform, NormalFolder(dataDir));
     state.ownerName = platform.Setting(kOwnerSetting, "");
+    if (!notice.empty()) platform.ShowInformation(notice, "Ferrowick");
 
     MainMenu mainMenu(state);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainMenu,

@@ -148,16 +148,21 @@ class ChildEnvironment {
         for (char** e = environ; *e != nullptr; ++e) {
             std::string_view var = *e;
             auto name = var.substr(0, var.find('='));
-            if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "DISPLAY" ||
-                name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM") {
+            if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" ||
+                name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM") {
                 continue;
             }
             vars_.emplace_back(var);
         }
         vars_.push_back("HOME=" + home_.Path().string());
         vars_.push_back("XDG_CONFIG_HOME=" + ConfigDir().string());
+        vars_.push_back("XDG_DATA_HOME=" + DataHome().string());
     }
+    fs::path Home() const { return home_.Path(); }
     fs::path ConfigDir() const { return home_.Path() / "config"; }
+    fs::path DataHome() const { return home_.Path() / "data"; }
+    // One more variable, as "NAME=value".
+    void Add(std::string var) { vars_.push_back(std::move(var)); }
     std::vector<char*> Envp() {
         std::vector<char*> envp;
         for (auto& v : vars_) envp.push_back(v.data());
@@ -170,12 +175,13 @@ class ChildEnvironment {
     std::vector<std::string> vars_;
 };
 
-// Runs ferrowick with `args` in `cwd`. The timeout only guards against a hang; a run that
-// reaches it is killed and reported as a failure.
-RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd,
-                       ChildEnvironment& env,
-                       std::chrono::seconds timeout = std::chrono::seconds(60),
-                       const char* stdoutFile = nullptr, bool asOtherUser = false) {
+// Runs ferrowick with `args` exactly as given in `cwd`. The timeout only guards against a hang;
+// a run that reaches it is killed and reported as a failure.
+RunResult RunFerrowickAsGiven(const std::vector<std::string>& args, const fs::path& cwd,
+                              ChildEnvironment& env,
+                              std::chrono::seconds timeout = std::chrono::seconds(60),
+                              const char* stdoutFile = nullptr, bool asOtherUser = false,
+                              const char* binary = FERROWICK_BINARY) {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -194,12 +200,12 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
-    std::vector<std::string> argvStrings{FERROWICK_BINARY};
+    std::vector<std::string> argvStrings{binary};
     // Root may read anything; permission tests run the binary as the user nobody.
     const bool wrap = asOtherUser && geteuid() == 0;
     if (wrap) {
         argvStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                       FERROWICK_BINARY};
+                       binary};
     }
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -215,7 +221,7 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     if (rc != 0) {
         close(outPipe[0]);
         close(errPipe[0]);
-        ADD_FAILURE() << "cannot start " << FERROWICK_BINARY << ": " << rc;
+        ADD_FAILURE() << "cannot start " << binary << ": " << rc;
         return result;
     }
 
@@ -255,6 +261,23 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+// The same on the data in `cwd`: a report, list or export without --dir of its own gets
+// "--dir .", as the data folder of a run without --dir is the user's (see CliDataFolder).
+RunResult RunFerrowick(std::vector<std::string> args, const fs::path& cwd, ChildEnvironment& env,
+                       std::chrono::seconds timeout = std::chrono::seconds(60),
+                       const char* stdoutFile = nullptr, bool asOtherUser = false,
+                       const char* binary = FERROWICK_BINARY) {
+    const bool readsData = !args.empty() && (args.front() == "report" || args.front() == "list" ||
+                                             args.front() == "export");
+    bool hasDir = false;
+    for (const std::string& a : args) hasDir = hasDir || a == "--dir" || a.rfind("--dir=", 0) == 0;
+    if (readsData && !hasDir) {
+        args.push_back("--dir");
+        args.push_back(".");
+    }
+    return RunFerrowickAsGiven(args, cwd, env, timeout, stdoutFile, asOtherUser, binary);
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -335,6 +358,8 @@ TEST_P(UsageErrorTest, ExitsWithStatus2AndOneLineHint) {
     ASSERT_EQ(Lines(r.err).size(), 1u) << r;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << r;
     EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_TRUE(StartsWith(r.err, "ferrowick: ")) << r;
+    EXPECT_EQ(r.err.find("ferrowick: ferrowick:"), std::string::npos) << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,7 +386,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ListWithRecord", {"list", "--record", "1"}},
         UsageCase{"VersionWithArgument", {"--version", "now"}},
         UsageCase{"DesktopDirWithoutValue", {"--dir"}},
-        UsageCase{"DesktopWithOtherOption", {"--owner", "X"}}),
+        UsageCase{"DesktopWithOtherOption", {"--owner", "X"}},
+        UsageCase{"DesktopWithPositional", {"--dir", ".", "extra"}},
+        UsageCase{"DesktopDirTwice", {"--dir", ".", "--dir", "."}},
+        UsageCase{"ToolkitOptionWithoutValue", {"-platform"}},
+        UsageCase{"ToolkitOptionWithEqualsItDoesNotRead", {"-platform=offscreen"}},
+        UsageCase{"UnknownSingleDashOption", {"-frobnicate"}},
+        UsageCase{"ToolkitOptionAfterACommand", {"list", "-platform", "offscreen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Whole report texts ----------------------------------------------------------------------
@@ -838,6 +869,73 @@ TEST_F(CliTest, OwnerDefaultsToTheSavedSetting) {
     EXPECT_TRUE(HasLine(given.out, "Report Produced for: Given")) << given;
 }
 
+// --- The data folder without --dir ------------------------------------------------------------
+
+// Without --dir the loans are those of the folder chosen in the desktop program, else those of
+// $XDG_DATA_HOME/Ferrowick; the current directory counts only as "--dir .".
+TEST(CliDataFolder, WithoutDirTheDataFolderIsRead) {
+    TempDir cwd;
+    ChildEnvironment env;
+    WriteFile(cwd.Path() / "Ferrow.dat", Encode({CarLoan()}));
+    const fs::path home = env.DataHome() / "Ferrowick";
+    fs::create_directories(home);
+    WriteFile(home / "Ferrow.dat", Encode({FirstHome(), CarLoan()}));
+
+    auto r = RunFerrowickAsGiven({"list"}, cwd.Path(), env);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.out, "1\tFirst Home               \r\n2\tCar                      \r\n");
+
+    auto here = RunFerrowickAsGiven({"list", "--dir", "."}, cwd.Path(), env);
+    EXPECT_EQ(here.out, "1\tCar                      \r\n") << here;
+
+    // The folder chosen last, with blanks and a comma in its name (QSettings quotes it).
+    const fs::path chosen = cwd.Path() / "My Loans, 2024";
+    fs::create_directories(chosen);
+    WriteFile(chosen / "Ferrow.dat", Encode({FirstHome()}));
+    WriteFile(env.ConfigDir() / "Ferrowick" / "Ferrowick.conf",
+              "[General]\ndataFolder=\"" + chosen.string() + "\"\nowner=Jane\n");
+    auto picked = RunFerrowickAsGiven({"list"}, cwd.Path(), env);
+    EXPECT_EQ(picked.exitCode, 0) << picked;
+    EXPECT_EQ(picked.out, "1\tFirst Home               \r\n");
+    auto report =
+        RunFerrowickAsGiven({"report", "payment", "--date", "03-07-1996"}, cwd.Path(), env);
+    EXPECT_EQ(report.exitCode, 0) << report;
+}
+
+TEST(CliDataFolder, AMissingDataFolderIsOneLineAndIsNotCreated) {
+    TempDir cwd;
+    ChildEnvironment env;
+    WriteFile(cwd.Path() / "Ferrow.dat", Encode({CarLoan()}));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"report", "cost", "--date", "03-07-1996"}}) {
+        SCOPED_TRACE(Joined(args));
+        auto r = RunFerrowickAsGiven(args, cwd.Path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r;
+        EXPECT_NE(r.err.find((env.DataHome() / "Ferrowick").string()), std::string::npos) << r;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(env.DataHome())) << "reading creates no folder";
+
+    const fs::path gone = cwd.Path() / "unplugged";
+    WriteFile(env.ConfigDir() / "Ferrowick" / "Ferrowick.conf",
+              "[General]\ndataFolder=" + gone.string() + "\n");
+    auto r = RunFerrowickAsGiven({"list"}, cwd.Path(), env);
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_NE(r.err.find("chosen in the desktop program"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST(CliDataFolder, HelpSaysWhereTheLoansLive) {
+    TempDir cwd;
+    ChildEnvironment env;
+    auto help = RunFerrowickAsGiven({"--help"}, cwd.Path(), env);
+    EXPECT_EQ(help.exitCode, 0) << help;
+    for (const char* text : {"$XDG_DATA_HOME/Ferrowick", "~/.local/share/Ferrowick",
+                             "Options, Data Folder...", "--dir . is the"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
 // With no display (and in a build without the desktop program) the start says so in one line.
 TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     auto r = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30));
@@ -845,6 +943,292 @@ TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r;
     EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(env_.DataHome())) << "a start that cannot succeed makes no folder";
+}
+
+// --- Reading only what a command needs ---------------------------------------------------------
+
+// n records "Loan 1" .. "Loan n", each a copy of loan 1 under its own title.
+std::string NumberedRecords(int n) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(n) * ferrow::kRecordSize);
+    ferrow::LoanRecord loan = FirstHome();
+    for (int i = 1; i <= n; ++i) {
+        loan.SerialNo = i;
+        loan.Title.Assign("Loan " + std::to_string(i));
+        const auto b = ferrow::EncodeRecord(loan);
+        bytes.append(b.data(), b.size());
+    }
+    return bytes;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(std::max(width, text.size()), ' ');
+    return text;
+}
+
+// The listing goes through the file in blocks; lines at the block edges come out like the rest.
+TEST(CliLarge, ListStreamsEveryRecordAcrossBlocks) {
+    TempDir dir;
+    ChildEnvironment env;
+    WriteFile(dir.Path() / "Ferrow.dat", NumberedRecords(20000) + std::string(60, '\0'));
+    auto r = RunFerrowick({"list"}, dir.Path(), env);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 20000u);
+    for (int n : {1, 8191, 8192, 8193, 16384, 16385, 20000}) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(n - 1)],
+                  std::to_string(n) + "\t" + Padded("Loan " + std::to_string(n), 25) + "\r")
+            << n;
+    }
+}
+
+TEST(CliLarge, AReportReadsItsRecordOfALargeFile) {
+    TempDir dir;
+    ChildEnvironment env;
+    WriteFile(dir.Path() / "Ferrow.dat", NumberedRecords(20000));
+    auto last = RunFerrowick(Report({"cost", "--record", "20000"}), dir.Path(), env);
+    ASSERT_EQ(last.exitCode, 0) << last;
+    EXPECT_TRUE(HasLine(last.out, "Title     : " + Padded("Loan 20000", 25))) << last;
+    auto beyond = RunFerrowick(Report({"cost", "--record", "20001"}), dir.Path(), env);
+    EXPECT_EQ(beyond.exitCode, 1) << beyond;
+    EXPECT_EQ(beyond.err, "Invalid Record Number Entered!\n");
+}
+
+// The peak resident memory in KB of ferrowick run with `args`, its output thrown away.
+long PeakKb(const std::vector<std::string>& args, const fs::path& cwd, ChildEnvironment& env) {
+    const fs::path file = cwd.string() + ".peak";
+    std::vector<std::string> wrapped{file.string(), FERROWICK_BINARY};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    wrapped.insert(wrapped.end(), {"--dir", "."});
+    TempDir none;
+    const fs::path sink = none.Path() / "out";
+    WriteFile(sink, "");
+    auto r = RunFerrowick(wrapped, cwd, env, std::chrono::seconds(60), sink.c_str(), false,
+                          FERROWICK_PEAK_RSS);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    const std::string text = ReadFile(file);
+    fs::remove(file);
+    return text.empty() ? -1 : std::stol(text);
+}
+
+// Peak memory, not time: a file 300 times larger may not cost more than a few megabytes more.
+TEST(CliLarge, MemoryDoesNotGrowWithTheFile) {
+    TempDir small;
+    TempDir large;
+    ChildEnvironment env;
+    WriteFile(small.Path() / "Ferrow.dat", NumberedRecords(1000));
+    WriteFile(large.Path() / "Ferrow.dat", NumberedRecords(300000));  // 31 MB
+    const std::vector<std::vector<std::string>> runs = {{"list"}, Report({"full-detail"})};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(Joined(args));
+        const long a = PeakKb(args, small.Path(), env);
+        const long b = PeakKb(args, large.Path(), env);
+        ASSERT_GT(a, 0);
+        EXPECT_LT(b - a, 4 * 1024) << a << " KB against " << b << " KB";
+    }
+}
+
+// --- No Qt on the command line ------------------------------------------------------------------
+
+bool BuiltWithDesktop(ChildEnvironment& env) {
+    TempDir any;
+    return RunFerrowick({"--help"}, any.Path(), env).out.find("(not in this build)") ==
+           std::string::npos;
+}
+
+// The dynamic loader names every library it starts, those opened later with dlopen included.
+TEST_F(CliTest, CommandsLoadNoQtLibrary) {
+    env_.Add("LD_DEBUG=libs");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--version"},
+        {"--help"},
+        {"list"},
+        Report({"full-detail"}),
+        Report({"yearly", "--year", "1990", "--years", "30"}),
+        {"report", "cost", "--date", "03-07-1996"},  // reads the saved owner name
+        {"tvm", "--pv", "1000", "--rate", "12", "--months", "12"},
+        {"solve", "--pv", "200000", "--rate", "6", "--months", "360"},
+        {"export", "schedule", "--record", "2"},
+        {"export", "loans"},
+        {"frobnicate"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(Joined(args));
+        auto r = Run(args);
+        EXPECT_NE(r.err.find("calling init:"), std::string::npos) << "the loader says nothing";
+        EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << r.err;
+    }
+    // The same check sees Qt where it is loaded: in the desktop program.
+    if (BuiltWithDesktop(env_)) {
+        auto desktop = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30));
+        EXPECT_NE(desktop.err.find("libQt6Core"), std::string::npos) << desktop;
+    }
+}
+
+// What a running command has mapped: the reader stops reading after the first bytes, so the
+// command is still there, blocked on a full pipe, when its maps are read.
+std::string MapsWhileWriting(const std::vector<std::string>& args, const fs::path& cwd,
+                             ChildEnvironment& env) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
+    fcntl(out[0], F_SETPIPE_SZ, 4096);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<std::string> strings{FERROWICK_BINARY};
+    strings.insert(strings.end(), args.begin(), args.end());
+    strings.insert(strings.end(), {"--dir", "."});
+    std::vector<char*> argv;
+    for (auto& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto envp = env.Envp();
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, FERROWICK_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return "spawn failed";
+    }
+    // Its first output means main() runs, so every library it needs is mapped.
+    char first = 0;
+    std::string maps = read(out[0], &first, 1) == 1 ? ReadFile("/proc/" + std::to_string(pid) +
+                                                                "/maps")
+                                                     : "no output";
+    char buffer[65536];
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return maps;
+}
+
+TEST_F(CliTest, ARunningCommandMapsNoQtLibrary) {
+    WriteFile(data_.Path() / "Ferrow.dat", NumberedRecords(2000));
+    WriteFile(data_.Path() / "Det1.Dat", DetailFile(360, {}));
+    const std::vector<std::vector<std::string>> runs = {
+        {"list"}, Report({"yearly", "--year", "1990", "--years", "30"})};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(Joined(args));
+        const std::string maps = MapsWhileWriting(args, data_.Path(), env_);
+        EXPECT_NE(maps.find("libstdc++"), std::string::npos) << maps.substr(0, 300);
+        EXPECT_EQ(maps.find("libQt6"), std::string::npos) << maps;
+    }
+}
+
+// --- Starting the desktop program -----------------------------------------------------------------
+
+// Qt's own options reach Qt: with no display at all, -platform offscreen lets the desktop program
+// start, and it is the desktop executable that runs, with the arguments as given.
+TEST_F(CliTest, ToolkitOptionsReachTheDesktopProgram) {
+    if (!BuiltWithDesktop(env_)) GTEST_SKIP() << "a build without the desktop program";
+    const std::string records = ReadFile(data_.Path() / "Ferrow.dat");
+    std::vector<std::string> strings{FERROWICK_BINARY, "-platform", "offscreen", "-reverse",
+                                     "--dir", data_.Path().string()};
+    std::vector<char*> argv;
+    for (auto& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto envp = env_.Envp();
+    const std::string log = data_.Path().string() + ".log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, FERROWICK_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The start-up window has opened the database once the Working file is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool exited = false;
+    while (!fs::exists(data_.Path() / "Ferrow.tmp") && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        usleep(10000);
+    }
+    ASSERT_FALSE(exited) << "ended early: " << ReadFile(log);
+    ASSERT_TRUE(fs::exists(data_.Path() / "Ferrow.tmp")) << ReadFile(log);
+    const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string expected = std::string("-platform") + '\0' + "offscreen" + '\0' + "-reverse" +
+                                 '\0' + "--dir" + '\0' + data_.Path().string() + '\0';
+    EXPECT_NE(cmdline.find(std::string("ferrowick-desktop") + '\0' + expected), std::string::npos)
+        << cmdline;
+    EXPECT_NE(ReadFile("/proc/" + std::to_string(pid) + "/maps").find("libQt6Gui"),
+              std::string::npos);
+
+    // A termination request ends it through the same save as File, Exit.
+    kill(pid, SIGTERM);
+    while (!exited && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(30)) {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) usleep(10000);
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(exited) << ReadFile(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFile(log);
+    EXPECT_FALSE(fs::exists(data_.Path() / "Ferrow.tmp"));
+    EXPECT_EQ(ReadFile(data_.Path() / "Ferrow.dat"), records);
+    fs::remove(log);
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// An install finds its desktop program relative to its own executable, also after the whole
+// tree was moved; without it the start says what is missing in one line.
+TEST_F(CliTest, AMovedInstallStillFindsTheDesktopProgram) {
+    TempDir root;
+    const fs::path first = root.Path() / "first";
+    ASSERT_EQ(std::system((ShellQuote(FERROWICK_CMAKE) + " --install " +
+                           ShellQuote(FERROWICK_BUILD_DIR) + " --prefix " +
+                           ShellQuote(first.string()) + " >/dev/null")
+                              .c_str()),
+              0);
+    const fs::path moved = root.Path() / "moved";
+    fs::rename(first, moved);
+    const std::string binary = (moved / "bin" / "ferrowick").string();
+    ASSERT_TRUE(fs::exists(binary));
+
+    auto version = RunFerrowick({"--version"}, data_.Path(), env_, std::chrono::seconds(30),
+                                nullptr, false, binary.c_str());
+    EXPECT_EQ(version.out, "Ferrowick ver 5.0w\n") << version;
+
+    auto start = RunFerrowick({"--dir", data_.Path().string()}, data_.Path(), env_,
+                              std::chrono::seconds(30), nullptr, false, binary.c_str());
+    EXPECT_EQ(start.exitCode, 1) << start;
+    ASSERT_EQ(Lines(start.err).size(), 1u) << start;
+    if (!BuiltWithDesktop(env_)) {
+        EXPECT_NE(start.err.find("this build has no desktop program"), std::string::npos) << start;
+        return;
+    }
+    // The desktop program itself says there is no display.
+    EXPECT_NE(start.err.find("no display"), std::string::npos) << start;
+
+    fs::remove(moved / "libexec" / "ferrowick-desktop");
+    auto missing = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30), nullptr,
+                                false, binary.c_str());
+    EXPECT_EQ(missing.exitCode, 1) << missing;
+    ASSERT_EQ(Lines(missing.err).size(), 1u) << missing;
+    EXPECT_NE(missing.err.find("ferrowick: the desktop program is not installed"),
+              std::string::npos)
+        << missing;
+    EXPECT_NE(missing.err.find((moved / "libexec" / "ferrowick-desktop").string()),
+              std::string::npos)
+        << missing;
 }
 
 }  // namespace

@@ -306,6 +306,7 @@ TEST(EditingDelete, OnlyRecordQuestion) {
               "OK to destroy file");
     EXPECT_EQ(q.buttons, Buttons::OkCancel);
     EXPECT_EQ(q.icon, MessageIcon::Information);
+    EXPECT_EQ(q.defaultButton, Answer::Cancel);
 }
 
 struct DeleteFixture {

@@ -32,13 +32,15 @@ enum class FsOp {
     List,
     Stat,
     ReadLink,
+    MakeDir,
+    Lock,
     kCount,
 };
 
 inline const char* FsOpName(FsOp op) {
     static constexpr std::array<const char*, static_cast<std::size_t>(FsOp::kCount)> kNames = {
-        "open",     "read",   "write",  "sync",    "close", "size",
-        "truncate", "rename", "remove", "syncdir", "list", "stat", "readlink"};
+        "open",     "read",   "write",  "sync",    "close", "size",     "truncate",
+        "rename",   "remove", "syncdir", "list",  "stat",  "readlink", "mkdir",    "lock"};
     return kNames[static_cast<std::size_t>(op)];
 }
 
@@ -172,6 +174,15 @@ class FaultyFileSystem : public PosixFileSystem {
                                            std::error_code& ec) override {
         if (Inject(FsOp::List, dir.filename().string(), ec)) return {};
         return PosixFileSystem::ListDirectory(dir, ec);
+    }
+
+    bool MakeDirectory(const std::filesystem::path& path, std::error_code& ec) override {
+        if (Inject(FsOp::MakeDir, path.filename().string(), ec)) return false;
+        return PosixFileSystem::MakeDirectory(path, ec);
+    }
+    bool TryLock(int fd, std::error_code& ec) override {
+        if (Inject(FsOp::Lock, NameOf(fd), ec)) return false;
+        return PosixFileSystem::TryLock(fd, ec);
     }
 
   private:

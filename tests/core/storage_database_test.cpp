@@ -221,6 +221,7 @@ Question PurgeQuestion() {
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
+    q.defaultButton = Answer::Cancel;
     return q;
 }
 
@@ -245,17 +246,40 @@ TEST(StorageDatabase, PurgeCancelledChangesNothing) {
     EXPECT_TRUE(ReadRecord(s.db, s.prompter, 3));  // the Working file is still open
 }
 
-TEST(StorageDatabase, PurgeDeletesOnlyRegularDataFiles) {
+// A purge takes the program's own files and nothing else of a folder that may be the user's
+// home: what it writes, the detail files its records name, every Det<number>.Dat, and the
+// temporary files of those. Ferrow.lck stays for the run that holds it.
+TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     TempDir outside;
     WriteBytes(outside / "target.dat", "keep me");
     Session s;
-    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(3)));
-    for (const char* name :
-         {"Det1.Dat", "DET2.DAT", "other.TMP", "x.dat", "keep.txt", "dat", "a.data"})
-        WriteBytes(s.dir / name, "x");
+    std::vector<LoanRecord> loans = NumberedLoans(3);
+    loans[1].PrepayFileName.Assign("HOUSE.PRN");   // a name of the user's choosing
+    loans[2].PrepayFileName.Assign("Ferrow.lck");  // damaged: names one of our own files
+    loans.push_back(testing::MakeLoan("Escape", "../target.dat"));
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(loans));
+    const std::vector<const char*> gone = {
+        "Det1.Dat",                 // named by record 1
+        "house.prn",                // named by record 2, in another letter case
+        "DET7.DAT",                 // a generated name no record names any more
+        "det12.dat",                // the same, lower case
+        "Det3.Dat.tmp",             // a detail file's temporary file
+        "Ferrow.dat.tmp",           // the data file's temporary file
+        "FERROW.TMP.tmp",           // the Working file's
+        "Ferrow.dat.0a1b2c3d.tmp",  // a unique temporary name of the data file
+        "Det4.Dat.deadbeef.tmp",    // and of a detail file
+    };
+    const std::vector<const char*> kept = {
+        "notes.dat", "Backup.TMP",    "x.dat",        "keep.txt",  "dat",
+        "a.data",    "Detx.Dat",      "Det.Dat",      "Det1.Data", "DetA1.Dat",
+        "Det-1.Dat", "house.prn.bak", "Qfen.Ptr.bak",
+    };
+    for (const char* name : gone) WriteBytes(s.dir / name, "x");
+    for (const char* name : kept) WriteBytes(s.dir / name, "user's");
+    WriteBytes(s.dir / "Ferrow.lck", "");
     std::filesystem::create_directory(s.dir / "folder.dat");
     WriteBytes(s.dir / "folder.dat" / "inner.dat", "inner");
-    std::filesystem::create_symlink(outside / "target.dat", s.dir / "link.dat");
+    std::filesystem::create_symlink(outside / "target.dat", s.dir / "Det9.Dat");
     ASSERT_TRUE(s.Start());
     s.db.LastDetailNo = 12;
     s.db.ActiveRecNo = 2;
@@ -265,8 +289,12 @@ TEST(StorageDatabase, PurgeDeletesOnlyRegularDataFiles) {
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
     EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
-    EXPECT_EQ(FileNames(s.dir.Path()), (Names{"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr", "a.data",
-                                              "dat", "folder.dat", "keep.txt", "link.dat"}));
+    Names expected = {"Det9.Dat",   "Ferrow.dat", "Ferrow.lck",
+                      "Ferrow.tmp", "Qfen.Ptr",   "folder.dat"};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(s.dir.Path()), expected);
+    for (const char* name : kept) EXPECT_EQ(ReadBytes(s.dir / name), "user's") << name;
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), "");
     EXPECT_EQ(ReadBytes(s.dir / "Qfen.Ptr"), " 0\r\n");
     EXPECT_EQ(ReadBytes(s.dir / "folder.dat" / "inner.dat"), "inner");
@@ -277,6 +305,21 @@ TEST(StorageDatabase, PurgeDeletesOnlyRegularDataFiles) {
     EXPECT_EQ(s.db.LastDetailNo, 0);
     EXPECT_TRUE(s.db.AddMode);
     EXPECT_TRUE(s.db.Working.IsOpen());
+}
+
+// Records deleted in the run are beyond RecordCount: their detail files went with them, and a
+// name they still hold in the Working file is no licence to delete a file of the user's.
+TEST(StorageDatabase, PurgeIgnoresNamesOfRecordsBeyondTheCount) {
+    Session s;
+    std::vector<LoanRecord> loans = NumberedLoans(2);
+    loans[1].PrepayFileName.Assign("mine.txt");
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(loans));
+    WriteBytes(s.dir / "mine.txt", "user's");
+    ASSERT_TRUE(s.Start());
+    s.db.RecordCount = 1;  // record 2 deleted, still in the Working file
+    s.prompter.QueueAnswer(Answer::Ok);
+    EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
+    EXPECT_EQ(ReadBytes(s.dir / "mine.txt"), "user's");
 }
 
 // --- Disk errors -------------------------------------------------------------------------------

@@ -224,8 +224,10 @@ TEST_P(DeleteOnlyRecordTest, AsksAndPurges) {
               "OK to destroy file");
     EXPECT_EQ(platform.questions[0].buttons, Buttons::OkCancel);
     EXPECT_EQ(platform.questions[0].icon, MessageIcon::Information);
+    EXPECT_EQ(platform.questions[0].defaultButton, Answer::Cancel) << "Enter alone keeps the loan";
     if (c.answers.size() > 1) {
         EXPECT_EQ(platform.questions[1].title, "Delete All ?");
+        EXPECT_EQ(platform.questions[1].defaultButton, Answer::Cancel);
     }
     EXPECT_EQ(Editor().isVisible(), c.editorOpen);
     if (c.purged) {
@@ -265,18 +267,77 @@ TEST_F(DataRecTest, DeleteWhileAddingDropsOnlyTheNewRecord) {
     EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Two"}));
 }
 
-TEST_F(DataRecTest, SteppingAwayFromANewRecordAbandonsIt) {
+// A new record typed into the editor is stored before the main window moves, as a stored
+// record's edits are; the move then starts from it, the last record.
+TEST_F(DataRecTest, NextStoresATypedNewRecordFirst) {
     OpenWithTitles({"One", "Two"});
     GoTo(1);
     Press("AddRecord");
-    Type("title", "Never stored");
+    Type("title", "Typed");
     ClickMain("NextButton");
     EXPECT_FALSE(state->db.AddMode);
-    EXPECT_EQ(BoxText("title"), "Two");
+    EXPECT_EQ(state->db.RecordCount, 3);
+    EXPECT_EQ(BoxText("title"), "Typed") << "the new record is the last: Next goes no further";
+    EXPECT_EQ(Text("ActiveNumber"), " 3");
+    EXPECT_EQ(Text("ActiveTitle"), "Typed");
+    EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Two", "Typed"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Det3.Dat")) << "stored as any new record is";
     Press("ExitButton");
-    EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Two"}))
-        << "the record shown is stored in its place, not appended";
 }
+
+enum class Leave { Previous, GoToFirst, GoToLast, EditButton };
+
+struct LeaveCase {
+    const char* name;
+    bool typed;  // a principal typed into the new record
+    Leave leave;
+    int active;  // ActiveRecNo afterwards
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeaveNewRecordTest : public DataRecTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveNewRecordTest, StoresWhatWasTypedAndNothingElse) {
+    const LeaveCase& c = GetParam();
+    OpenWithTitles({"One", "Two", "Three"});
+    GoTo(2);
+    Press("AddRecord");
+    if (c.typed) Type("principal", "$5,000");
+    switch (c.leave) {
+        case Leave::Previous:
+            ClickMain("PreviousButton");
+            break;
+        case Leave::GoToFirst:
+            GoTo(1);
+            break;
+        case Leave::GoToLast:
+            GoTo(3);
+            break;
+        case Leave::EditButton:
+            ClickMain("Command1");
+            break;
+    }
+    EXPECT_FALSE(state->db.AddMode);
+    std::vector<std::string> titles = {"One", "Two", "Three"};
+    if (c.typed) titles.push_back("");
+    EXPECT_EQ(TitlesIn(dir / kWorkingFile), titles);
+    if (c.typed) {
+        EXPECT_EQ(OnDisk(4).Principal, Money::FromUnits(5000));
+    }
+    EXPECT_EQ(state->db.ActiveRecNo, c.active);
+    EXPECT_EQ(Text("ActiveNumber"), NumberToText(c.active));
+    if (state->dataRec->isVisible()) state->dataRec->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, LeaveNewRecordTest,
+    ::testing::Values(LeaveCase{"PreviousAfterTyping", true, Leave::Previous, 3},
+                      LeaveCase{"GoToAfterTyping", true, Leave::GoToFirst, 1},
+                      LeaveCase{"EditButtonAfterTyping", true, Leave::EditButton, 4},
+                      LeaveCase{"PreviousUntouched", false, Leave::Previous, 1},
+                      LeaveCase{"GoToUntouched", false, Leave::GoToLast, 3}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 struct YearCase {
     const char* name;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QHeaderView>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 
@@ -153,7 +154,7 @@ TEST_F(DetailTest, AmountsWithThousandsAndCommentsWithCommasReadBackAsShown) {
     });
 }
 
-TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) {
+TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutSavingWritesNothing) {
     OpenWith({NovemberLoan(3)});
     ASSERT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
     WithDetail([&](Detail& d) {
@@ -165,11 +166,13 @@ TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) 
         }
         EXPECT_EQ(Cell(d, 2, 1), " 1- 1994");
         Enter(d, 2, "75", "gone");
+        platform.answers.push_back(Answer::No);  // "Save the changes to the prepayments?"
         d.close();
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
     EXPECT_TRUE(platform.messages.empty()) << "the missing file is not reported";
+    EXPECT_EQ(platform.questions.size(), 1u);
 
     WithDetail([&](Detail& d) { Click(d, "Exit"); });
     EXPECT_TRUE(
@@ -188,6 +191,7 @@ TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
                   std::vector<std::string>{"Problem with writing out detail file..ERR Code: 21"});
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Cell(d, 0, 2), "$10.00") << "the grid is kept";
+        platform.answers.push_back(Answer::No);
         d.reject();
     });
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Det1.Dat"));
@@ -279,6 +283,78 @@ TEST_F(DetailTest, ATermAbove360ShowsAndWrites360Rows) {
     const auto lines = FileLines(ReadBytes(dir / "Det1.Dat"));
     ASSERT_EQ(lines.size(), 360u);
     EXPECT_EQ(lines.back(), " 360,$.00,\\r\\n");
+}
+
+// --- Leaving by the close button or Escape ---------------------------------------------------
+
+enum class CloseBy { CloseButton, Escape };
+
+struct LeaveCase {
+    const char* name;
+    CloseBy by;
+    Answer answer;
+    bool written;    // the file holds the typed amount afterwards
+    bool staysOpen;  // Cancel: the window and its entries remain
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class DetailLeaveTest : public DetailTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(DetailLeaveTest, ChangedRowsAreNeverDroppedSilently) {
+    const LeaveCase& c = GetParam();
+    OpenWith({NovemberLoan(3)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(3));
+    WithDetail([&](Detail& d) {
+        Enter(d, 2, "125", "extra");
+        platform.answers.push_back(c.answer);
+        if (c.by == CloseBy::Escape) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        } else {
+            d.close();
+        }
+        ASSERT_EQ(platform.questions.size(), 1u);
+        const Question& q = platform.questions[0];
+        EXPECT_EQ(q.text, "Save the changes to the prepayments?");
+        EXPECT_EQ(q.buttons, Buttons::YesNoCancel);
+        EXPECT_EQ(d.isVisible(), c.staysOpen);
+        if (c.staysOpen) {
+            EXPECT_EQ(Cell(d, 1, 2), "$125.00") << "every entry is still there";
+            EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+            Click(d, "Exit");  // and "Exit" still writes them
+        }
+    });
+    const bool holdsAmount = ReadBytes(dir / "Det1.Dat").find("$125.00,extra") != std::string::npos;
+    EXPECT_EQ(holdsAmount, c.written || c.staysOpen);
+    EXPECT_EQ(state->db.Prepayments(2), c.written || c.staysOpen ? 125 : 0);
+    if (!c.written && !c.staysOpen) {
+        EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DetailLeaveTest,
+    ::testing::Values(
+        LeaveCase{"CloseButtonYesWrites", CloseBy::CloseButton, Answer::Yes, true, false},
+        LeaveCase{"CloseButtonNoDiscards", CloseBy::CloseButton, Answer::No, false, false},
+        LeaveCase{"CloseButtonCancelStays", CloseBy::CloseButton, Answer::Cancel, false, true},
+        LeaveCase{"EscapeYesWrites", CloseBy::Escape, Answer::Yes, true, false},
+        LeaveCase{"EscapeNoDiscards", CloseBy::Escape, Answer::No, false, false},
+        LeaveCase{"EscapeCancelStays", CloseBy::Escape, Answer::Cancel, false, true}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DetailTest, UnchangedRowsCloseWithoutAQuestion) {
+    OpenWith({NovemberLoan(3)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(3));
+    WithDetail([&](Detail& d) {
+        // "Update" with what the row already holds changes nothing.
+        Enter(d, 1, "0", "");
+        d.findChild<QLineEdit*>("Comments")->setText("");
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // "Display Selected" shows or hides.
 #include "ui/dirform/dirform.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTest>
 
+#include "storage/diskerror.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
 
@@ -13,11 +15,20 @@ namespace {
 
 using DirFormTest = MainMenuTest;
 
-std::vector<std::string> ListTexts(QListWidget* list) {
+std::vector<std::string> ListTexts(QListView* list) {
     std::vector<std::string> texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.push_back(list->item(i)->text().trimmed().toStdString());
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts.push_back(model->index(i, 0).data().toString().trimmed().toStdString());
     return texts;
+}
+
+int Count(QListView* list) { return list->model()->rowCount(); }
+
+// As a click on entry `row` does: it becomes current and the one selected.
+void Choose(QListView* list, int row) {
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect);
 }
 
 TEST_F(DirFormTest, EmptyFileSaysSoAndOpensEmpty) {
@@ -30,7 +41,7 @@ TEST_F(DirFormTest, EmptyFileSaysSoAndOpensEmpty) {
     ASSERT_NE(dir, nullptr);
     EXPECT_TRUE(dir->isVisible());
     EXPECT_EQ(dir->windowTitle().toStdString(), "Directory Listing");
-    EXPECT_EQ(dir->list()->count(), 0);
+    EXPECT_EQ(Count(dir->list()), 0);
     Click(*dir, "Display");
     EXPECT_EQ(platform.messages.back(), Message::Information("No records selected!", "Attention"));
     Click(*dir, "Command1");
@@ -66,7 +77,7 @@ TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
     QPointer<DirForm> dir = menu->dirForm();
 
     // Editor closed: it opens on the chosen record and the directory goes out of the way.
-    dir->list()->setCurrentRow(1);
+    Choose(dir->list(), 1);
     Click(*dir, "Display");
     EXPECT_EQ(state->db.ActiveRecNo, 2);
     EXPECT_TRUE(state->dataRec->isVisible());
@@ -80,21 +91,22 @@ TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
     Trigger("EditDir");
     EXPECT_EQ(menu->dirForm(), dir.data());
     EXPECT_TRUE(dir->isVisible());
-    dir->list()->setCurrentRow(2);
+    Choose(dir->list(), 2);
     Click(*dir, "Display");
     EXPECT_EQ(state->db.ActiveRecNo, 3);
     EXPECT_FALSE(state->dataRec->isVisible());
     EXPECT_TRUE(dir->isVisible()) << "the directory stays open";
 
     // Pressed again: the editor shows the chosen record.
-    dir->list()->setCurrentRow(2);
+    Choose(dir->list(), 2);
     Click(*dir, "Display");
     EXPECT_TRUE(state->dataRec->isVisible());
     EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Three");
     EXPECT_FALSE(dir->isVisible());
     EXPECT_EQ(platform.pointer, Pointer::Default);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("ActiveNumber"), " 1") << "the directory leaves the panel to the editor";
+    EXPECT_EQ(Text("ActiveNumber"), " 3") << "the panel names the loan the next report uses";
+    EXPECT_EQ(Text("ActiveTitle"), "Three");
     state->dataRec->hide();
 }
 
@@ -102,7 +114,7 @@ TEST_F(DirFormTest, AnEntryDeletedMeanwhileIsNotShown) {
     Open({"One", "Two", "Three"});
     Trigger("EditDir");
     DirForm* dir = menu->dirForm();
-    dir->list()->setCurrentRow(2);
+    Choose(dir->list(), 2);
     state->db.RecordCount = 2;  // the editor deleted the last record meanwhile
     Click(*dir, "Display");
     EXPECT_EQ(platform.messages,
@@ -120,7 +132,7 @@ TEST_F(DirFormTest, TypedChangesInTheEditorAreStoredWhenDisplayHidesIt) {
     state->dataRec->findChild<QLineEdit*>("title")->setText("Two, typed");
     Trigger("EditDir");
     DirForm* dir = menu->dirForm();
-    dir->list()->setCurrentRow(0);
+    Choose(dir->list(), 0);
     Click(*dir, "Display");
     EXPECT_FALSE(state->dataRec->isVisible());
     EXPECT_EQ(TitlesIn(this->dir / "Ferrow.tmp"), (std::vector<std::string>{"One", "Two, typed"}));
@@ -132,9 +144,8 @@ TEST_F(DirFormTest, DoubleClickIsDisplaySelected) {
     Open({"One", "Two"});
     Trigger("EditDir");
     DirForm* dir = menu->dirForm();
-    dir->list()->setCurrentRow(1);
-    QListWidgetItem* item = dir->list()->item(1);
-    emit dir->list()->itemDoubleClicked(item);
+    Choose(dir->list(), 1);
+    emit dir->list()->doubleClicked(dir->list()->model()->index(1, 0));
     EXPECT_EQ(state->db.ActiveRecNo, 2);
     EXPECT_TRUE(state->dataRec->isVisible());
     state->dataRec->hide();
@@ -153,6 +164,64 @@ TEST_F(DirFormTest, ExitDestroysItAndTheNextOpeningFillsItAfresh) {
     ASSERT_TRUE(WriteRecord(state->db, platform, 3));
     state->db.RecordCount = 3;
     Trigger("EditDir");
+    EXPECT_EQ(ListTexts(menu->dirForm()->list()),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+    Click(*menu->dirForm(), "Command1");
+}
+
+// The list is read anew after each "Display Selected"; the entry chosen before stays chosen, so
+// pressing it again needs no new choice.
+TEST_F(DirFormTest, TheChosenEntrySurvivesTheRefill) {
+    Open({"One", "Two", "Three"});
+    Trigger("EditDir");
+    QPointer<DirForm> dir = menu->dirForm();
+    Choose(dir->list(), 1);
+    Click(*dir, "Display");
+    ASSERT_TRUE(state->dataRec->isVisible());
+
+    Trigger("EditDir");
+    ASSERT_TRUE(dir->isVisible());
+    Click(*dir, "Display");
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_TRUE(dir->isVisible());
+
+    Click(*dir, "Display");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_EQ(state->db.ActiveRecNo, 2);
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Two");
+    state->dataRec->hide();
+}
+
+TEST_F(DirFormTest, TheRefillShowsARecordAppendedMeanwhile) {
+    Open({"One", "Two"});
+    Trigger("EditDir");
+    QPointer<DirForm> dir = menu->dirForm();
+    Choose(dir->list(), 0);
+    LoanRecord third = Loan(3, "Three");
+    std::swap(third, state->db.CurrentLoan);
+    ASSERT_TRUE(WriteRecord(state->db, platform, 3));
+    std::swap(third, state->db.CurrentLoan);
+    state->db.RecordCount = 3;
+    Click(*dir, "Display");
+    EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "One");
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", "Three"}));
+    const QModelIndexList chosen = dir->list()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().row(), 0);
+    state->dataRec->hide();
+}
+
+// A Working file shorter than its count: the titles before the gap are listed, and the read is
+// given up after a bounded number of tries however often the user answers Retry.
+TEST_F(DirFormTest, AnUnreadableRecordIsAskedAboutABoundedNumberOfTimes) {
+    Open({"One", "Two", "Three"});
+    state->db.RecordCount = 4;
+    platform.questions.clear();
+    platform.answers.assign(3 * kDiskRetryLimit, Answer::Retry);
+    Trigger("EditDir");
+    EXPECT_EQ(platform.questions.size(), static_cast<std::size_t>(kDiskRetryLimit));
     EXPECT_EQ(ListTexts(menu->dirForm()->list()),
               (std::vector<std::string>{"One", "Two", "Three"}));
     Click(*menu->dirForm(), "Command1");

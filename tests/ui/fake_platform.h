@@ -54,6 +54,24 @@ class FakePlatform : public Platform {
         return reply;
     }
 
+    // Folder choosers: the title and starting folder of each, answered from a queue.
+    struct FolderCall {
+        std::string title, start;
+    };
+    std::vector<FolderCall> folderCalls;
+    std::deque<std::optional<std::string>> folders;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& start) override {
+        folderCalls.push_back({title, start});
+        if (folders.empty()) {
+            ADD_FAILURE() << "unscripted folder chooser: " << title;
+            return std::nullopt;
+        }
+        auto reply = folders.front();
+        folders.pop_front();
+        return reply;
+    }
+
     // --- Pointer and date -------------------------------------------------------------------
     Pointer pointer = Pointer::Default;
     int hourglassCount = 0;

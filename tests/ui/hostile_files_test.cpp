@@ -46,7 +46,9 @@ TEST_F(RecoveryTest, YesGoesOnWithTheKilledRunsChanges) {
     Trigger("ExitExit");
     EXPECT_EQ(TitlesIn(dir / kLoanDataFile),
               (std::vector<std::string>{"One", "Two, edited", "Three"}));
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"Ferrow.dat", "Qfen.Ptr"}));
+    // The lock file stays, empty, for the next run.
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
 }
 
 TEST_F(RecoveryTest, NoStartsFromTheDataFileAndKeepsTheChanges) {

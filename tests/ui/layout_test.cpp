@@ -57,7 +57,10 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          "&Finance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
           "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver..."}},
-        {"Options", "&Options", {"OptionsCalc &Calculator", "OptionsOwner Owner &Name..."}},
+        {"Options",
+         "&Options",
+         {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",
+          "OptionsDataFolder Data &Folder..."}},
         {"Help", "&Help", {"LoanHelp &Ferrowick Help", "helpdash -", "About &About..."}},
     };
     for (const MenuRow& row : expected) {

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
+#include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
@@ -118,7 +120,9 @@ TEST_P(GoToTest, ReadsTheLeadingNumber) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text().trimmed().toStdString(),
                   c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
-        EXPECT_EQ(Text("ActiveNumber"), " 1") << "the panel waits for the editor to close";
+        // The panel names the loan the next report uses, at once.
+        EXPECT_EQ(Text("ActiveNumber"), NumberToText(c.expectedRecord));
+        EXPECT_EQ(Text("ActiveTitle"), c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
         state->dataRec->hide();
     }
 }
@@ -160,11 +164,21 @@ TEST_F(EditTest, OpensModallyOrHidesTheModelessEditor) {
     EXPECT_EQ(platform.pointer, Pointer::Default);
 }
 
-TEST_F(EditTest, ClosingTheEditorBringsThePanelUpToDate) {
+TEST_F(EditTest, ThePanelFollowsGoToAndTheEditorsRecord) {
     Open(kThree);
     platform.inputs.push_back("3");
     Trigger("EditGoTo");
-    EXPECT_EQ(Text("ActiveNumber"), " 1");
+    EXPECT_EQ(Text("ActiveNumber"), " 3");
+    EXPECT_EQ(Text("ActiveTitle"), "Three");
+    // The editor's own scroll bar moves the active loan too.
+    state->dataRec->findChild<QScrollBar*>("HScroller")->setValue(2);
+    EXPECT_EQ(Text("ActiveNumber"), " 2");
+    EXPECT_EQ(Text("ActiveTitle"), "Two");
+    // A title stored by "Update Record" is the one the panel shows.
+    state->dataRec->findChild<QLineEdit*>("title")->setText("Renamed");
+    Click(*state->dataRec, "Command1");
+    EXPECT_EQ(Text("ActiveTitle"), "Renamed");
+    state->dataRec->findChild<QScrollBar*>("HScroller")->setValue(3);
     Click(*state->dataRec, "ExitButton");
     EXPECT_FALSE(state->dataRec->isVisible());
     EXPECT_EQ(Text("ActiveNumber"), " 3");

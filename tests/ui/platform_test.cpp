@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -71,6 +73,44 @@ TEST(QtPlatformTest, RunModalReturnsWhenTheWindowHides) {
     platform.RunModal(dialog);
     EXPECT_FALSE(dialog.isVisible());
 }
+
+// The box's own Enter key answers with the question's default button (Cancel for a purge).
+struct DefaultButtonCase {
+    const char* name;
+    Buttons buttons;
+    std::optional<Answer> defaultButton;
+    Answer enter;  // what Enter answers
+};
+
+void PrintTo(const DefaultButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class DefaultButtonTest : public ::testing::TestWithParam<DefaultButtonCase> {};
+
+TEST_P(DefaultButtonTest, EnterAnswersWithTheDefaultButton) {
+    QtPlatform platform;
+    Question q;
+    q.text = "Delete?";
+    q.buttons = GetParam().buttons;
+    q.defaultButton = GetParam().defaultButton;
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform.Ask(q), GetParam().enter);
+    EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, DefaultButtonTest,
+    ::testing::Values(
+        DefaultButtonCase{"OkCancelWithCancel", Buttons::OkCancel, Answer::Cancel, Answer::Cancel},
+        DefaultButtonCase{"OkCancelUnset", Buttons::OkCancel, std::nullopt, Answer::Ok},
+        DefaultButtonCase{"YesNoWithNo", Buttons::YesNo, Answer::No, Answer::No},
+        DefaultButtonCase{"YesNoCancelWithYes", Buttons::YesNoCancel, Answer::Yes, Answer::Yes}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPlatformTest, ManualIsFoundBesideTheSources) {
     const std::optional<QString> manual = FindManual();

@@ -197,7 +197,8 @@ TEST_F(OutputTest, DiskFileHoldsTheTextAndCrLfAndIsReplacedNotAppended) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr", "report.txt"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Ferrow.tmp", "Qfen.Ptr",
+                                            "report.txt"}));
 }
 
 TEST_F(OutputTest, EmptyNameKeepsTheDialogOpenWithTheTextOnTheClipboard) {

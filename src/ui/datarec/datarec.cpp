@@ -294,7 +294,11 @@ void DataRec::ShowRecordInEditor() {
     ShowCounters(db.LoadedRecNo, db.RecordCount);
     status_->clear();
     SyncScroller();
+    // The record read is the one the next report uses; the panel says so at once.
+    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
 }
+
+bool DataRec::HasTypedNewRecord() const { return state_.db.AddMode && HasTypedEntries(Fields()); }
 
 SaveResult DataRec::SaveRecord() {
     EditorFields fields = Fields();
@@ -307,10 +311,13 @@ SaveResult DataRec::SaveRecord() {
     paymentAmount_->setText(Q(fields.paymentAmount));
     // A recurring prepayment that was not stored shows what the record holds instead.
     if (fields.recurring && *fields.recurring != Fields().recurring) SetRecurring(*fields.recurring);
-    if (result != SaveResult::Appended) return result;
+    if (result != SaveResult::Appended) {
+        if (state_.mainMenu) state_.mainMenu->UpdatePanel();  // a title changed in the file
+        return result;
+    }
     // A new detail file has been built; a detail window still showing the old one must not
     // write it back.
-    if (detail_ && detail_->isVisible()) detail_->reject();
+    if (detail_ && detail_->isVisible()) detail_->Discard();
     ShowRecordInEditor();
     return result;
 }

@@ -43,6 +43,9 @@ class DataRec : public QDialog {
 
     // Stores the fields: the loaded record updated, a new one appended, or nothing written.
     SaveResult SaveRecord();
+    // A new record (AddMode) whose boxes the user has typed into: it is stored, not dropped,
+    // when the main window moves to another record.
+    bool HasTypedNewRecord() const;
     // One blank in every text box, Jan and 1965 selected.
     void ClearFields();
     // The scroll bar's range 1..RecordCount, its steps 1 and RecordCount / 10 + 1.

@@ -130,6 +130,7 @@ bool Detail::Open() {
     dateBox_->setCurrentIndex(dateBox_->count() > 0 ? 0 : -1);
     setWindowTitle(Q("Prepayment Detail for: " + loan.PrepayFileName.Trimmed()));
     SetRows(grid.rows);
+    opened_ = Rows();  // as the grid shows them, to tell a change from none at closing
     amount_->clear();
     comments_->clear();
     return true;
@@ -192,6 +193,30 @@ void Detail::UpdateRow() {
     grid_->item(row, 3)->setText(comments_->text());
     FitColumns();  // "$1,500.00" may need more room than the amounts read at opening
     grid_->scrollToItem(grid_->item(row, 0));
+}
+
+void Detail::Discard() { QDialog::reject(); }
+
+void Detail::reject() {
+    if (Rows() == opened_) {
+        QDialog::reject();
+        return;
+    }
+    Question q;
+    q.text = "Save the changes to the prepayments?";
+    q.buttons = Buttons::YesNoCancel;
+    q.icon = MessageIcon::Question;
+    q.defaultButton = Answer::Yes;
+    switch (state_.platform.Ask(q)) {
+        case Answer::Yes:
+            WriteAndClose();  // a failed write has said so and keeps the window open
+            return;
+        case Answer::No:
+            QDialog::reject();
+            return;
+        default:
+            return;  // Cancel: the window stays open with every entry
+    }
 }
 
 void Detail::WriteAndClose() {

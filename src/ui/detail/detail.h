@@ -1,7 +1,8 @@
 // The prepayment detail window DETAIL: one grid row per payment of the loan in CurrentLoan with
 // its date, amount and comment. The grid is the only copy of the entries while the window is
-// open; "Exit" writes the whole detail file and reloads Prepayments, any other way of closing
-// writes nothing. Reading and writing the file are in storage/editing.h.
+// open; "Exit" writes the whole detail file and reloads Prepayments. Closed by its close button
+// or Escape after rows changed, it asks whether to save them; unchanged, it just closes. Reading
+// and writing the file are in editing/editing.h.
 #pragma once
 
 #include <QDialog>
@@ -31,6 +32,10 @@ class Detail : public QDialog {
     // message naming any line that had to be skipped. False (after a message) when the file is
     // there but cannot be read: the window must not be shown then.
     bool Open();
+    // Closes without asking and without writing: the detail file was built anew under it.
+    void Discard();
+    // The close button and Escape: "Save the changes to the prepayments?" when rows changed.
+    void reject() override;
 
   private:
     void BuildControls();
@@ -43,6 +48,7 @@ class Detail : public QDialog {
     void WriteAndClose();
 
     AppState& state_;
+    std::vector<DetailRow> opened_;  // the rows as the window opened with them
     QTableWidget* grid_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QComboBox* dateBox_ = nullptr;

@@ -1,15 +1,18 @@
 // The directory of records. "Exit" destroys the window, "Display Selected" only hides it.
 #include "ui/dirform/dirform.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 #include "storage/database.h"
+#include "storage/diskerror.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
+#include "ui/dirform/titlelistmodel.h"
+#include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
-#include "storage/diskerror.h"
 
 namespace ferrow::ui {
 
@@ -29,12 +32,18 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     label->setFont(Font("Liberation Sans", 8.25, true));
     label->setAlignment(Qt::AlignCenter);
 
-    dirList_ = new QListWidget(this);
+    titles_ = new TitleListModel(this);
+    dirList_ = new QListView(this);
     dirList_->setObjectName("DirList");
     Place(dirList_, 600, 720, 2895, 2565);
     Colour(dirList_, Qt::white, Qt::black);
     dirList_->setFont(Font("Liberation Sans", 9));
-    connect(dirList_, &QListWidget::itemDoubleClicked, this, &DirForm::DisplaySelected);
+    // Every row is one line of the same font: the view need not measure 100,000 of them.
+    dirList_->setUniformItemSizes(true);
+    dirList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dirList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dirList_->setModel(titles_);
+    connect(dirList_, &QListView::doubleClicked, this, &DirForm::DisplaySelected);
 
     auto* display = new QPushButton("Display Selected", this);
     display->setObjectName("Display");
@@ -56,23 +65,12 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     }
 }
 
-void DirForm::FillList() {
-    LoanDatabase& db = state_.db;
-    dirList_->clear();
-    LoanRecord record;
-    for (std::int32_t n = 1; n <= db.RecordCount; ++n) {
-        std::error_code ec;
-        while (!db.Working.Read(n, record, ec)) {
-            if (DiskErrorPrompt(state_.platform, ec) != DiskErrorResult::Retry) return;
-            ec.clear();
-        }
-        dirList_->addItem(QString::fromStdString(record.Title.Utf8()));
-    }
-}
+void DirForm::FillList() { titles_->SetTitles(ReadWorkingTitles(state_.db, state_.platform)); }
 
 void DirForm::DisplaySelected() {
-    const int row = dirList_->currentRow();
-    if (row < 0 || dirList_->selectedItems().isEmpty()) {
+    const QModelIndexList chosen = dirList_->selectionModel()->selectedIndexes();
+    const int row = chosen.isEmpty() ? -1 : chosen.front().row();
+    if (row < 0) {
         state_.platform.ShowInformation("No records selected!", "Attention");
         return;
     }
@@ -85,10 +83,12 @@ void DirForm::DisplaySelected() {
     HourglassScope hourglass(state_.platform);
     DataRec* editor = state_.dataRec;
     // What the user typed into an editor on screen is stored before it goes.
-    if (editor && editor->isVisible() && !state_.db.AddMode) editor->SaveRecord();
+    if (state_.mainMenu) state_.mainMenu->StoreVisibleEditor();
     state_.db.ActiveRecNo = row + 1;
     if (editor && editor->isVisible()) {
         editor->hide();
+        // The chosen record is the active one from now on, also for the next report.
+        editor->ShowRecordInEditor();
     } else {
         if (editor) editor->ShowModeless();
         hide();

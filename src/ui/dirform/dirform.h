@@ -1,15 +1,17 @@
 // The directory window DirForm: the titles of all records, from which one is chosen and shown
-// in the record editor. Its list is read through a record buffer of its own, so the active loan
-// in CurrentLoan is left as it was.
+// in the record editor. Its list is a view over a model of the titles, read in large blocks
+// through a buffer of their own, so the active loan in CurrentLoan is left as it was and a
+// directory of 100,000 records opens at once.
 #pragma once
 
 #include <QDialog>
 
-class QListWidget;
+class QListView;
 
 namespace ferrow::ui {
 
 struct AppState;
+class TitleListModel;
 
 class DirForm : public QDialog {
     Q_OBJECT
@@ -18,15 +20,17 @@ class DirForm : public QDialog {
     // Fills the list; with no records it says so first (the window still opens, empty).
     explicit DirForm(AppState& state, QWidget* parent = nullptr);
 
-    QListWidget* list() const { return dirList_; }
+    QListView* list() const { return dirList_; }
     // "Display Selected" (and a double click on an entry).
     void DisplaySelected();
 
   private:
+    // Reads the titles again and updates the rows in place; the chosen entry stays chosen.
     void FillList();
 
     AppState& state_;
-    QListWidget* dirList_ = nullptr;
+    TitleListModel* titles_ = nullptr;
+    QListView* dirList_ = nullptr;
 };
 
 }  // namespace ferrow::ui

@@ -16,8 +16,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "text/textconv.h"
 #include "storage/database.h"
+#include "storage/datafolder.h"
+#include "storage/datalock.h"
+#include "storage/filesystem.h"
+#include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
@@ -246,6 +249,8 @@ void MainMenu::BuildMenus() {
             &MainMenu::StartCalculator);
     connect(AddItem(options, "OptionsOwner", "Owner &Name..."), &QAction::triggered, this,
             &MainMenu::SetOwnerName);
+    connect(AddItem(options, "OptionsDataFolder", "Data &Folder..."), &QAction::triggered, this,
+            &MainMenu::ChooseDataFolder);
 
     // "&Help" sits at the right end of the bar, in a bar of its own in the corner.
     auto* helpBar = new QMenuBar(bar);
@@ -281,12 +286,16 @@ AboutForm* MainMenu::aboutForm() const { return aboutForm_; }
 QAction* MainMenu::action(const QString& name) const { return findChild<QAction*>(name); }
 
 bool MainMenu::Open() {
+    // Before any window shows or any file is read: a second program on the same folder goes
+    // away without touching it.
+    if (!LockFolder(state_.db.Dir, state_.dataLock)) return false;
     show();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
     state_.platform.RunModal(welcome);
     UpdateCaption();
     UpdatePanel();
+    UpdateFolderHint();
     activateWindow();
     buffer_->setFocus();
     return true;
@@ -357,6 +366,12 @@ void MainMenu::UpdatePanel() {
     activeTitle_->setCursorPosition(0);
 }
 
+void MainMenu::UpdateFolderHint() {
+    const QString hint = "Loans in " + QString::fromStdString(state_.db.Dir.string());
+    frame1_->setToolTip(hint);
+    frame1_->setAccessibleDescription(hint);
+}
+
 void MainMenu::UpdateCaption() {
     setWindowTitle(QString(kCaption) + kOwnerSeparator + QString::fromStdString(state_.ownerName));
 }
@@ -364,16 +379,20 @@ void MainMenu::UpdateCaption() {
 // --- Record navigation -------------------------------------------------------------------
 
 void MainMenu::StoreVisibleEditor() {
-    // A new record the user has not stored yet is abandoned, as the record editor's own rules
-    // have it; only changes to a record on file are kept.
-    if (dataRec_->isVisible() && !state_.db.AddMode) dataRec_->SaveRecord();
+    // A new record is stored as a stored record's edits are, then the move goes on from it;
+    // only a new record with nothing typed into it is left unstored, as there is nothing to lose.
+    if (!dataRec_->isVisible()) return;
+    if (!state_.db.AddMode || dataRec_->HasTypedNewRecord()) dataRec_->SaveRecord();
 }
 
 void MainMenu::NextRecord() {
     LoanDatabase& db = state_.db;
     if (db.ActiveRecNo >= db.RecordCount) return;
     StoreVisibleEditor();
-    if (db.ActiveRecNo >= db.RecordCount) return;
+    if (db.ActiveRecNo >= db.RecordCount) {
+        UpdatePanel();  // a new record stored just now is the last one
+        return;
+    }
     ++db.ActiveRecNo;
     {
         HourglassScope hourglass(state_.platform);
@@ -430,10 +449,16 @@ void MainMenu::ShowDirectory() {
 
 void MainMenu::PurgeAll() {
     if (!PurgeAllData(state_.db, state_.platform)) return;
-    // The editor would otherwise go on showing, and later store, a record that is gone.
+    // The editor would otherwise go on showing, and later store, a record that is gone; the
+    // directory and the chart would go on describing loans that are gone.
+    CloseLoanWindows();
+    UpdatePanel();
+}
+
+void MainMenu::CloseLoanWindows() {
     if (dataRec_->isVisible()) dataRec_->hide();
     if (dirForm_) dirForm_->close();
-    UpdatePanel();
+    if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------
@@ -458,6 +483,81 @@ void MainMenu::SetOwnerName() {
     UpdateCaption();
 }
 
+// --- The data folder -----------------------------------------------------------------------
+
+bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock) {
+    DataLockResult result = LockDataDirectory(*state_.db.Fs, dir);
+    if (result.status == DataLockStatus::Held) {
+        lock = std::move(result.lock);
+        return true;
+    }
+    const Question refusal = DataLockRefusal(result, dir);
+    if (refusal.buttons == Buttons::Ok) {
+        state_.platform.Show(Message{refusal.text, refusal.title, refusal.icon});
+        return false;
+    }
+    // A file system without locks: the user may go on, unprotected, knowing it.
+    return state_.platform.Ask(refusal) == Answer::Yes;
+}
+
+bool MainMenu::OpenFolder(const std::filesystem::path& dir) {
+    FileSystem* fs = state_.db.Fs;
+    state_.db = LoanDatabase{};
+    state_.db.Dir = dir;
+    state_.db.Fs = fs;
+    HourglassScope hourglass(state_.platform);
+    ReadPointerFile(state_.db, state_.platform);
+    return OpenLoanDatabase(state_.db, state_.platform);
+}
+
+void MainMenu::ChooseDataFolder() {
+    const std::optional<std::string> reply =
+        state_.platform.ChooseFolder("Data Folder", state_.db.Dir.string());
+    if (!reply || reply->empty()) return;
+    const std::filesystem::path dir = NormalFolder(*reply);
+    if (dir == state_.db.Dir) {
+        state_.platform.SetSetting(kDataFolderSetting, dir.string());
+        return;
+    }
+    if (!state_.db.Fs->IsDirectory(dir)) {
+        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened.",
+                                 "Data Folder");
+        return;
+    }
+    // The new folder is locked before anything of the open one changes: when another window
+    // holds it, the loans open now stay open as they are.
+    DataLock lock;
+    if (!LockFolder(dir, lock)) return;
+    StoreVisibleEditor();
+    CloseLoanWindows();
+    {
+        HourglassScope hourglass(state_.platform);
+        // As on exit; a failed save has said so and keeps this folder open, its changes in
+        // Ferrow.tmp.
+        if (!SaveDataFile(state_.db, state_.platform)) return;
+    }
+    const std::filesystem::path previous = state_.db.Dir;
+    state_.dataLock = std::move(lock);
+    if (OpenFolder(dir)) {
+        state_.platform.SetSetting(kDataFolderSetting, dir.string());
+    } else {
+        // Back to the folder just saved, as at start-up.
+        DataLock previousLock;
+        if (!LockFolder(previous, previousLock) || !OpenFolder(previous)) {
+            saved_ = true;  // nothing is open that could be saved
+            ending_ = true;
+            ExitForm(state_.platform).Open();
+            return;
+        }
+        state_.dataLock = std::move(previousLock);
+    }
+    saved_ = false;
+    dataRec_->ShowRecordInEditor();
+    UpdatePanel();
+    UpdateFolderHint();
+    buffer_->setFocus();
+}
+
 // --- Ending --------------------------------------------------------------------------------
 
 bool MainMenu::SaveOnce() {
@@ -474,7 +574,7 @@ bool MainMenu::ConfirmEndAfterFailedSave() {
     const Question question{
         "End the program anyway?\n\nThe changes of this run are kept in Ferrow.tmp only until the "
         "program is started again. Choose No to stay, make room or fix the folder, and end again.",
-        kProgramTitle, Buttons::YesNo, MessageIcon::Exclamation};
+        kProgramTitle, Buttons::YesNo, MessageIcon::Exclamation, Answer::No};
     return state_.platform.Ask(question) == Answer::Yes;
 }
 

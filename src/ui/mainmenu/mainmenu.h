@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <filesystem>
 #include <string>
 
 class QAction;
@@ -18,6 +19,10 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace ferrow {
+class DataLock;
+}
 
 namespace ferrow::ui {
 
@@ -66,6 +71,12 @@ class MainMenu : public QMainWindow {
     void OpenManual();
     void ShowAbout();
     void SetOwnerName();
+    // Options, Data Folder...: saves the loans as on exit, then opens the chosen folder as at
+    // start-up and remembers it for the next start. Nothing changes when the chosen folder
+    // cannot be locked or the save fails.
+    void ChooseDataFolder();
+    // The Active Record panel's hint: which folder the loans come from.
+    void UpdateFolderHint();
     // File, Exit and the Exit button: save, then end. False when the user chose to stay after
     // the data file could not be saved.
     bool EndProgram();
@@ -74,8 +85,9 @@ class MainMenu : public QMainWindow {
     // True once an ending has run (the program is going away).
     bool hasEnded() const { return ending_; }
 
-    // A modeless editor on screen may hold typed changes to a record on file: they are stored
-    // before the main window hides it, reads another record into it or exports the loans.
+    // A modeless editor on screen may hold typed changes to a record on file, or a new record
+    // typed into: they are stored before the main window hides it, reads another record into
+    // it or exports the loans.
     void StoreVisibleEditor();
 
     // The windows of this one while they exist (nullptr otherwise).
@@ -93,6 +105,13 @@ class MainMenu : public QMainWindow {
     void BuildMenus();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    // Takes the lock of `dir` for this run, telling the user when it cannot be had; false when
+    // the run may not work on that folder.
+    bool LockFolder(const std::filesystem::path& dir, DataLock& lock);
+    // Reads the Pointer file and opens the database of `dir`, as at start-up.
+    bool OpenFolder(const std::filesystem::path& dir);
+    // Closes the windows that show a loan of the database: the editor, the directory, the chart.
+    void CloseLoanWindows();
     // Saves the data file unless that was done; false when it failed.
     bool SaveOnce();
     bool ConfirmEndAfterFailedSave();

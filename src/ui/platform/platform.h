@@ -34,6 +34,10 @@ class Platform : public Prompter {
         Show(Message::Information(text, title));
     }
 
+    // A folder chooser opened on `start`; nullopt when it was cancelled.
+    virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                    const std::string& start) = 0;
+
     // --- Pointer and date ------------------------------------------------------------------
 
     virtual void SetPointer(Pointer pointer) = 0;
@@ -105,7 +109,7 @@ class HourglassScope {
     Platform& platform_;
 };
 
-// Names of the settings.
+// Names of the settings (the data folder's is kDataFolderSetting, storage/datafolder.h).
 inline constexpr const char* kOwnerSetting = "owner";
 inline constexpr const char* kCalculatorSetting = "calculator";
 

@@ -88,6 +88,26 @@ QMessageBox::StandardButtons BoxButtons(Buttons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton BoxButton(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Retry:
+            return QMessageBox::Retry;
+        case Answer::Ignore:
+            return QMessageBox::Ignore;
+        case Answer::Abort:
+            return QMessageBox::Abort;
+    }
+    return QMessageBox::NoButton;
+}
+
 Answer BoxAnswer(int button) {
     switch (button) {
         case QMessageBox::Ok:
@@ -151,7 +171,17 @@ Answer QtPlatform::Ask(const Question& question) {
     ArrowScope arrow(hourglass_);
     QMessageBox box(BoxIcon(question.icon), Q(question.title), BoxText(question.text),
                     BoxButtons(question.buttons), QApplication::activeWindow());
+    if (question.defaultButton) box.setDefaultButton(BoxButton(*question.defaultButton));
     return BoxAnswer(box.exec());
+}
+
+std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title,
+                                                    const std::string& start) {
+    ArrowScope arrow(hourglass_);
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title),
+                                                             Q(start), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
 }
 
 std::optional<std::string> QtPlatform::Input(const std::string& prompt, const std::string& title,

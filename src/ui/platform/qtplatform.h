@@ -24,6 +24,8 @@ class QtPlatform : public Platform {
     Answer Ask(const Question& question) override;
     std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& start) override;
 
     void SetPointer(Pointer pointer) override;
     CivilDate Today() override;

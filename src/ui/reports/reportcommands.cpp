@@ -13,6 +13,7 @@
 
 #include "reports/reports.h"
 #include "reports/yearly.h"
+#include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/balloonpymt.h"
 #include "ui/dialogs/equity.h"
@@ -22,7 +23,6 @@
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
-#include "storage/prepayments.h"
 
 namespace ferrow::ui {
 
@@ -106,17 +106,21 @@ ReportCommands* ReportCommands::Install(MainMenu& mainMenu, AppState& state) {
 
 // --- Shared steps ------------------------------------------------------------------------------
 
-ReportContext ReportCommands::Context() const {
+std::optional<LoanRecord> ReportCommands::ActiveLoan() {
+    return ferrow::ActiveLoan(state_.db, state_.platform);
+}
+
+ReportContext ReportCommands::Context(const LoanRecord& loan) const {
     ReportContext context;
-    context.loan = state_.db.CurrentLoan;
+    context.loan = loan;
     context.owner = state_.ownerName;
     context.date = state_.platform.Today();
     context.workspace = mainMenu_.workspaceText();
     return context;
 }
 
-PrepaymentLoad ReportCommands::LoadActivePrepayments() {
-    PrepaymentLoad load = LoadPrepayments(*state_.db.Fs, state_.db.Dir, state_.db.CurrentLoan);
+PrepaymentLoad ReportCommands::LoadActivePrepayments(const LoanRecord& loan) {
+    PrepaymentLoad load = LoadPrepayments(*state_.db.Fs, state_.db.Dir, loan);
     state_.db.Prepayments = load.table;
     return load;
 }
@@ -166,36 +170,44 @@ PrintSelection& ReportCommands::printSelection() {
 // --- Details -----------------------------------------------------------------------------------
 
 void ReportCommands::FullDetail() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     // Leaves the focus where it was.
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, FullDetailReport(context, load));
 }
 
 void ReportCommands::ShowPayment() {
-    const ReportContext context = Context();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const ReportContext context = Context(*loan);
     Finish(context, PaymentReport(context));
     FocusMainWindow();
 }
 
 void ReportCommands::BalloonPayment() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     BalloonPymt& dialog = balloonPymt();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
     if (!dialog.confirmed()) return;
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, BalloonReport(context, load, dialog.entry()));
     FocusMainWindow();
 }
 
 void ReportCommands::RemainingBalanceReport() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     RemainingBalance& dialog = remainingBalance();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
     if (!dialog.confirmed()) return;
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.entry()));
     FocusMainWindow();
 }
@@ -203,6 +215,8 @@ void ReportCommands::RemainingBalanceReport() {
 // --- Reports -----------------------------------------------------------------------------------
 
 void ReportCommands::YearlySchedule() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     PrintSelection& dialog = printSelection();
     dialog.Prepare(state_.platform.Today());
     state_.platform.RunModal(dialog);
@@ -210,13 +224,13 @@ void ReportCommands::YearlySchedule() {
     const YearlySelection selection = dialog.selection();
 
     HourglassScope hourglass(state_.platform);
-    PrepaymentLoad load = LoadActivePrepayments();
+    PrepaymentLoad load = LoadActivePrepayments(*loan);
     // A missing detail file is told before the walk starts, as the schedule then runs with
     // what could be read.
     if (load.message) state_.platform.Show(*load.message);
     load.message.reset();
 
-    const ReportContext context = Context();
+    const ReportContext context = Context(*loan);
     QLineEdit* progress = mainMenu_.processingYear();
     std::string shown = context.workspace;
     const YearlyObserver observer = [&](const YearlyProgress& step) {
@@ -239,37 +253,47 @@ void ReportCommands::YearlySchedule() {
 }
 
 void ReportCommands::YearlySummary() {
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, YearlySummaryReport(context, load));
 }
 
 void ReportCommands::CostOfLoan() {
-    const ReportContext context = Context();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const ReportContext context = Context(*loan);
     Finish(context, CostOfLoanReport(context));
     FocusMainWindow();
 }
 
 void ReportCommands::EquityVsBalance() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     Equity& dialog = equity();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
     if (!dialog.confirmed()) return;
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, EquityReport(context, load, dialog.entry()));
     FocusMainWindow();
 }
 
 void ReportCommands::RateComparison() {
-    const ReportContext context = Context();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const ReportContext context = Context(*loan);
     Finish(context, RateComparisonReport(context));
     FocusMainWindow();
 }
 
 void ReportCommands::PrepaymentAnalysis() {
-    const PrepaymentLoad load = LoadActivePrepayments();
-    const ReportContext context = Context();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
+    const ReportContext context = Context(*loan);
     Finish(context, PrepaymentAnalysisReport(context, load));
     FocusMainWindow();
 }
@@ -292,23 +316,29 @@ void ReportCommands::ShowChart(const PieChartData& chart) {
 }
 
 void ReportCommands::CostOfLoanChart() {
-    ShowChart(ferrow::CostOfLoanChart(state_.db.CurrentLoan));
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    ShowChart(ferrow::CostOfLoanChart(*loan));
 }
 
 void ReportCommands::EstimatedValueChart() {
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
     Equity& dialog = equity();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
     if (!dialog.confirmed()) return;
-    const PrepaymentLoad load = LoadActivePrepayments();
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
     if (load.message) state_.platform.Show(*load.message);
-    ShowChart(ferrow::EstimatedValueChart(state_.db.CurrentLoan, load.table, dialog.entry()));
+    ShowChart(ferrow::EstimatedValueChart(*loan, load.table, dialog.entry()));
 }
 
 void ReportCommands::PrepaymentSavingsChart() {
-    const PrepaymentLoad load = LoadActivePrepayments();
+    const std::optional<LoanRecord> loan = ActiveLoan();
+    if (!loan) return;
+    const PrepaymentLoad load = LoadActivePrepayments(*loan);
     if (load.message) state_.platform.Show(*load.message);
-    ShowChart(ferrow::PrepaymentSavingsChart(state_.db.CurrentLoan, load.table));
+    ShowChart(ferrow::PrepaymentSavingsChart(*loan, load.table));
 }
 
 // --- Finance -----------------------------------------------------------------------------------

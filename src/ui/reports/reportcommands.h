@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 #include <string>
 
 #include "reports/piechart.h"
@@ -68,9 +69,12 @@ class ReportCommands : public QObject {
     PieChart* pieChart() const;
 
   private:
-    ReportContext Context() const;
-    // The active loan's prepayments, also kept in the shared table.
-    PrepaymentLoad LoadActivePrepayments();
+    // The loan the command describes: the active record, or nullopt after "No Active Records
+    // on File!" (an empty or purged database), before any dialog opens.
+    std::optional<LoanRecord> ActiveLoan();
+    ReportContext Context(const LoanRecord& loan) const;
+    // The loan's prepayments, also kept in the shared table.
+    PrepaymentLoad LoadActivePrepayments(const LoanRecord& loan);
     // Shows the messages in order, then puts the text in the workspace.
     void Finish(const ReportContext& context, const ReportOutput& output);
     void FocusMainWindow();

@@ -1,0 +1,206 @@
+// The command line at scale, each figure a ratio of two processes timed in turn in one run (so a
+// machine that gets busier shifts both alike):
+//   - `report full-detail` against a C++ "hello" process (aim: at most 1.5);
+//   - the same report on record 1 of 1,000,000 records against 1,000 records (aim: at most 1.5,
+//     peak memory within 2 MB);
+//   - `list` of 1,000,000 records against a plain loop over the records (aim: at most 1.2).
+// FERROWICK_BASELINE=/path/to/an/older/ferrowick adds that binary's figures for comparison.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "storage/loanrecord.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+ferrow::LoanRecord ThirtyYears() {
+    ferrow::LoanRecord loan;
+    loan.Title.Assign("Thirty years from 1990");
+    loan.Principal = ferrow::Money::FromUnits(100000);
+    loan.AnnualRate = 7.0f;
+    loan.TermMonths = 360;
+    loan.StartMonth = 1;
+    loan.StartYearIndex = 26;                                 // 1990
+    loan.MonthlyPayment = ferrow::Money::FromTicks(6653000);  // 665.30
+    loan.PrepayFileName.Assign("Det1.Dat");
+    return loan;
+}
+
+// A data directory of `records` loans, each the same 360-month loan under its own title, with
+// the detail file of loan 1.
+class DataDir {
+  public:
+    explicit DataDir(int records) {
+        std::string pattern = (fs::temp_directory_path() / "ferrowick-scale-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        std::ofstream data(path_ / "Ferrow.dat", std::ios::binary);
+        ferrow::LoanRecord loan = ThirtyYears();
+        std::string block;
+        for (int i = 1; i <= records; ++i) {
+            loan.SerialNo = i;
+            loan.Title.Assign("Loan " + std::to_string(i));
+            const auto bytes = ferrow::EncodeRecord(loan);
+            block.append(bytes.data(), bytes.size());
+            if (block.size() > (1 << 20) || i == records) {
+                data.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            }
+        }
+        std::ofstream detail(path_ / "Det1.Dat", std::ios::binary);
+        for (int n = 1; n <= 360; ++n) {
+            detail << ' ' << n << ',' << (n % 6 == 0 ? "$250.00" : "$.00") << ','
+                   << std::string(13, ' ') << "\r\n";
+        }
+    }
+    ~DataDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    std::string file() const { return (path_ / "Ferrow.dat").string(); }
+
+  private:
+    fs::path path_;
+};
+
+const DataDir& OneLoan() {
+    static const DataDir dir(1);
+    return dir;
+}
+const DataDir& Thousand() {
+    static const DataDir dir(1000);
+    return dir;
+}
+const DataDir& Million() {
+    static const DataDir dir(1000000);
+    return dir;
+}
+
+// Runs a program with its output thrown away; false unless it exits 0.
+bool Run(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> strings{program};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Peak resident memory in KB, measured by a small process of its own (a child would inherit
+// this benchmark's peak).
+long PeakKb(const std::string& program, const std::vector<std::string>& args) {
+    const std::string file = (fs::temp_directory_path() / "ferrowick-scale-peak").string();
+    std::vector<std::string> wrapped{file, program};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    if (!Run(FERROWICK_PEAK_RSS, wrapped)) return -1;
+    std::ifstream in(file);
+    long kb = -1;
+    in >> kb;
+    fs::remove(file);
+    return kb;
+}
+
+std::vector<std::string> FullDetail(const DataDir& dir) {
+    return {"report", "full-detail", "--record", "1",          "--dir",
+            dir.path().string(),     "--date",   "01-01-2000", "--owner", "Bench"};
+}
+
+std::vector<std::string> List(const DataDir& dir) { return {"list", "--dir", dir.path().string()}; }
+
+// Times two runs in turn and sets `<a>_ms`, `<b>_ms` and `ratio` (b over a).
+template <typename A, typename B>
+void Interleaved(benchmark::State& state, const char* aName, A&& a, const char* bName, B&& b) {
+    Clock::duration aTime{}, bTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bool ok = a();
+        const auto t1 = Clock::now();
+        ok = b() && ok;
+        const auto t2 = Clock::now();
+        if (!ok) state.SkipWithError("a process failed");
+        aTime += t1 - t0;
+        bTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double aMs = std::chrono::duration<double, std::milli>(aTime).count() / n;
+    const double bMs = std::chrono::duration<double, std::milli>(bTime).count() / n;
+    state.counters[std::string(aName) + "_ms"] = aMs;
+    state.counters[std::string(bName) + "_ms"] = bMs;
+    state.counters["ratio"] = bMs / aMs;
+}
+
+void BM_FullDetailAgainstHello(benchmark::State& state, std::string binary) {
+    Interleaved(
+        state, "hello", [] { return Run(FERROWICK_HELLO, {}); }, "report",
+        [&] { return Run(binary, FullDetail(OneLoan())); });
+}
+
+void BM_Record1Of1000000Against1000(benchmark::State& state, std::string binary) {
+    Interleaved(
+        state, "of1000", [&] { return Run(binary, FullDetail(Thousand())); }, "of1000000",
+        [&] { return Run(binary, FullDetail(Million())); });
+    const long small = PeakKb(binary, FullDetail(Thousand()));
+    const long large = PeakKb(binary, FullDetail(Million()));
+    state.counters["of1000_kb"] = static_cast<double>(small);
+    state.counters["of1000000_kb"] = static_cast<double>(large);
+    state.counters["extra_kb"] = static_cast<double>(large - small);
+}
+
+void BM_List1000000AgainstPlainLoop(benchmark::State& state, std::string binary) {
+    Interleaved(
+        state, "loop", [] { return Run(FERROWICK_PLAINLIST, {Million().file()}); }, "list",
+        [&] { return Run(binary, List(Million())); });
+    const long loop = PeakKb(FERROWICK_PLAINLIST, {Million().file()});
+    const long list = PeakKb(binary, List(Million()));
+    state.counters["loop_kb"] = static_cast<double>(loop);
+    state.counters["list_kb"] = static_cast<double>(list);
+}
+
+void Register(const std::string& label, const std::string& binary) {
+    benchmark::RegisterBenchmark(("FullDetailAgainstHello/" + label).c_str(),
+                                 BM_FullDetailAgainstHello, binary)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Record1Of1000000Against1000/" + label).c_str(),
+                                 BM_Record1Of1000000Against1000, binary)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("List1000000AgainstPlainLoop/" + label).c_str(),
+                                 BM_List1000000AgainstPlainLoop, binary)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+const bool registered = [] {
+    Register("ferrowick", FERROWICK_BINARY);
+    if (const char* baseline = std::getenv("FERROWICK_BASELINE")) Register("baseline", baseline);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "app/datafolderstart.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "storage/filesystem.h"
+#include "storage/settingsfile.h"
+
+namespace ferrow::app {
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+DataFolderSources SavedDataFolderSources() {
+    DataFolderSources sources;
+    sources.chosen =
+        ReadSettingsValue(RealFileSystem(), SettingsFilePath(), kDataFolderSetting).value_or("");
+    sources.xdgDataHome = Env("XDG_DATA_HOME");
+    sources.home = Env("HOME");
+    return sources;
+}
+
+std::optional<DesktopFolder> FindDesktopFolder(const DataFolderSources& given, std::ostream& err) {
+    FileSystem& fs = RealFileSystem();
+    DataFolderSources sources = given;
+    DataFolder folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
+    DesktopFolder start;
+    if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
+        start.notice = "The folder " + folder.dir.string() +
+                       ", where the loans were kept last, cannot be found (" + folder.ec.message() +
+                       ").\n\nFerrowick opens its own folder instead; "
+                       "Options, Data Folder... opens another one.";
+        sources.chosen.clear();
+        folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
+    }
+    if (folder.dir.empty()) {
+        err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
+               "DIR\n";
+        return std::nullopt;
+    }
+    if (folder.ec) {
+        err << "ferrowick: cannot create the data folder " << folder.dir << ": "
+            << folder.ec.message() << "; use --dir DIR\n";
+        return std::nullopt;
+    }
+    start.dir = folder.dir;
+    return start;
+}
+
+}  // namespace ferrow::app

@@ -1,0 +1,107 @@
+// Parsing the desktop program's arguments without the toolkit itself.
+#include "app/desktopargs.h"
+
+#include <string_view>
+
+namespace ferrow::app {
+namespace {
+
+enum class Takes {
+    Nothing,
+    Value,          // "-opt VALUE"
+    ValueOrEquals,  // "-opt VALUE" or "-opt=VALUE"
+    EqualsOnly,     // "-opt=VALUE"
+};
+
+struct ToolkitOption {
+    std::string_view name;
+    Takes takes;
+};
+
+// The options Qt's application objects and its X11 and Wayland platforms read from the command
+// line. They are handed on untouched, so Qt's own rules decide what they do.
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"-platform", Takes::Value},        {"-platformpluginpath", Takes::Value},
+    {"-platformtheme", Takes::Value},   {"-plugin", Takes::Value},
+    {"-qwindowgeometry", Takes::Value}, {"-geometry", Takes::Value},
+    {"-qwindowicon", Takes::Value},     {"-icon", Takes::Value},
+    {"-qwindowtitle", Takes::Value},    {"-title", Takes::Value},
+    {"-session", Takes::Value},         {"-display", Takes::Value},
+    {"-name", Takes::Value},            {"-visual", Takes::Value},
+    {"-style", Takes::ValueOrEquals},   {"-stylesheet", Takes::ValueOrEquals},
+    {"-qmljsdebugger", Takes::EqualsOnly}, {"-reverse", Takes::Nothing},
+    {"-nograb", Takes::Nothing},        {"-dograb", Takes::Nothing},
+    {"-widgetcount", Takes::Nothing},   {"-testability", Takes::Nothing},
+};
+
+const ToolkitOption* FindToolkitOption(std::string_view name) {
+    for (const auto& option : kToolkitOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<DesktopArgs> ParseDesktopArgs(const std::vector<std::string>& args,
+                                            std::string& error) {
+    DesktopArgs parsed;
+    bool hasDir = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) == 0) {
+            const std::size_t eq = arg.find('=');
+            const std::string name = arg.substr(0, eq);
+            if (name != "--dir") {
+                error = "the desktop program does not take " + name;
+                return std::nullopt;
+            }
+            if (hasDir) {
+                error = "option --dir given twice";
+                return std::nullopt;
+            }
+            std::string value;
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = "option --dir needs a value";
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = "--dir needs a directory name";
+                return std::nullopt;
+            }
+            parsed.dir = value;
+            hasDir = true;
+            continue;
+        }
+        if (arg.size() < 2 || arg.front() != '-') {
+            error = "unexpected argument '" + arg + "'";
+            return std::nullopt;
+        }
+        const std::size_t eq = arg.find('=');
+        const ToolkitOption* option = FindToolkitOption(std::string_view(arg).substr(0, eq));
+        const bool equalsAllowed =
+            option && (option->takes == Takes::ValueOrEquals || option->takes == Takes::EqualsOnly);
+        if (!option || (eq != std::string::npos && !equalsAllowed)) {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        parsed.toolkitArgs.push_back(arg);
+        if (eq != std::string::npos || option->takes == Takes::Nothing) continue;
+        if (option->takes == Takes::EqualsOnly) {
+            error = "option " + arg + " needs =VALUE";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option " + arg + " needs a value";
+            return std::nullopt;
+        }
+        parsed.toolkitArgs.push_back(args[++i]);
+    }
+    return parsed;
+}
+
+}  // namespace ferrow::app

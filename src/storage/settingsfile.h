@@ -1,0 +1,27 @@
+// The desktop program's settings, read without Qt. The desktop program keeps them with
+// QSettings("Ferrowick", "Ferrowick"), which on Linux is an INI file in the user's configuration
+// folder; the command line reads the same file here, so both agree on the owner name and the
+// data folder without the command line loading any part of Qt.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ferrow {
+
+class FileSystem;
+
+// $XDG_CONFIG_HOME/Ferrowick/Ferrowick.conf, or ~/.config/Ferrowick/Ferrowick.conf when the
+// variable is unset or not an absolute path.
+std::filesystem::path SettingsFilePath();
+
+// The value of `key` in the [General] section of the INI file, decoded as QSettings writes
+// texts (quotes around texts with blanks at the ends or ",;=", backslash escapes, "@@" for a
+// leading "@", UTF-8). nullopt when the file or the key is absent, the file cannot be read, or
+// the value is no text (a list, "@Invalid()", a stored variant).
+std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesystem::path& file,
+                                             std::string_view key);
+
+}  // namespace ferrow

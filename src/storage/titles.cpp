@@ -1,0 +1,23 @@
+// RecordTitles: titles cut out of record images, decoded one at a time when shown.
+#include "storage/titles.h"
+
+#include <string_view>
+
+#include "text/cp1252.h"
+
+namespace ferrow {
+
+std::string RecordTitles::Utf8(std::int32_t n) const {
+    if (n < 1 || n > Count()) return {};
+    return Cp1252ToUtf8(std::string_view(bytes_.data() + (n - 1) * kWidth, kWidth));
+}
+
+void RecordTitles::AppendRecords(const char* records, std::int32_t count) {
+    bytes_.reserve(bytes_.size() + static_cast<std::size_t>(count) * kWidth);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const char* title = records + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+        bytes_.insert(bytes_.end(), title, title + kWidth);
+    }
+}
+
+}  // namespace ferrow
