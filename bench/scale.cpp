@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/loanrecord.h"
 
 extern char** environ;
@@ -29,16 +31,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 ferrow::LoanRecord ThirtyYears() {
-    ferrow::LoanRecord loan;
-    loan.Title.Assign("Thirty years from 1990");
-    loan.Principal = ferrow::Money::FromUnits(100000);
-    loan.AnnualRate = 7.0f;
-    loan.TermMonths = 360;
-    loan.StartMonth = 1;
-    loan.StartYearIndex = 26;                                 // 1990
-    loan.MonthlyPayment = ferrow::Money::FromTicks(6653000);  // 665.30
-    loan.PrepayFileName.Assign("Det1.Dat");
-    return loan;
+    using namespace ferrow::testing;
+    return TestLoan("Thirty years from 1990")
+        .Principal(Units(100000))
+        .Rate(7.0f)
+        .Term(360)
+        .Starting(1, 1990)
+        .Payment(Cents(66530))
+        .DetailFile("Det1.Dat");
 }
 
 // A data directory of `records` loans, each the same 360-month loan under its own title, with
@@ -46,10 +46,7 @@ ferrow::LoanRecord ThirtyYears() {
 class DataDir {
   public:
     explicit DataDir(int records) {
-        std::string pattern = (fs::temp_directory_path() / "ferrowick-scale-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        std::ofstream data(path_ / "Ferrow.dat", std::ios::binary);
+        std::ofstream data(path() / "Ferrow.dat", std::ios::binary);
         ferrow::LoanRecord loan = ThirtyYears();
         std::string block;
         for (int i = 1; i <= records; ++i) {
@@ -62,21 +59,17 @@ class DataDir {
                 block.clear();
             }
         }
-        std::ofstream detail(path_ / "Det1.Dat", std::ios::binary);
+        std::ofstream detail(path() / "Det1.Dat", std::ios::binary);
         for (int n = 1; n <= 360; ++n) {
             detail << ' ' << n << ',' << (n % 6 == 0 ? "$250.00" : "$.00") << ','
                    << std::string(13, ' ') << "\r\n";
         }
     }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    std::string file() const { return (path_ / "Ferrow.dat").string(); }
+    const fs::path& path() const { return dir_.Path(); }
+    std::string file() const { return (path() / "Ferrow.dat").string(); }
 
   private:
-    fs::path path_;
+    ferrow::testing::TempDir dir_;
 };
 
 const DataDir& OneLoan() {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/temp_dir.h"
 #include "storage/database.h"
 #include "storage/loanrecord.h"
 #include "ui/appstate.h"
@@ -38,10 +39,8 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 100000;
 constexpr int kRuns = 15;
 
-fs::path MakeDataDir() {
-    std::string pattern = (fs::temp_directory_path() / "ferrowick-dirbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::ofstream data(fs::path(pattern) / "Ferrow.dat", std::ios::binary);
+void FillDataDir(const fs::path& dir) {
+    std::ofstream data(dir / "Ferrow.dat", std::ios::binary);
     ferrow::LoanRecord loan;
     loan.TermMonths = 360;
     for (int i = 1; i <= kRecords; ++i) {
@@ -50,7 +49,6 @@ fs::path MakeDataDir() {
         const auto bytes = ferrow::EncodeRecord(loan);
         data.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    return pattern;
 }
 
 // Milliseconds from before `open` to the end of the first full paint of the window it returns.
@@ -132,7 +130,9 @@ QWidget* ItemByItemList(ferrow::LoanDatabase& db) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const fs::path dir = MakeDataDir();
+    const ferrow::testing::TempDir scratch;
+    const fs::path& dir = scratch.Path();
+    FillDataDir(dir);
     {
         ferrow::ui::QtPlatform platform;
         ferrow::ui::AppState state(platform, dir);
@@ -176,7 +176,5 @@ int main(int argc, char** argv) {
         std::error_code ec;
         state.db.Working.Close(ec);
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return 0;
 }
