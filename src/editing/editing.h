@@ -130,7 +130,8 @@ struct DetailRow {
 
 // " 3- 1993": the month and the year, each with its leading blank.
 std::string PaymentDateText(int month, int year);
-// The dates of payments 1..DetailLineCount (the rows of the grid), a month apart from StartMonth of the start year.
+// The dates of payments 1..DetailLineCount (the grid's rows), a month apart from StartMonth
+// of the start year.
 std::vector<std::string> PaymentDates(const LoanRecord& loan);
 // "001" for payment 1.
 std::string PaymentNumberText(int payment);
