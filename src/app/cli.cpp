@@ -15,6 +15,7 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/filesystem.h"
 
 namespace ferrow::app {
 namespace {
@@ -158,21 +159,40 @@ void WriteText(std::ostream& out, const std::string& text) {
 
 // --- The data directory -------------------------------------------------------------------
 
-// The records of DIR/Ferrow.dat, or nullopt after a message. An absent Ferrow.dat is an empty
-// database, as for the desktop program.
-std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
-                                                   std::ostream& err) {
+// DIR as the user would look for it: absolute, without "." or "..".
+std::filesystem::path Where(const std::filesystem::path& dir) {
     std::error_code ec;
-    auto status = std::filesystem::status(dir, ec);
+    std::filesystem::path where = std::filesystem::weakly_canonical(dir, ec);
+    return ec ? dir : where;
+}
+
+// Whether DIR can be a data folder; when not, one line says why.
+bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
     if (!std::filesystem::exists(status)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return std::nullopt;
+        err << "ferrowick: the data folder " << dir << " does not exist\n";
+        return false;
     }
     if (!std::filesystem::is_directory(status)) {
-        err << "ferrowick: " << dir << " is not a directory\n";
+        err << "ferrowick: " << dir << " is not a folder\n";
+        return false;
+    }
+    return true;
+}
+
+// The records of DIR/Ferrow.dat, or nullopt after a message. A folder without Ferrow.dat is
+// most likely not the one the user meant, so it is said rather than shown as an empty list.
+std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& dir,
+                                                   std::ostream& err) {
+    if (!CheckDataDir(dir, err)) return std::nullopt;
+    FileSystem& fs = RealFileSystem();
+    std::error_code ec;
+    if (!fs.Exists(ResolveDataFile(fs, dir, kLoanDataFile))) {
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: there is no " << kLoanDataFile << " in it\n";
         return std::nullopt;
     }
-    auto records = ReadLoanDataFile(RealFileSystem(), dir, ec);
+    auto records = ReadLoanDataFile(fs, dir, ec);
     if (!records) {
         err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
             << '\n';
@@ -309,6 +329,10 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 
     auto records = LoadRecords(dir, err);
     if (!records) return kExitRefused;
+    if (records->empty()) {
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: its " << kLoanDataFile << " has no records\n";
+        return kExitRefused;
+    }
     if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
@@ -413,11 +437,7 @@ int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvi
         return kExitRefused;
     }
     // Said here in one line rather than as a failure to open the Working file later.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
-        return kExitRefused;
-    }
+    if (!CheckDataDir(dir, err)) return kExitRefused;
     return env.runDesktop(dir);
 }
 
