@@ -25,6 +25,8 @@ struct AppState {
     LoanDatabase db;
     // For whom the reports are produced; empty when none is set.
     std::string ownerName;
+    // The workspace and its printout in a monospaced face (Options, Fixed-width Workspace).
+    bool fixedWidthWorkspace = false;
 
     // Set by MainMenu while it exists; windows reach the workspace and the editor through them.
     MainMenu* mainMenu = nullptr;

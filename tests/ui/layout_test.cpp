@@ -36,7 +36,8 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"test",
          "&File",
          {"EditDir &Directory of Records", "EditDash1 -", "EditGoTo &Go To Specific Record",
-          "EditPurge &Purge All Loan Records", "EditD2 -", "ExitExit E&xit"}},
+          "EditPurge &Purge All Loan Records", "FileDash3 -", "FilePrint P&rint Workspace...",
+          "FileSaveAs Save Workspace &As...", "EditD2 -", "ExitExit E&xit"}},
         {"Details",
          "&Details",
          {"EditEdt &Edit Record", "DetailDash1 -", "FullDetail Show &Full Detail",
@@ -55,7 +56,10 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          "&Finance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
           "InterestRate Find &Interest Rate"}},
-        {"Options", "&Options", {"OptionsCalc &Calculator", "OptionsOwner Owner &Name..."}},
+        {"Options",
+         "&Options",
+         {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",
+          "OptionsFixedWidth Fi&xed-width Workspace"}},
         {"Help", "&Help", {"LoanHelp &Ferrowick Help", "helpdash -", "About &About..."}},
     };
     for (const MenuRow& row : expected) {

@@ -30,6 +30,7 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
 
     dirList_ = new QListWidget(this);
     dirList_->setObjectName("DirList");
+    dirList_->setAccessibleName("Active Loan Records");
     Place(dirList_, 600, 720, 2895, 2565);
     Colour(dirList_, Qt::white, Qt::black);
     dirList_->setFont(Font("Liberation Sans", 9));

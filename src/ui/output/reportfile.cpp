@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/keepplace.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -13,6 +14,7 @@ ReportFile::ReportFile(QWidget* parent) : QDialog(parent) {
     setObjectName("ReportFile");
     setWindowTitle("Save Disk File As...");
     setFixedSize(Px(4815), Px(2025));
+    KeepPlaceWhenReshown(this);
 
     auto* frame = new QGroupBox("Filename to Save:", this);
     frame->setObjectName("Frame1");
@@ -23,6 +25,7 @@ ReportFile::ReportFile(QWidget* parent) : QDialog(parent) {
     fileName_->setObjectName("FileName");
     Place(fileName_, 240, 420, 3855, 375);
     fileName_->setFont(Font("Courier", 10));
+    fileName_->setAccessibleName("Filename to Save");
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Command2");

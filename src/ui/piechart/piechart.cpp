@@ -72,11 +72,13 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     QFont titleFont = Font("MS Sans Serif", 12);
     titleFont.setStyleHint(QFont::SansSerif);
     title_->setFont(titleFont);
+    title_->setAccessibleName("Chart title");
 
     picture_ = QImage(Px(kPictureWidth), Px(kPictureHeight), QImage::Format_RGB32);
     picture_.fill(kPictureBackground);
     p_ = new PictureBox(picture_, this);
     p_->setObjectName("P");
+    p_->setAccessibleName("Pie chart");
     Place(p_, kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
 
     auto* copy = new QPushButton("Copy to Clipboard", this);
@@ -145,6 +147,10 @@ void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
             Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(row.text));
     }
     painter.end();
+    // What the picture shows, for those who cannot see it: the title and the legend.
+    QStringList legend{QString::fromStdString(chart.title)};
+    for (const PieLegendRow& row : drawing.legend) legend << QString::fromStdString(row.text);
+    p_->setAccessibleDescription(legend.join("; "));
     p_->update();
 }
 
