@@ -50,13 +50,12 @@ set(CPACK_PACKAGE_NAME ferrowick)
 set(CPACK_PACKAGE_VENDOR "The Ferrowick developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "loan database with payment, amortization and cost reports")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Ferrowick keeps a small database of mortgages and other instalment loans and\n"
-  "answers questions about them: the monthly payment, the remaining balance, a\n"
-  "yearly amortization schedule, the equity, the cost of a loan, what prepayments\n"
-  "save and a rate comparison table. Reports are plain text that can be edited,\n"
-  "printed or saved; the same reports are available from the command line.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION "\
+Ferrowick keeps a small database of mortgages and other instalment loans and
+answers questions about them: the monthly payment, the remaining balance, a
+yearly amortization schedule, the equity, the cost of a loan, what prepayments
+save and a rate comparison table. Reports are plain text that can be edited,
+printed or saved. The same reports are available from the command line.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
