@@ -242,14 +242,14 @@ void MainMenu::BuildMenus() {
             &MainMenu::PurgeAll);
     AddItem(file, "FileDash3", "-");
     QAction* print = AddItem(file, "FilePrint", "P&rint Workspace...");
-    print->setShortcut(QKeySequence::Print);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print, &QAction::triggered, this, &MainMenu::PrintWorkspace);
     QAction* saveAs = AddItem(file, "FileSaveAs", "Save Workspace &As...");
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(saveAs, &QAction::triggered, this, &MainMenu::SaveWorkspace);
     AddItem(file, "EditD2", "-");
     QAction* exitItem = AddItem(file, "ExitExit", "E&xit");
-    exitItem->setShortcut(QKeySequence::Quit);
+    exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exitItem, &QAction::triggered, this, &MainMenu::EndProgram);
 
     QMenu* details = bar->addMenu("&Details");
@@ -304,7 +304,7 @@ void MainMenu::BuildMenus() {
     QMenu* help = helpBar->addMenu("&Help");
     help->setObjectName("Help");
     QAction* manual = AddItem(help, "LoanHelp", "&Ferrowick Help");
-    manual->setShortcut(QKeySequence::HelpContents);
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
     // The item sits in a bar of its own; its key must work anywhere in the window.
     manual->setShortcutContext(Qt::WindowShortcut);
     addAction(manual);
@@ -608,6 +608,17 @@ void MainMenu::closeEvent(QCloseEvent* event) {
 void MainMenu::changeEvent(QEvent* event) {
     // The hint shows while the window is the active one.
     if (event->type() == QEvent::ActivationChange) selMsg_->setVisible(isActiveWindow());
+    // A window manager may maximise even a window of one size (a double click on the title
+    // bar); the controls would sit in a corner of grey, so it goes back to its size.
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            },
+            Qt::QueuedConnection);
+    }
     QMainWindow::changeEvent(event);
 }
 
