@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/amortize.h"
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 namespace {
 

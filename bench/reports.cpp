@@ -7,6 +7,7 @@
 #include "reports/piechart.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
+#include "storage/prepayments.h"
 
 namespace {
 

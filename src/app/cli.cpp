@@ -15,7 +15,10 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::app {
 namespace {

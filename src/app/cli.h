@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"  // CivilDate
+#include "text/textconv.h"  // CivilDate
 
 namespace ferrow::app {
 

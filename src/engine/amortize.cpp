@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 

@@ -1,3 +1,6 @@
+// Layer `engine`: the payment and the amortization. It uses `text`, the loan record of
+// `storage` and the C++ standard library only.
+//
 // Loan arithmetic shared by the editor, the short reports and the charts: the monthly payment
 // and the month-by-month amortization of a loan with its individual prepayments.
 #pragma once
@@ -5,7 +8,7 @@
 #include <cstdint>
 
 #include "storage/loanrecord.h"
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace ferrow {
 

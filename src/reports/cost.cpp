@@ -2,7 +2,7 @@
 // differences are exact, so the cost is the figure a bank statement shows to the cent.
 #include <string>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "reports/reports.h"
 
 namespace ferrow {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "engine/amortize.h"
-#include "engine/textfields.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

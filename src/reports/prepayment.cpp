@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 

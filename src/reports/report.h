@@ -1,3 +1,6 @@
+// Layer `reports`: one builder per report, pure functions shared by the desktop program and
+// the command line. It uses `text`, `storage` and `engine`, and the C++ standard library only.
+//
 // What every report builder takes and gives. A builder is a pure function: from the active loan,
 // its prepayments, the texts typed into the report's dialog, the report date, the owner name and
 // the workspace text before the command, to the workspace text after it and the messages the
@@ -7,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"
-#include "storage/database.h"  // PrepaymentLoad
+#include "text/textconv.h"
+#include "storage/prepayments.h"
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 

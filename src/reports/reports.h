@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "reports/report.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 

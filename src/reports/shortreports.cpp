@@ -5,8 +5,9 @@
 #include <string>
 
 #include "engine/amortize.h"
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

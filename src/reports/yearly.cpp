@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

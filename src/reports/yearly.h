@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reports/report.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 

@@ -9,9 +9,15 @@
 #include <limits>
 #include <vector>
 
-#include "engine/textfields.h"
-#include "reports/textconv.h"
+#include "text/textfields.h"
+#include "text/textconv.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
+#include "storage/diskerror.h"
 #include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+#include "storage/prepayments.h"
+#include "storage/recordfile.h"
 
 namespace ferrow {
 

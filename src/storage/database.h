@@ -1,3 +1,6 @@
+// Layer `storage`: the loan record and its codec, the data files, the FileSystem seam, disk
+// errors and the database operations. It uses `text` and the C++ standard library only.
+//
 // The loan database of one run: the shared counters, the open Working file, the record buffer
 // CurrentLoan and the Prepayments table, and the operations on the data files. The data
 // directory holds Ferrow.dat (the Loan data file), Ferrow.tmp (the Working file of a run),
@@ -6,55 +9,18 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "storage/recordfile.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 
-struct DetailLine;  // below
-class FileSystem;  // storage/filesystem.h: the seam every file operation goes through
+struct DetailLine;  // storage/detailfile.h
+class FileSystem;   // storage/filesystem.h: the seam every file operation goes through
 FileSystem& RealFileSystem();
-
-inline constexpr const char* kLoanDataFile = "Ferrow.dat";
-inline constexpr const char* kWorkingFile = "Ferrow.tmp";
-inline constexpr const char* kPointerFile = "Qfen.Ptr";
-
-// A random-access file of 104-byte Loan records, open for reading and writing.
-class RecordFile {
-public:
-    RecordFile() = default;
-    RecordFile(FileSystem& fs, int fd, std::filesystem::path path) : fs_(&fs), fd_(fd), path_(std::move(path)) {}
-    RecordFile(RecordFile&& other) noexcept;
-    RecordFile& operator=(RecordFile&& other) noexcept;
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
-    ~RecordFile();
-
-    bool IsOpen() const { return fd_ >= 0; }
-    const std::filesystem::path& Path() const { return path_; }
-    // Whole records in the file (length / 104, a partial tail ignored).
-    std::int32_t RecordCount(std::error_code& ec) const;
-    // Record n counts from 1; writing at count + 1 appends.
-    bool Read(std::int32_t n, LoanRecord& record, std::error_code& ec) const;
-    bool Write(std::int32_t n, const LoanRecord& record, std::error_code& ec);
-    bool Sync(std::error_code& ec);
-    bool Close(std::error_code& ec);
-    // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
-    // copies move large blocks instead of one record per call.
-    bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
-    bool WriteRecords(std::int32_t first, std::int32_t count, const char* data, std::error_code& ec);
-
-private:
-    FileSystem* fs_ = nullptr;
-    int fd_ = -1;
-    std::filesystem::path path_;
-};
 
 struct LoanDatabase {
     std::filesystem::path Dir = ".";
@@ -73,43 +39,6 @@ struct LoanDatabase {
     bool KeepDataFile = false;
 };
 
-// --- Names in the data directory ---------------------------------------------------------
-
-// The file meant by `name` in `dir`: an existing file whose name matches without regard to
-// letter case (FERROW.DAT for Ferrow.dat), else dir / name as spelt.
-std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                      std::string_view name);
-// A name read from a data file is outside input: only a plain, non-empty file name without
-// slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
-bool IsPlainFileName(std::string_view name);
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and the temporary files they are written through, in any
-// letter case: a damaged record naming one of them as its detail file must not overwrite or
-// delete it.
-bool IsOwnFileName(std::string_view name);
-
-// --- Disk errors -----------------------------------------------------------------------------
-
-enum class DiskErrorKind {
-    DeviceUnavailable,
-    DiskNotReady,
-    DeviceIoError,
-    DiskFull,
-    BadFileName,
-    PathNotFound,
-    BadFileMode,
-    FileAlreadyOpen,
-    InputPastEnd,
-    Other,
-};
-enum class DiskErrorResult { Retry, GiveUp, PassOn };
-
-DiskErrorKind ClassifyDiskError(const std::error_code& ec);
-// Asks the user in a box titled "Disk Error"; an error that will not go away can always be
-// given up (a box that would only have OK offers Retry and Cancel).
-DiskErrorResult DiskErrorPrompt(Prompter& prompter, const std::error_code& ec);
-
-// --- The database operations -------------------------------------------------------------
-
 // LastDetailNo from Qfen.Ptr; a missing or unreadable file gives 0 and is written anew.
 void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
 // Writes LastDetailNo to Qfen.Ptr (through a temporary file and a rename); on failure shows
@@ -127,30 +56,12 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to);
 
-// File modes of OpenNumberedFile. Only random access with 104-byte records is used (text
-// files go through their own routines), so every other mode or length gives no handle.
-inline constexpr int kModeWriteText = 1, kModeReadText = 2, kModeAppendText = 3, kModeRandom = 4,
-                     kModeBinary = 5;
-// Opens `path` for random access (created empty when missing); a failure goes to
-// DiskErrorPrompt, whose retry repeats the open at most kDiskRetryLimit times. A closed
-// RecordFile when nothing was opened.
-RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
-                            int mode, int recordLength);
-// How often one failing step is tried again before it is given up, whatever the answers.
-inline constexpr int kDiskRetryLimit = 10;
-
 // Record n of the Working file into CurrentLoan, or CurrentLoan as record n (RecordCount + 1
 // appends; SerialNo becomes n). Failures go to DiskErrorPrompt. RecordCount and LoadedRecNo
 // are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 
-struct PrepaymentLoad {
-    PrepaymentTable table;
-    std::optional<Message> message;  // "File <name> can not be found?? " when it failed
-};
-// Reads the detail file of `loan` (payments 1..min(term, 360)) without touching any state.
-PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
 // Fills db.Prepayments for CurrentLoan and shows the message when the file failed.
 void LoadPrepayments(LoanDatabase& db, Prompter& prompter);
 
@@ -173,36 +84,5 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // file of the data directory, opens an empty database and resets LastDetailNo. True when the
 // data was purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
-
-// --- Prepayment detail files ---------------------------------------------------------------
-
-// One line of a detail file, as three raw fields (blanks around each field removed).
-struct DetailLine {
-    std::string number;
-    std::string amount;
-    std::string comment;
-    friend bool operator==(const DetailLine&, const DetailLine&) = default;
-};
-
-// Reads a detail file as a stream of fields, three per line: a field ends at a comma or at the
-// end of a line; a field in double quotes may hold commas and doubled quotes. Lines end with
-// CR LF or LF; the last may have none. Reads at most `maxLines` lines. Texts are converted from
-// Windows-1252 to UTF-8. nullopt with `ec` set when the file cannot be read.
-std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs, const std::filesystem::path& path,
-                                                     std::size_t maxLines, std::error_code& ec);
-// One line as written: " n,amount,comment" and CR LF. The amount is written without thousands
-// commas ("$1500.00") and a comment holding a comma or a double quote is quoted, so every line
-// reads back as written.
-std::string FormatDetailLine(int number, std::string_view amount, std::string_view comment);
-// Writes the lines (Windows-1252) through a temporary file renamed over `path`.
-bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const std::vector<DetailLine>& lines,
-                     std::error_code& ec);
-
-// --- Read-only access for the command line ------------------------------------------------
-
-// Every whole record of Ferrow.dat in `dir`, without creating or changing any file. nullopt
-// with `ec` set when the file cannot be read; an absent file gives no records.
-std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                                         std::error_code& ec);
 
 }  // namespace ferrow

@@ -2,9 +2,11 @@
 // written. Files hold Windows-1252; the fields in memory are UTF-8.
 #include <algorithm>
 
-#include "reports/textconv.h"
-#include "storage/cp1252.h"
+#include "text/textconv.h"
+#include "text/cp1252.h"
+#include "storage/detailfile.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {

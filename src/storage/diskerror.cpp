@@ -2,7 +2,7 @@
 // answer becomes retry, give up or pass on.
 #include <cerrno>
 
-#include "storage/database.h"
+#include "storage/diskerror.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {

@@ -90,6 +90,9 @@ class PosixFileSystem : public FileSystem {
     bool Exists(const std::filesystem::path& path) override;
 };
 
+// The operating system's file system, shared by every caller that has no other.
+FileSystem& RealFileSystem();
+
 // The temporary name ReplaceFile writes to before the rename.
 std::filesystem::path TemporaryFor(const std::filesystem::path& path);
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "storage/cp1252.h"
+#include "text/cp1252.h"
 
 namespace ferrow {
 

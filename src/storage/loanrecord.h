@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace ferrow {
 

@@ -1,6 +1,6 @@
 // The editing rules on real files: fields to record and back, the editor's store (update and
 // append), deleting records, and the detail grid read from and written to detail files.
-#include "storage/editing.h"
+#include "editing/editing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "scripted_prompter.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
+#include "storage/datafiles.h"
 
 namespace ferrow {
 namespace {

@@ -26,8 +26,10 @@
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
 #include "storage/database.h"
-#include "storage/editing.h"
+#include "editing/editing.h"
 #include "storage/filesystem.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
 
 namespace ferrow::testing {
 namespace {

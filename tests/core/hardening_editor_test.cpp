@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "storage/editing.h"
+#include "editing/editing.h"
 #include "storage/loanrecord.h"
 
 namespace ferrow {

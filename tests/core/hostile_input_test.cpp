@@ -22,15 +22,18 @@
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
 #include "engine/amortize.h"
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
 #include "reports/piechart.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
-#include "storage/cp1252.h"
+#include "text/cp1252.h"
 #include "storage/database.h"
-#include "storage/editing.h"
+#include "editing/editing.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::testing {
 namespace {

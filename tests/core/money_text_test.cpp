@@ -3,11 +3,11 @@
 
 #include <limits>
 
-#include "reports/decimal.h"
-#include "storage/cp1252.h"
+#include "text/decimal.h"
+#include "text/cp1252.h"
 #include "storage/loanrecord.h"
-#include "storage/money.h"
-#include "reports/textconv.h"
+#include "text/money.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 namespace {

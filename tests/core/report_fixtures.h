@@ -8,6 +8,7 @@
 #include "report_check.h"
 #include "reports/report.h"
 #include "storage/loanrecord.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::testing {
 

@@ -10,6 +10,7 @@
 #include "core/report_check.h"
 #include "report_fixtures.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

@@ -4,6 +4,7 @@
 #include "report_check.h"
 #include "report_fixtures.h"
 #include "reports/reports.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

@@ -5,6 +5,7 @@
 #include "report_check.h"
 #include "report_fixtures.h"
 #include "reports/yearly.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

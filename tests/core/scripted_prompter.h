@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow::testing {
 

@@ -9,6 +9,10 @@
 #include "storage/database.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
+#include "storage/datafiles.h"
+#include "storage/diskerror.h"
+#include "storage/recordfile.h"
+#include "storage/loandatafile.h"
 
 namespace ferrow {
 namespace {

@@ -4,14 +4,17 @@
 
 #include <cerrno>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "faulty_filesystem.h"
 #include "report_check.h"
-#include "reports/textconv.h"
+#include "text/textconv.h"
 #include "scripted_prompter.h"
 #include "storage/database.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow {
 namespace {

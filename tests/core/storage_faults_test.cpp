@@ -10,6 +10,7 @@
 #include "storage/database.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
+#include "storage/datafiles.h"
 
 namespace ferrow {
 namespace {

@@ -1,9 +1,9 @@
 // Masks, number to text, the numeric value of a text and the report date.
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

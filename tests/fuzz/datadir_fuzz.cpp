@@ -28,8 +28,10 @@
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
-#include "storage/editing.h"
+#include "editing/editing.h"
 #include "storage/filesystem.h"
+#include "storage/datafiles.h"
+#include "storage/prepayments.h"
 
 namespace {
 

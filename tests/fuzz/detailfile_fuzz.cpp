@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
-#include "reports/textconv.h"
+#include "text/textconv.h"
 #include "storage/database.h"
 #include "storage/filesystem.h"
+#include "storage/detailfile.h"
 
 namespace {
 

@@ -10,14 +10,16 @@
 
 #include "core/scripted_prompter.h"
 #include "engine/amortize.h"
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
 #include "reports/piechart.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
-#include "storage/editing.h"
+#include "editing/editing.h"
 #include "storage/loanrecord.h"
+#include "storage/detailfile.h"
+#include "storage/prepayments.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/textfields.h"
+#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
-#include "reports/textconv.h"
-#include "storage/cp1252.h"
+#include "text/textconv.h"
+#include "text/cp1252.h"
 #include "storage/loanrecord.h"
-#include "storage/money.h"
+#include "text/money.h"
 
 namespace {
 

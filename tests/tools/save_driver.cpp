@@ -12,7 +12,7 @@
 #include <string>
 
 #include "storage/database.h"
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "storage/filesystem.h"
 #include "ui/reports/reportcommands.h"
 #include "ui_fixture.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::ui::testing {
 

@@ -12,6 +12,7 @@
 #include "reports/reports.h"
 #include "reports/yearly.h"
 #include "ui/piechart/piechart.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::ui::testing {
 namespace {

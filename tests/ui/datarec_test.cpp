@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
+#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 namespace {

@@ -9,7 +9,10 @@
 
 #include "commands_fixture.h"
 #include "reports/reports.h"
-#include "reports/textconv.h"
+#include "text/textconv.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::ui::testing {
 namespace {

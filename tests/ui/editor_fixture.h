@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "reports/textconv.h"
-#include "storage/editing.h"
+#include "text/textconv.h"
+#include "editing/editing.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
+#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 

@@ -22,6 +22,7 @@
 #include "storage/loanrecord.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
+#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 

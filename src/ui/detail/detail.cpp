@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "storage/editing.h"
+#include "editing/editing.h"
 #include "ui/appstate.h"
 #include "ui/twips.h"
 

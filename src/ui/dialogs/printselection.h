@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "reports/textconv.h"  // CivilDate
+#include "text/textconv.h"  // CivilDate
 #include "reports/yearly.h"    // YearlySelection
 
 class QLabel;

@@ -9,6 +9,7 @@
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
 #include "ui/twips.h"
+#include "storage/diskerror.h"
 
 namespace ferrow::ui {
 

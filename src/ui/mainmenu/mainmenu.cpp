@@ -22,7 +22,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "reports/textconv.h"
+#include "text/textconv.h"
 #include "storage/database.h"
 #include "ui/about/aboutform.h"
 #include "ui/appstate.h"

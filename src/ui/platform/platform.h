@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/textconv.h"  // CivilDate
-#include "storage/prompter.h"
+#include "text/textconv.h"  // CivilDate
+#include "text/prompter.h"
 
 class QImage;
 class QWidget;

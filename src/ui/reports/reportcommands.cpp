@@ -21,6 +21,7 @@
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
+#include "storage/prepayments.h"
 #include "ui/workspaceface.h"
 
 namespace ferrow::ui {

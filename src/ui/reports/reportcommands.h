@@ -11,6 +11,7 @@
 
 #include "reports/piechart.h"
 #include "reports/report.h"
+#include "storage/prepayments.h"
 
 namespace ferrow::ui {
 

@@ -1,3 +1,7 @@
+// Layer `text`, the ground floor: numbers (Decimal, Money), Windows-1252, masks, number to
+// text, the numeric value of a text and messages as values. It includes nothing of the project
+// and only the C++ standard library.
+//
 // The text conventions every report, dialog and file of the program shares: line ends, the
 // separator line, number masks, number to text without a mask, the numeric value of a text
 // and the report date.
@@ -7,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/decimal.h"
-#include "storage/money.h"
+#include "text/decimal.h"
+#include "text/money.h"
 
 namespace ferrow {
 

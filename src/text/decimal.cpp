@@ -1,4 +1,4 @@
-#include "reports/decimal.h"
+#include "text/decimal.h"
 
 #include <charconv>  // std::to_chars, std::from_chars
 #include <cmath>

@@ -1,6 +1,6 @@
 // The record editor's and the prepayment detail editor's rules: fields to record and back,
 // the editor's store, append and delete, and the detail grid's reading and writing.
-#include "storage/editing.h"
+#include "editing/editing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,10 @@
 #include <system_error>
 
 #include "engine/amortize.h"
-#include "engine/textfields.h"
-#include "reports/textconv.h"
+#include "text/textfields.h"
+#include "text/textconv.h"
+#include "storage/datafiles.h"
+#include "storage/detailfile.h"
 
 namespace ferrow {
 

@@ -1,6 +1,6 @@
-#include "engine/textfields.h"
+#include "text/textfields.h"
 
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 

@@ -1,4 +1,4 @@
-#include "reports/textconv.h"
+#include "text/textconv.h"
 
 #include <cmath>
 #include <cstdio>

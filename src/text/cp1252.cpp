@@ -1,4 +1,4 @@
-#include "storage/cp1252.h"
+#include "text/cp1252.h"
 
 #include <cstdint>
 

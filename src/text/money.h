@@ -5,7 +5,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "reports/decimal.h"
+#include "text/decimal.h"
 
 namespace ferrow {
 

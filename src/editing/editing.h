@@ -1,3 +1,6 @@
+// Layer `editing`: the editors' rules. It uses `text`, `storage` and `engine`, and the C++
+// standard library only; the windows of `ui` call it.
+//
 // The rules behind the two editing windows, kept out of the widgets: how a Loan record becomes
 // the record editor's fields and back, how the editor stores, appends and deletes records, and
 // how the prepayment detail grid is filled from a detail file and written back to it.
@@ -12,7 +15,7 @@
 
 #include "storage/database.h"
 #include "storage/loanrecord.h"
-#include "storage/prompter.h"
+#include "text/prompter.h"
 
 namespace ferrow {
 

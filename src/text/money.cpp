@@ -1,4 +1,4 @@
-#include "storage/money.h"
+#include "text/money.h"
 
 #include <charconv>  // std::to_chars
 #include <cmath>
