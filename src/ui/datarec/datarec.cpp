@@ -210,6 +210,9 @@ void DataRec::BuildControls() {
 
     // Names for screen readers where the caption beside a control says too little.
     term_->setAccessibleName("Term in months");
+    // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
+    monthBox_->setAccessibleName("Month the loan starts");
+    yearBox_->setAccessibleName("Year the loan starts");
     paymentAmount_->setAccessibleDescription("Computed when the record is stored");
     hScroller_->setAccessibleName("Record");
     hScroller_->setAccessibleDescription("Steps through the loan records");

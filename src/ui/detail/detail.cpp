@@ -69,6 +69,7 @@ void Detail::BuildControls() {
 
     dateBox_ = new QComboBox(this);
     dateBox_->setObjectName("DateBox");
+    dateBox_->setAccessibleName("Payment Date");
     dateBox_->setMaxVisibleItems(12);
     amount_ = new QLineEdit(this);
     amount_->setObjectName("Amount");
