@@ -192,7 +192,8 @@ std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& 
     FileSystem& fs = RealFileSystem();
     std::error_code ec;
     if (!fs.Exists(ResolveDataFile(fs, dir, kLoanDataFile))) {
-        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: there is no " << kLoanDataFile << " in it\n";
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: there is no "
+            << kLoanDataFile << " in it\n";
         return std::nullopt;
     }
     auto records = ReadLoanDataFile(fs, dir, ec);
@@ -333,7 +334,8 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     auto records = LoadRecords(dir, err);
     if (!records) return kExitRefused;
     if (records->empty()) {
-        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: its " << kLoanDataFile << " has no records\n";
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: its "
+            << kLoanDataFile << " has no records\n";
         return kExitRefused;
     }
     if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {

@@ -133,10 +133,9 @@ TEST(ReportDate, OnlyDaysTheMonthHas) {
         bool valid;
     };
     const Row rows[] = {
-        {"02-31-2024", false}, {"02-30-2024", false}, {"02-29-2024", true},
-        {"02-29-2023", false}, {"02-29-1900", false}, {"02-29-2000", true},
-        {"04-31-1996", false}, {"04-30-1996", true},  {"12-31-1996", true},
-        {"01-32-1996", false}, {"00-10-1996", false}, {"06-00-1996", false},
+        {"02-31-2024", false}, {"02-30-2024", false}, {"02-29-2024", true},  {"02-29-2023", false},
+        {"02-29-1900", false}, {"02-29-2000", true},  {"04-31-1996", false}, {"04-30-1996", true},
+        {"12-31-1996", true},  {"01-32-1996", false}, {"00-10-1996", false}, {"06-00-1996", false},
     };
     for (const Row& row : rows) {
         CivilDate d;

@@ -94,11 +94,11 @@ TEST(AccessibilityUnderXvfb, EveryFocusableControlReadsWithANameAndCaptionsAreEx
     WriteBytes(work / "drive.sh", kDriver);
     WriteBytes(work / "reader.py", kReader);
 
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' "
-                                "dbus-run-session -- sh '" +
-                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
-                                work.Path().string() + "' > '" + (work / "driver.log").string() +
-                                "' 2>&1";
+    const std::string command =
+        "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' "
+        "dbus-run-session -- sh '" +
+        (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" + work.Path().string() +
+        "' > '" + (work / "driver.log").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string readings = "main window:\n" + ReadBytes(work / "main.txt") +
                                  "record editor:\n" + ReadBytes(work / "editor.txt");

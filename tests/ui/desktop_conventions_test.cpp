@@ -87,8 +87,8 @@ TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {
     });
     Trigger("FileSaveAs");
     EXPECT_EQ(ReadBytes(dir / "saved.txt"), "line 1\r\nline 2\r\n");
-    EXPECT_EQ(platform.MessageTexts(), (std::vector<std::string>{kClipboardMessage.text,
-                                                                 "saved.txt  has been created!"}));
+    EXPECT_EQ(platform.MessageTexts(),
+              (std::vector<std::string>{kClipboardMessage.text, "saved.txt  has been created!"}));
     EXPECT_EQ(platform.modalShown, (std::vector<std::string>{"Welcome", "ReportFile"}))
         << "the output dialog itself is not shown";
 }
@@ -192,8 +192,8 @@ TEST_F(Conventions, TitleBoxShowsAllTwentyFiveCharacters) {
     auto* title = Control<QLineEdit>("ActiveTitle");
     QStyleOptionFrame option;
     option.initFrom(title);
-    option.lineWidth = title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
-                                         : 0;
+    option.lineWidth =
+        title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
     const QRect contents =
         title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
     const int textRoom = contents.width() - 2 * 2;  // QLineEdit's own margin of two pixels

@@ -14,13 +14,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTextBrowser>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ui/platform/qtplatform.h"
 #include "ui_fixture.h"
@@ -183,13 +183,10 @@ TEST_P(BoxPlacement, BoxOpensOverTheWindowThatAsked) {
 INSTANTIATE_TEST_SUITE_P(
     QtPlatformTest, BoxPlacement,
     // Places on the offscreen platform's 800 by 600 screen, far from its centre (400, 300).
-    ::testing::Values(AskerRow{"MainWindowAlone", {380, 280, 400, 300}, {}, false, false},
-                      AskerRow{"ModalDialog", {20, 20, 400, 300}, {440, 360, 340, 220}, true, true},
-                      AskerRow{"ModelessWindowShownLast",
-                               {20, 20, 400, 300},
-                               {440, 360, 340, 220},
-                               false,
-                               true}),
+    ::testing::Values(
+        AskerRow{"MainWindowAlone", {380, 280, 400, 300}, {}, false, false},
+        AskerRow{"ModalDialog", {20, 20, 400, 300}, {440, 360, 340, 220}, true, true},
+        AskerRow{"ModelessWindowShownLast", {20, 20, 400, 300}, {440, 360, 340, 220}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPlatformTest, PrintJobIsPreviewedPageByPage) {
@@ -215,8 +212,9 @@ TEST(QtPlatformTest, PrintJobIsPreviewedPageByPage) {
 }
 
 TEST(QtPlatformTest, LongTextRunsOnToMorePages) {
-    std::vector<QtPlatform::PrintItem> job{{QtPlatform::PrintItem::Kind::Font, "Liberation Mono", 12},
-                                           {QtPlatform::PrintItem::Kind::Text, {}, 0}};
+    std::vector<QtPlatform::PrintItem> job{
+        {QtPlatform::PrintItem::Kind::Font, "Liberation Mono", 12},
+        {QtPlatform::PrintItem::Kind::Text, {}, 0}};
     for (int i = 0; i < 200; ++i) job[1].text += QString("line %1\r\n").arg(i);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

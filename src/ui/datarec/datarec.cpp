@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "text/textconv.h"
 #include "editing/editing.h"
+#include "text/textconv.h"
 #include "ui/appstate.h"
 #include "ui/detail/detail.h"
 #include "ui/icons.h"

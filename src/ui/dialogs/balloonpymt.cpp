@@ -17,8 +17,8 @@ BalloonPymt::BalloonPymt(Platform& platform, QWidget* parent)
         720, 120, 4215, 375);
     numPymts_ = MakeBox(this, "NumPymts", Qt::white, 2280, 720, 615, 285);
     label1->setBuddy(numPymts_);
-    QLabel* label2 =
-        MakeLabel(this, "Label2", "What is the Final Balloon Payment Amount ?", 720, 1200, 4215, 255);
+    QLabel* label2 = MakeLabel(this, "Label2", "What is the Final Balloon Payment Amount ?", 720,
+                               1200, 4215, 255);
     balloonAmount_ = MakeBox(this, "BalloonAmount", Qt::white, 1920, 1560, 1455, 285);
     label2->setBuddy(balloonAmount_);
     MakeLabel(this, "Label3",

@@ -15,8 +15,9 @@ Equity::Equity(Platform& platform, QWidget* parent) : QDialog(parent), platform_
         MakeLabel(this, "Label1", "How many Payments have you already made ?", 720, 360, 4215, 255);
     pymts_ = MakeBox(this, "pymts", kLightYellow, 2400, 720, 615, 285);
     label1->setBuddy(pymts_);
-    QLabel* label2 = MakeLabel(this, "Label2", "What is your Estimated value of the Loan Property ?",
-                               720, 1200, 4815, 375);
+    QLabel* label2 =
+        MakeLabel(this, "Label2", "What is your Estimated value of the Loan Property ?", 720, 1200,
+                  4815, 375);
     value_ = MakeBox(this, "value", kLightYellow, 2160, 1560, 1335, 285);
     label2->setBuddy(value_);
     auto* ok = MakeButton(this, "Command1", "OK", 2280, 2280, 1095, 375);

@@ -2,15 +2,15 @@
 // it; the text box shows plain line feeds, so texts are converted where they enter and leave it.
 #include "ui/mainmenu/mainmenu.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeySequence>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,8 +22,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "text/textconv.h"
 #include "storage/database.h"
+#include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
@@ -77,8 +77,8 @@ QFont FittingFont(const QLineEdit* box, QFont face, double points, int character
     QLineEdit probe;
     probe.resize(box->size());
     // QLineEdit keeps about two pixels of margin inside its frame on each side.
-    const int room = probe.contentsRect().width() - 2 * 2 - 2 * probe.style()->pixelMetric(
-                                                                   QStyle::PM_DefaultFrameWidth);
+    const int room = probe.contentsRect().width() - 2 * 2 -
+                     2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     for (; points > 4; points -= 0.5) {
         face.setPointSizeF(points);
         if (QFontMetricsF(face).horizontalAdvance(QString(characters, 'W')) <= room) break;

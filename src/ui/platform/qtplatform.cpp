@@ -10,17 +10,17 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QFileDialog>
-#include <QMainWindow>
-#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -327,8 +327,8 @@ void QtPlatform::PreviewJob() {
         QAction* pdf = bar->addAction("Save as PDF...");
         pdf->setObjectName("SaveAsPdf");
         QObject::connect(pdf, &QAction::triggered, &preview, [&preview, &job] {
-            const QString name = QFileDialog::getSaveFileName(&preview, "Save as PDF",
-                                                              "report.pdf", "PDF files (*.pdf)");
+            const QString name = QFileDialog::getSaveFileName(&preview, "Save as PDF", "report.pdf",
+                                                              "PDF files (*.pdf)");
             if (name.isEmpty()) return;
             QPrinter pdfWriter(QPrinter::HighResolution);
             pdfWriter.setOutputFormat(QPrinter::PdfFormat);

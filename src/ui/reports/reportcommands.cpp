@@ -13,6 +13,7 @@
 
 #include "reports/reports.h"
 #include "reports/yearly.h"
+#include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/balloonpymt.h"
 #include "ui/dialogs/equity.h"
@@ -21,7 +22,6 @@
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
-#include "storage/prepayments.h"
 #include "ui/workspaceface.h"
 
 namespace ferrow::ui {
