@@ -36,7 +36,9 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"test",
          "&File",
          {"EditDir &Directory of Records", "EditDash1 -", "EditGoTo &Go To Specific Record",
-          "EditPurge &Purge All Loan Records", "FileDash3 -", "FilePrint P&rint Workspace...",
+          "EditPurge &Purge All Loan Records", "FileExportDash -",
+          "FileExportSchedule Export &Schedule as CSV...",
+          "FileExportLoans Export &Loans as CSV...", "FileDash3 -", "FilePrint P&rint Workspace...",
           "FileSaveAs Save Workspace &As...", "EditD2 -", "ExitExit E&xit"}},
         {"Details",
          "&Details",
@@ -55,7 +57,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"Finance",
          "&Finance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
-          "InterestRate Find &Interest Rate"}},
+          "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver..."}},
         {"Options",
          "&Options",
          {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",
@@ -81,8 +83,9 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
 
 TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {
     Open({"One"});
-    for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "ExitExit", "EditEdt",
-                             "GraphOptions", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
+    for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "FileExportSchedule",
+                             "FileExportLoans", "ExitExit", "EditEdt", "GraphOptions",
+                             "LoanSolver", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
         ASSERT_NE(menu->action(name), nullptr) << name;
         EXPECT_TRUE(menu->action(name)->isEnabled()) << name;
     }

@@ -29,6 +29,7 @@
 #include "ui/datarec/datarec.h"
 #include "ui/dirform/dirform.h"
 #include "ui/exitform/exitform.h"
+#include "ui/export/exportcommands.h"
 #include "ui/icons.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
@@ -99,6 +100,7 @@ constexpr const char* kReportItems[] = {
     "ReportsYearly", "Yearly_Summary",    "ReportsCost",  "ReportsEquity",
     "ReportsRate",   "ReportsPrePayment", "GCost",        "GEstValue",
     "GPrepayment",   "FutureValue",       "PresentValue", "InterestRate",
+    "LoanSolver",
 };
 
 }  // namespace
@@ -122,6 +124,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(dataRec_, &DataRec::closed, this, [this] { buffer_->setFocus(); });
     move(Px(405), Px(975));
     ReportCommands::Install(*this, state_);
+    ExportCommands::Install(*this, state_);
 }
 
 MainMenu::~MainMenu() {
@@ -240,6 +243,9 @@ void MainMenu::BuildMenus() {
             &MainMenu::GoToRecord);
     connect(AddItem(file, "EditPurge", "&Purge All Loan Records"), &QAction::triggered, this,
             &MainMenu::PurgeAll);
+    AddItem(file, "FileExportDash", "-");
+    AddItem(file, "FileExportSchedule", "Export &Schedule as CSV...");
+    AddItem(file, "FileExportLoans", "Export &Loans as CSV...");
     AddItem(file, "FileDash3", "-");
     QAction* print = AddItem(file, "FilePrint", "P&rint Workspace...");
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -284,6 +290,8 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "FutureValue", "Find &Future Value");
     AddItem(finance, "PresentValue", "Find &Present Value");
     AddItem(finance, "InterestRate", "Find &Interest Rate");
+    AddItem(finance, "FinanceDash1", "-");
+    AddItem(finance, "LoanSolver", "Loan &Solver...");
 
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");

@@ -357,6 +357,16 @@ void QtPlatform::StartCalculator() {
         "No desktop calculator could be started. Tried: " + tried.join(", ").toStdString() + "."));
 }
 
+std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
+                                                    const std::string& suggested,
+                                                    const std::string& filter) {
+    const QString name = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QString::fromStdString(title),
+        QString::fromStdString(suggested), QString::fromStdString(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name.toStdString();
+}
+
 void QtPlatform::OpenManual() {
     const std::optional<QString> manual = FindManual();
     if (!manual) {

@@ -19,6 +19,7 @@
 #include "ui/dialogs/equity.h"
 #include "ui/dialogs/printselection.h"
 #include "ui/dialogs/remainingbalance.h"
+#include "ui/loansolver/loansolver.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
@@ -95,6 +96,7 @@ ReportCommands* ReportCommands::Install(MainMenu& mainMenu, AppState& state) {
         {"FutureValue", &ReportCommands::FindFutureValue},
         {"PresentValue", &ReportCommands::FindPresentValue},
         {"InterestRate", &ReportCommands::FindInterestRate},
+        {"LoanSolver", &ReportCommands::OpenLoanSolver},
     };
     for (const auto& entry : kItems) {
         QAction* action = mainMenu.action(entry.item);
@@ -330,6 +332,13 @@ void ReportCommands::FindPresentValue() {
 
 void ReportCommands::FindInterestRate() {
     OpenCalculator(state_, mainMenu_, "Interest Rate", {Row::FutureValue, Row::InterestRate});
+    FocusMainWindow();
+}
+
+// The solver keeps its boxes only while it is open, like the calculator.
+void ReportCommands::OpenLoanSolver() {
+    LoanSolver window(state_, mainMenu_);
+    state_.platform.RunModal(window);
     FocusMainWindow();
 }
 
