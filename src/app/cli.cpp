@@ -504,12 +504,13 @@ int RunDesktopCommand(const ParsedArgs& parsed, std::ostream& err, const CliEnvi
     NoPositional(parsed, "ferrowick");
     RequireOnly(parsed, {"--dir"}, "the desktop program");
     const std::filesystem::path dir = DataDir(parsed);
+    // Said here in one line rather than as a failure to open the Working file later, and in
+    // any build: the folder is wrong whether or not the desktop program is there.
+    if (!CheckDataDir(dir, err)) return kExitRefused;
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
     }
-    // Said here in one line rather than as a failure to open the Working file later.
-    if (!CheckDataDir(dir, err)) return kExitRefused;
     return env.runDesktop(dir);
 }
 
