@@ -3,9 +3,12 @@
 // file and the detail files are read as they are, and no Working or Pointer file is created.
 #include "app/cli.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <new>  // std::bad_alloc
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -193,6 +196,12 @@ std::filesystem::path Where(const std::filesystem::path& dir) {
 bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
     std::error_code ec;
     const auto status = std::filesystem::status(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        // A folder on the way that may not be searched is not a missing one.
+        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
+            << '\n';
+        return false;
+    }
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data folder " << dir << " does not exist\n";
         return false;
@@ -211,7 +220,18 @@ std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& 
     if (!CheckDataDir(dir, err)) return std::nullopt;
     FileSystem& fs = RealFileSystem();
     std::error_code ec;
-    if (!fs.Exists(ResolveDataFile(fs, dir, kLoanDataFile))) {
+    // Only a folder whose listing lacks the name is known to hold no Ferrow.dat; one that
+    // cannot be listed or searched is reported by the read below.
+    std::error_code listed;
+    const std::vector<std::string> names = fs.ListDirectory(dir, listed);
+    const bool named = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return std::equal(name.begin(), name.end(), std::string_view(kLoanDataFile).begin(),
+                          std::string_view(kLoanDataFile).end(), [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+    });
+    if (!listed && !named) {
         err << "ferrowick: the data folder " << Where(dir) << " holds no loans: there is no "
             << kLoanDataFile << " in it\n";
         return std::nullopt;
@@ -547,6 +567,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     } catch (const UsageError& e) {
         err << "ferrowick: " << e.what << kHint << '\n';
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // Whatever the data files hold, running out of memory is a message, not a crash.
+        err << "ferrowick: not enough memory for this command\n";
+        return kExitRefused;
     }
     out.flush();
     if (!out) {

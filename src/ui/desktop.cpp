@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
+#include <new>  // std::bad_alloc
 #include <string>
 
 #include "ui/appstate.h"
@@ -92,6 +93,25 @@ void WatchSignals(QObject* owner, MainMenu& mainMenu) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &action, nullptr);
 }
 
+// Qt lets no exception through its event loop. Running out of memory in one command (a huge
+// file, a report too large) ends that command with a message; the program goes on, and its
+// data files are as the last completed command left them.
+class Application : public QApplication {
+  public:
+    using QApplication::QApplication;
+    Platform* platform = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            if (platform)
+                platform->ShowStop("There is not enough memory to finish this command.", "ERROR");
+            return false;
+        }
+    }
+};
+
 }  // namespace
 
 int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
@@ -104,7 +124,7 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
         std::fprintf(stderr, "ferrowick: %s is not a directory\n", dataDir.string().c_str());
         return 1;
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setOrganizationName("Ferrowick");
     QApplication::setApplicationName("Ferrowick");
     // No display name: the platform would append it to every caption ("QfeN   -  " + owner +
@@ -113,6 +133,7 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPlatform platform;
+    app.platform = &platform;
     AppState state(platform, std::filesystem::absolute(dataDir, ec));
     state.ownerName = platform.Setting(kOwnerSetting, "");
 
@@ -123,9 +144,16 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
                      [&mainMenu] { mainMenu.SaveOnShutdown(); });
     WatchSignals(&mainMenu, mainMenu);
 
-    if (!mainMenu.Open()) return 1;
-    if (mainMenu.hasEnded()) return 0;  // ended while Welcome was up
-    return QApplication::exec();
+    try {
+        if (!mainMenu.Open()) return 1;
+        if (mainMenu.hasEnded()) return 0;  // ended while Welcome was up
+        return QApplication::exec();
+    } catch (const std::bad_alloc&) {
+        // Outside any event: the start itself ran out of memory. Ferrow.dat has not been
+        // touched, and a Working file already made is offered again at the next start.
+        platform.ShowStop("There is not enough memory to start the program.", "ERROR");
+        return 1;
+    }
 }
 
 }  // namespace ferrow::ui

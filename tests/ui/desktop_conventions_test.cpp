@@ -282,7 +282,7 @@ TEST_F(Conventions, EveryFocusableControlOfEveryWindowHasAName) {
     ExpectNamedControls(dirForm);
     OutputSelection output(*state, *menu);
     ExpectNamedControls(output);
-    ReportFile reportFile;
+    ReportFile reportFile(*state);
     ExpectNamedControls(reportFile);
     PrintSelection printSelection;
     ExpectNamedControls(printSelection);

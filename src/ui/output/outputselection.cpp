@@ -58,7 +58,7 @@ OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
 }
 
 ReportFile& OutputSelection::reportFile() {
-    if (!reportFile_) reportFile_ = new ReportFile(this);
+    if (!reportFile_) reportFile_ = new ReportFile(state_, this);
     return *reportFile_;
 }
 
@@ -97,6 +97,13 @@ bool OutputSelection::Send(Device device) {
         // Closing the name dialog without "OK" saves nothing, like an empty name.
         if (name.empty() || dialog.cancelled()) {
             platform.ShowPlain("No FileName was selected!");
+            platform.SetPointer(Pointer::Default);
+            return false;
+        }
+        // The dialog refuses these names itself; a dialog closed another way must not slip one
+        // through.
+        if (auto refusal = RefuseReportFileName(state_.db, name)) {
+            platform.Show(*refusal);
             platform.SetPointer(Pointer::Default);
             return false;
         }
