@@ -38,7 +38,8 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          {"EditDir &Directory of Records", "EditDash1 -", "EditGoTo &Go To Specific Record",
           "EditPurge &Purge All Loan Records", "FileExportDash -",
           "FileExportSchedule Export &Schedule as CSV...",
-          "FileExportLoans Export &Loans as CSV...", "EditD2 -", "ExitExit E&xit"}},
+          "FileExportLoans Export &Loans as CSV...", "FileDash3 -", "FilePrint P&rint Workspace...",
+          "FileSaveAs Save Workspace &As...", "EditD2 -", "ExitExit E&xit"}},
         {"Details",
          "&Details",
          {"EditEdt &Edit Record", "DetailDash1 -", "FullDetail Show &Full Detail",
@@ -60,7 +61,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"Options",
          "&Options",
          {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",
-          "OptionsDataFolder Data &Folder..."}},
+          "OptionsDataFolder Data &Folder...", "OptionsFixedWidth Fi&xed-width Workspace"}},
         {"Help", "&Help", {"LoanHelp &Ferrowick Help", "helpdash -", "About &About..."}},
     };
     for (const MenuRow& row : expected) {
