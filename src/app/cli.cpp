@@ -4,6 +4,7 @@
 #include "app/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -204,12 +205,17 @@ void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& e
         << '\n';
 }
 
-// Opens DIR/Ferrow.dat for reading only; false after a message. An absent Ferrow.dat is an
-// empty database, as for the desktop program.
-bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
-    const std::filesystem::path& dir = names.Dir();
+// DIR as the user would look for it: absolute, without "." or "..".
+std::filesystem::path Where(const std::filesystem::path& dir) {
     std::error_code ec;
-    auto status = std::filesystem::status(dir, ec);
+    std::filesystem::path where = std::filesystem::weakly_canonical(dir, ec);
+    return ec ? dir : where;
+}
+
+// Whether DIR can be a data folder; when not, one line says why.
+bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         // A folder on the way that may not be searched is not a missing one.
         err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
@@ -217,15 +223,29 @@ bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& e
         return false;
     }
     if (!std::filesystem::exists(status)) {
-        err << "ferrowick: the data directory " << dir << " does not exist\n";
+        err << "ferrowick: the data folder " << dir << " does not exist\n";
         return false;
     }
     if (!std::filesystem::is_directory(status)) {
-        err << "ferrowick: " << dir << " is not a directory\n";
+        err << "ferrowick: " << dir << " is not a folder\n";
         return false;
     }
+    return true;
+}
+
+// Opens DIR/Ferrow.dat for reading only; false after a message. A folder without Ferrow.dat is
+// most likely not the one the user meant, so it is said rather than shown as an empty list.
+bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
+    const std::filesystem::path& dir = names.Dir();
+    if (!CheckDataDir(dir, err)) return false;
+    std::error_code ec;
     if (!reader.Open(names, ec)) {
         ReportUnreadable(dir, ec, err);
+        return false;
+    }
+    if (!reader.Exists()) {
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: there is no "
+            << kLoanDataFile << " in it\n";
         return false;
     }
     return true;
@@ -419,6 +439,11 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
+    if (data.RecordCount() == 0) {
+        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: its "
+            << kLoanDataFile << " has no records\n";
+        return kExitRefused;
+    }
     if (recordNo < 1 || recordNo > data.RecordCount()) {
         err << "Invalid Record Number Entered!\n";
         return kExitRefused;
@@ -618,18 +643,13 @@ int RunDesktopCommand(const std::vector<std::string>& args, std::ostream& err,
     std::string error;
     const std::optional<DesktopArgs> parsed = ParseDesktopArgs(args, error);
     if (!parsed) throw UsageError{error};
+    // Said here in one line rather than as a failure to open the Working file later, and in
+    // any build: the folder is wrong whether or not the desktop program is there. Without
+    // --dir the desktop program finds its own folder (and creates it on first use).
+    if (parsed->dir && !CheckDataDir(*parsed->dir, err)) return kExitRefused;
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;
-    }
-    // Said here in one line rather than as a failure to open the Working file later. Without
-    // --dir the desktop program finds its own folder (and creates it on first use).
-    if (parsed->dir) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(*parsed->dir, ec)) {
-            err << "ferrowick: the data directory " << *parsed->dir << " does not exist\n";
-            return kExitRefused;
-        }
     }
     return env.runDesktop(args);
 }

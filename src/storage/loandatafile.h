@@ -31,6 +31,8 @@ class LoanDataReader {
     bool Open(DirectoryNames& names, std::error_code& ec);
 
     const std::filesystem::path& Path() const { return path_; }
+    // Whether the directory holds a Ferrow.dat at all (an absent one reads as no records).
+    bool Exists() const { return file_.IsOpen(); }
     std::int32_t RecordCount() const { return count_; }
     // Record n, 1..RecordCount.
     bool Read(std::int32_t n, LoanRecord& record, std::error_code& ec) const;

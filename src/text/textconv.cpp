@@ -252,6 +252,13 @@ std::string FormatReportDate(const CivilDate& date) {
     return buf;
 }
 
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 bool ParseReportDate(std::string_view text, CivilDate& date) {
     if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
     auto num = [&](std::size_t pos, std::size_t len, int& out) {
@@ -264,7 +271,9 @@ bool ParseReportDate(std::string_view text, CivilDate& date) {
     };
     CivilDate d;
     if (!num(0, 2, d.month) || !num(3, 2, d.day) || !num(6, 4, d.year)) return false;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return false;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month)) {
+        return false;
+    }
     date = d;
     return true;
 }

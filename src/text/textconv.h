@@ -68,7 +68,11 @@ struct CivilDate {
 
 // mm-dd-yyyy, as every report writes its date (03-07-1996 for 7 March 1996).
 std::string FormatReportDate(const CivilDate& date);
-// Reads "MM-DD-YYYY"; false when the text is not such a date.
+// Days of a month of the Gregorian calendar (29 for February 2024, 28 for February 1900); 0 for
+// a month outside 1..12.
+int DaysInMonth(int year, int month);
+// Reads "MM-DD-YYYY"; false when the text is not such a date or names a day the month does not
+// have (02-31-2024, 02-29-2023).
 bool ParseReportDate(std::string_view text, CivilDate& date);
 // The local system date.
 CivilDate Today();

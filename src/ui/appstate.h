@@ -29,6 +29,8 @@ struct AppState {
     DataLock dataLock;
     // For whom the reports are produced; empty when none is set.
     std::string ownerName;
+    // The workspace and its printout in a monospaced face (Options, Fixed-width Workspace).
+    bool fixedWidthWorkspace = false;
 
     // Set by MainMenu while it exists; windows reach the workspace and the editor through them.
     MainMenu* mainMenu = nullptr;

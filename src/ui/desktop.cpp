@@ -144,7 +144,8 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
     Application app(argc, argv);
     QApplication::setOrganizationName("Ferrowick");
     QApplication::setApplicationName("Ferrowick");
-    QApplication::setApplicationDisplayName("Ferrowick");
+    // No display name: the platform would append it to every caption ("QfeN   -  " + owner +
+    // " - Ferrowick"), and the captions are the program's own texts.
     QGuiApplication::setDesktopFileName("ferrowick");
     QApplication::setQuitOnLastWindowClosed(false);
 

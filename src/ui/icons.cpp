@@ -30,12 +30,17 @@ QPixmap ProgramPixmap(int size) {
     p.setBrush(QColor(230, 180, 30));
     p.setPen(QPen(QColor(120, 80, 0), 2));
     p.drawEllipse(QPointF(46, 46), 12, 12);
-    QFont font("Liberation Sans");
-    font.setPixelSize(16);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(120, 80, 0));
-    p.drawText(QRectF(34, 34, 24, 24), Qt::AlignCenter, "$");
+    // The dollar sign as strokes, the same curves as in data/ferrowick.svg: no font needed.
+    p.setBrush(Qt::NoBrush);
+    QPainterPath ess;
+    ess.moveTo(50.5, 41.8);
+    ess.cubicTo(49.6, 39.9, 42, 39.2, 42, 42.9);
+    ess.cubicTo(42, 46.5, 50, 45.6, 50, 49.2);
+    ess.cubicTo(50, 53, 42.4, 52.4, 41.5, 50.3);
+    p.setPen(QPen(QColor(120, 80, 0), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(ess);
+    p.setPen(QPen(QColor(120, 80, 0), 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(46, 37.5), QPointF(46, 54.5));
     return pixmap;
 }
 

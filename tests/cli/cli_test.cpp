@@ -626,16 +626,63 @@ TEST(CliList, WindowsCharactersComeOutAsUtf8AndPartialRecordsAreIgnored) {
 
 // --- Damaged and missing data ----------------------------------------------------------------
 
-TEST(CliData, MissingLoanFileIsAnEmptyDatabase) {
+// A folder without Ferrow.dat is most likely the wrong folder: said, with where it looked.
+TEST(CliData, FolderWithoutLoanFileSaysItHoldsNoLoans) {
     TempDir dir;
     ChildEnvironment env;
+    const std::string where =
+        "the data folder \"" + fs::canonical(dir.Path()).string() + "\" holds no loans";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"list"}, Report({"cost"})}) {
+        SCOPED_TRACE(Joined(args));
+        auto r = RunFerrowick(args, dir.Path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r;
+        EXPECT_NE(r.err.find(where), std::string::npos) << r;
+        EXPECT_NE(r.err.find("Ferrow.dat"), std::string::npos) << r;
+        EXPECT_EQ(r.err.find("Invalid Record Number"), std::string::npos) << r;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// An empty Ferrow.dat (all loans purged) lists nothing; a report says there is no loan.
+TEST(CliData, EmptyLoanFileListsNothingAndRefusesAReport) {
+    TempDir dir;
+    ChildEnvironment env;
+    WriteFile(dir.Path() / "Ferrow.dat", "");
     auto list = RunFerrowick({"list"}, dir.Path(), env);
     EXPECT_EQ(list.exitCode, 0) << list;
     EXPECT_EQ(list.out, "");
     auto report = RunFerrowick(Report({"full-detail"}), dir.Path(), env);
     EXPECT_EQ(report.exitCode, 1) << report;
-    EXPECT_EQ(report.err, "Invalid Record Number Entered!\n");
-    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    EXPECT_NE(report.err.find("holds no loans"), std::string::npos) << report;
+}
+
+// --dir naming a plain file says it is no folder, whichever command is run.
+TEST(CliData, DirNamingAFileSaysItIsNotAFolder) {
+    TempDir dir;
+    ChildEnvironment env;
+    const std::string plain = (dir.Path() / "plain").string();
+    WriteFile(plain, "not a folder");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"list", "--dir", plain}, Report({"cost", "--dir", plain}), {"--dir", plain}}) {
+        SCOPED_TRACE(Joined(args));
+        auto r = RunFerrowick(args, dir.Path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, "ferrowick: \"" + plain + "\" is not a folder\n");
+    }
+}
+
+// Only days the month has are report dates.
+TEST(CliData, DateThatDoesNotExistIsAUsageError) {
+    TempDir dir;
+    ChildEnvironment env;
+    for (const char* date : {"02-31-2024", "02-29-2023", "04-31-1996"}) {
+        SCOPED_TRACE(date);
+        auto r = RunFerrowick({"report", "cost", "--date", date}, dir.Path(), env);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_NE(r.err.find(date), std::string::npos) << r;
+    }
 }
 
 TEST(CliData, MissingOrUnreadableDirectoryGivesOneLine) {

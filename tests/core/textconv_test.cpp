@@ -126,6 +126,23 @@ TEST(ReportDate, Format) {
     EXPECT_FALSE(ParseReportDate("13-01-2026", d));
 }
 
+// Days a month does not have are no date; leap years follow the Gregorian rule.
+TEST(ReportDate, OnlyDaysTheMonthHas) {
+    struct Row {
+        const char* text;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"02-31-2024", false}, {"02-30-2024", false}, {"02-29-2024", true},  {"02-29-2023", false},
+        {"02-29-1900", false}, {"02-29-2000", true},  {"04-31-1996", false}, {"04-30-1996", true},
+        {"12-31-1996", true},  {"01-32-1996", false}, {"00-10-1996", false}, {"06-00-1996", false},
+    };
+    for (const Row& row : rows) {
+        CivilDate d;
+        EXPECT_EQ(ParseReportDate(row.text, d), row.valid) << row.text;
+    }
+}
+
 TEST(RoundHalfEven, TiesToEven) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);

@@ -38,7 +38,8 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          {"EditDir &Directory of Records", "EditDash1 -", "EditGoTo &Go To Specific Record",
           "EditPurge &Purge All Loan Records", "FileExportDash -",
           "FileExportSchedule Export &Schedule as CSV...",
-          "FileExportLoans Export &Loans as CSV...", "EditD2 -", "ExitExit E&xit"}},
+          "FileExportLoans Export &Loans as CSV...", "FileDash3 -", "FilePrint P&rint Workspace...",
+          "FileSaveAs Save Workspace &As...", "EditD2 -", "ExitExit E&xit"}},
         {"Details",
          "&Details",
          {"EditEdt &Edit Record", "DetailDash1 -", "FullDetail Show &Full Detail",
@@ -60,7 +61,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"Options",
          "&Options",
          {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",
-          "OptionsDataFolder Data &Folder..."}},
+          "OptionsDataFolder Data &Folder...", "OptionsFixedWidth Fi&xed-width Workspace"}},
         {"Help", "&Help", {"LoanHelp &Ferrowick Help", "helpdash -", "About &About..."}},
     };
     for (const MenuRow& row : expected) {
@@ -157,9 +158,9 @@ TEST_F(LayoutTest, ColoursAndFonts) {
     EXPECT_EQ(background("Frame1"), QColor(0, 128, 128));
     EXPECT_EQ(Control("Exit")->palette().color(QPalette::Button), QColor(0, 192, 0));
 
-    // The faces as designed; which installed font stands in for them is the machine's choice
-    // (Liberation, or Nimbus once the URW fonts are installed), so only the workspace's need is
-    // checked there: its report columns line up only in a fixed-pitch face.
+    // The faces as designed. Which installed font stands in for them is the machine's choice
+    // (Liberation, or Nimbus once the URW fonts are installed), so of the resolved fonts only
+    // what the window's Courier stands for is checked: a fixed pitch.
     EXPECT_EQ(Control("Buffer")->font().family().toStdString(), "Times New Roman");
     EXPECT_EQ(Control("Buffer")->font().pointSizeF(), 9.0);
     EXPECT_EQ(Control("SelMsg")->font().family().toStdString(), "Times New Roman");

@@ -22,8 +22,12 @@ constexpr double kCentreX = kW / 4.5 / 15, kCentreY = kH / 2 / 15, kRadius = kW 
 const QColor kLightBlue(0, 0, 255), kLightGreen(0, 255, 0), kLightCyan(0, 255, 255);
 const QColor kBackground(255, 255, 224);
 
+// At logical pixel (x, y): the picture has one pixel per device pixel, more than one per
+// logical pixel on a scaled screen.
 QColor PixelAt(const QImage& image, double x, double y) {
-    return image.pixelColor(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    const double ratio = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(std::floor(x * ratio)),
+                            static_cast<int>(std::floor(y * ratio)));
 }
 
 // The colour inside the wedge at `angle` (counter-clockwise from three o'clock).
@@ -57,9 +61,9 @@ void ExpectLegend(const QImage& image, int n, const std::vector<QColor>& colours
         EXPECT_EQ(PixelAt(image, boxMiddleX, y + 1.25 * h), kBackground);
         // The entry's text stands to the right of its box.
         int dark = 0;
-        for (int x = static_cast<int>((kW / 2 + kW / 14) / 15); x < image.width(); ++x) {
+        for (int x = static_cast<int>((kW / 2 + kW / 14) / 15); x < kW / 15; ++x) {
             for (int yy = static_cast<int>(y); yy < static_cast<int>(y + h); ++yy) {
-                if (image.pixelColor(x, yy).lightness() < 100) ++dark;
+                if (PixelAt(image, x, yy).lightness() < 100) ++dark;
             }
         }
         EXPECT_GT(dark, 20);
@@ -78,7 +82,7 @@ TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
     EXPECT_EQ(window->windowTitle().toStdString(), "Graphical Pie Chart Review");
     EXPECT_EQ(window->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(), "Cost of Loan");
     const QImage& picture = window->picture();
-    ASSERT_EQ(picture.size(), QSize(385, 185));
+    ASSERT_EQ(picture.deviceIndependentSize(), QSizeF(385, 185));
     EXPECT_EQ(window->findChild<QWidget*>("P")->geometry(), QRect(8, 40, 385, 185));
 
     // Interest 151,715.60 against 100,000: slice 1 is centred on the top, slice 2 on the
@@ -100,6 +104,20 @@ TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
     EXPECT_TRUE(outline);
     ExpectLegend(picture, 2, {kLightBlue, kLightGreen});
     window->close();
+}
+
+// On a scaled screen (the ui_hidpi run, QT_SCALE_FACTOR=2) the picture, and so the clipboard's
+// copy, has a pixel per device pixel: drawn at one per logical pixel it would be blown up and
+// blurred.
+TEST_F(PieCharts, PictureHasAPixelPerDevicePixel) {
+    OpenHouseAndCar();
+    Trigger("GCost");
+    PieChart* window = commands().pieChart();
+    ASSERT_NE(window, nullptr);
+    const qreal ratio = window->devicePixelRatioF();
+    EXPECT_EQ(window->picture().devicePixelRatio(), ratio);
+    EXPECT_EQ(window->picture().width(), qRound(kW / 15 * ratio));
+    EXPECT_EQ(window->picture().height(), qRound(kH / 15 * ratio));
 }
 
 TEST_F(PieCharts, PrepaymentSavingsReusesTheOpenWindowWithThreeWedges) {

@@ -3,17 +3,25 @@
 // search (whose message is caught instead of shown).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ui/platform/qtplatform.h"
 #include "ui_fixture.h"
@@ -130,6 +138,155 @@ class ScopedPath {
   private:
     QByteArray old_;
 };
+
+TEST(QtPlatformTest, ManualIsSearchedFromTheProgramsOwnPlace) {
+    using std::filesystem::path;
+    const std::vector<path> installed = ManualCandidates("/opt/fw/bin/ferrowick");
+    ASSERT_GE(installed.size(), 4u);
+    EXPECT_EQ(installed[0], "/opt/fw/bin/share/doc/ferrowick/manual.html");
+    EXPECT_EQ(installed[2], "/opt/fw/share/doc/ferrowick/manual.html") << "a moved install";
+    const std::vector<path> helper = ManualCandidates("/usr/libexec/ferrowick/desktop");
+    EXPECT_NE(std::find(helper.begin(), helper.end(), "/usr/share/doc/ferrowick/manual.html"),
+              helper.end());
+    const std::vector<path> build = ManualCandidates("/src/ferrowick/build/ferrowick");
+    EXPECT_NE(std::find(build.begin(), build.end(), "/src/ferrowick/build/docs/manual.html"),
+              build.end());
+}
+
+// Runs `check` on the first modal window of type T that opens, then closes it with `close`.
+template <typename T>
+void WhenModalOpens(std::function<void(T&)> check, std::function<void(T&)> close) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto* started = new QElapsedTimer;
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, started, check, close] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            check(*window);
+            close(*window);
+        } else if (started->elapsed() > 10000) {
+            poll->stop();
+            ADD_FAILURE() << "no modal window opened";
+        } else {
+            return;
+        }
+        poll->deleteLater();
+        delete started;
+    });
+    poll->start();
+}
+
+// The message box's centre lies on the window that asked.
+struct AskerRow {
+    const char* name;
+    QRect main;      // the main window's place
+    QRect other;     // a second window, shown after it (empty: none)
+    bool modal;      // the second window asks from a modal run
+    bool otherAsks;  // the box belongs to the second window
+};
+
+void PrintTo(const AskerRow& row, std::ostream* out) { *out << row.name; }
+
+class BoxPlacement : public ::testing::TestWithParam<AskerRow> {};
+
+TEST_P(BoxPlacement, BoxOpensOverTheWindowThatAsked) {
+    const AskerRow& row = GetParam();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(row.main | row.other));
+    QtPlatform platform;
+    QMainWindow main;
+    main.setGeometry(row.main);
+    main.show();
+    QDialog other(&main);
+    if (!row.other.isEmpty()) other.setGeometry(row.other);
+    QRect asker = row.otherAsks ? row.other : row.main;
+    QPoint centre;
+    auto showBox = [&platform] { platform.ShowPlain("Invalid Record Number Entered!"); };
+    WhenModalOpens<QMessageBox>([&centre](QMessageBox& box) { centre = box.geometry().center(); },
+                                [](QMessageBox& box) { box.done(QMessageBox::Ok); });
+    if (row.modal) {
+        QTimer::singleShot(0, &other, [&] {
+            showBox();
+            other.hide();
+        });
+        platform.RunModal(other);
+    } else {
+        if (!row.other.isEmpty()) other.show();
+        showBox();
+    }
+    EXPECT_TRUE(asker.contains(centre)) << "box centre " << centre.x() << "," << centre.y();
+    other.hide();
+    main.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtPlatformTest, BoxPlacement,
+    // Places on the offscreen platform's 800 by 600 screen, far from its centre (400, 300).
+    ::testing::Values(
+        AskerRow{"MainWindowAlone", {380, 280, 400, 300}, {}, false, false},
+        AskerRow{"ModalDialog", {20, 20, 400, 300}, {440, 360, 340, 220}, true, true},
+        AskerRow{"ModelessWindowShownLast", {20, 20, 400, 300}, {440, 360, 340, 220}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPlatformTest, PrintJobIsPreviewedPageByPage) {
+    QtPlatform platform;
+    int pages = -1;
+    bool pdf = false;
+    WhenModalOpens<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog& preview) {
+            auto* view = preview.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(view, nullptr);
+            view->updatePreview();
+            pages = view->pageCount();
+            pdf = preview.findChild<QAction*>("SaveAsPdf") != nullptr;
+        },
+        [](QPrintPreviewDialog& preview) { preview.reject(); });
+    platform.PrinterSetFont("Times New Roman", 12);
+    platform.PrinterPrint("1995\r\nline");
+    platform.PrinterNewPage();
+    platform.PrinterPrint("1996\r\nline");
+    platform.PrinterEndDoc();
+    EXPECT_EQ(pages, 2);
+    EXPECT_TRUE(pdf) << "a PDF can be saved from the preview";
+}
+
+TEST(QtPlatformTest, LongTextRunsOnToMorePages) {
+    std::vector<QtPlatform::PrintItem> job{
+        {QtPlatform::PrintItem::Kind::Font, "Liberation Mono", 12},
+        {QtPlatform::PrintItem::Kind::Text, {}, 0}};
+    for (int i = 0; i < 200; ++i) job[1].text += QString("line %1\r\n").arg(i);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    TempDir dir;
+    printer.setOutputFileName(QString::fromStdString((dir / "job.pdf").string()));
+    // 200 lines of 12 point do not fit one page (about 55 each) nor two.
+    EXPECT_GE(QtPlatform::RenderJob(job, printer), 3);
+}
+
+TEST(QtPlatformTest, ManualOpensInItsOwnViewerWithoutABrowser) {
+    TempDir empty;
+    ScopedPath path(empty.Path().string());
+    qunsetenv("BROWSER");
+    ASSERT_FALSE(DesktopHasBrowser());
+    CaughtQtPlatform platform;
+    platform.OpenManual();
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].text;
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "ManualViewer" && w->isVisible()) viewer = w;
+    }
+    ASSERT_NE(viewer, nullptr);
+    auto* text = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->toPlainText().indexOf("user manual"), -1);
+    platform.OpenManual();  // a second time: the same viewer, not another
+    int viewers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "ManualViewer" && w->isVisible()) ++viewers;
+    }
+    EXPECT_EQ(viewers, 1);
+    viewer->close();
+}
 
 TEST(QtPlatformTest, CalculatorSearchNamesWhatItTried) {
     TempDir empty;

@@ -32,7 +32,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
 
     Place(AboutLabel(this, "AboutBox",
                      "Ferrowick, a loan database for mortgages and other "
-                     "instalment loans."),
+                     "instalment loans. Free software, MIT licence."),
           1080, 480, 2655, 615);
     // Label2's band covers the lower half of Label1, so Label1's line sits at its top.
     QLabel* label1 = AboutLabel(this, "Label1", "Version 5.0w for Linux");

@@ -14,11 +14,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "text/textconv.h"
 #include "editing/editing.h"
+#include "text/textconv.h"
 #include "ui/appstate.h"
 #include "ui/detail/detail.h"
 #include "ui/icons.h"
+#include "ui/keepplace.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
 
@@ -76,6 +77,7 @@ DataRec::DataRec(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     setWindowTitle("Loan Data Record");
     setWindowIcon(ProgramIcon());
     BuildControls();
+    KeepPlaceWhenReshown(this);
     // The window as it is first created: the lists filled, today selected, then the active
     // record if there is one (at start-up there is none yet).
     PrepareToOpen();
@@ -219,6 +221,19 @@ void DataRec::BuildControls() {
     setTabOrder(addRecord_, deleteRecord_);
     setTabOrder(deleteRecord_, command1_);
     setTabOrder(command1_, exitButton_);
+
+    // Names for screen readers where the caption beside a control says too little.
+    term_->setAccessibleName("Term in months");
+    // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
+    monthBox_->setAccessibleName("Month the loan starts");
+    yearBox_->setAccessibleName("Year the loan starts");
+    paymentAmount_->setAccessibleDescription("Computed when the record is stored");
+    hScroller_->setAccessibleName("Record");
+    hScroller_->setAccessibleDescription("Steps through the loan records");
+    curRec_->setAccessibleName("Record number");
+    maxRec_->setAccessibleName("Number of records");
+    picture1_->setAccessibleName("Calculator");
+    status_->setAccessibleName("Status");
 
     connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
     connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);

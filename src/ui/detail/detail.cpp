@@ -43,6 +43,8 @@ Detail::~Detail() = default;
 void Detail::BuildControls() {
     grid_ = new QTableWidget(0, 4, this);
     grid_->setObjectName("ThisGrid");
+    grid_->setAccessibleName("Individual prepayments");
+    grid_->setAccessibleDescription("One row per payment: number, date, amount and comment");
     grid_->setHorizontalHeaderLabels({"Pymt-Num", "Date", "Amount", "Comment"});
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setSectionsClickable(false);
@@ -67,6 +69,7 @@ void Detail::BuildControls() {
 
     dateBox_ = new QComboBox(this);
     dateBox_->setObjectName("DateBox");
+    dateBox_->setAccessibleName("Payment Date");
     dateBox_->setMaxVisibleItems(12);
     amount_ = new QLineEdit(this);
     amount_->setObjectName("Amount");

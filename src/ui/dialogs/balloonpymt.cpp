@@ -12,12 +12,15 @@ BalloonPymt::BalloonPymt(Platform& platform, QWidget* parent)
     : QDialog(parent), platform_(platform) {
     DesignDialog(this, "BalloonPymt", "Balloon Payment Information", 4155, 1200, 5745, 3165);
 
-    MakeLabel(this, "Label1",
-              "How many payments are required before the final Balloon Payment is due ?", 720, 120,
-              4215, 375);
+    QLabel* label1 = MakeLabel(
+        this, "Label1", "How many payments are required before the final Balloon Payment is due ?",
+        720, 120, 4215, 375);
     numPymts_ = MakeBox(this, "NumPymts", Qt::white, 2280, 720, 615, 285);
-    MakeLabel(this, "Label2", "What is the Final Balloon Payment Amount ?", 720, 1200, 4215, 255);
+    label1->setBuddy(numPymts_);
+    QLabel* label2 = MakeLabel(this, "Label2", "What is the Final Balloon Payment Amount ?", 720,
+                               1200, 4215, 255);
     balloonAmount_ = MakeBox(this, "BalloonAmount", Qt::white, 1920, 1560, 1455, 285);
+    label2->setBuddy(balloonAmount_);
     MakeLabel(this, "Label3",
               "(Note:  If you do not know the Final Balloon Payment Amount, then enter 0.00 to "
               "calculate!)",

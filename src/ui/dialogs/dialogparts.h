@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "ui/keepplace.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui::dialogparts {
@@ -49,6 +50,7 @@ inline void DesignDialog(QWidget* dialog, const char* name, const QString& capti
     dialog->setWindowTitle(caption);
     dialog->setFixedSize(Px(width), Px(height));
     dialog->move(Px(left), Px(top));
+    KeepPlaceWhenReshown(dialog);
     // Only the window role: buttons keep the system's face, text boxes take their own colour.
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, kTeal);

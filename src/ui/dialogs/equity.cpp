@@ -11,11 +11,15 @@ using namespace dialogparts;
 Equity::Equity(Platform& platform, QWidget* parent) : QDialog(parent), platform_(platform) {
     DesignDialog(this, "Equity", "Estimated Value", 2505, 945, 5820, 2835);
 
-    MakeLabel(this, "Label1", "How many Payments have you already made ?", 720, 360, 4215, 255);
+    QLabel* label1 =
+        MakeLabel(this, "Label1", "How many Payments have you already made ?", 720, 360, 4215, 255);
     pymts_ = MakeBox(this, "pymts", kLightYellow, 2400, 720, 615, 285);
-    MakeLabel(this, "Label2", "What is your Estimated value of the Loan Property ?", 720, 1200,
-              4815, 375);
+    label1->setBuddy(pymts_);
+    QLabel* label2 =
+        MakeLabel(this, "Label2", "What is your Estimated value of the Loan Property ?", 720, 1200,
+                  4815, 375);
     value_ = MakeBox(this, "value", kLightYellow, 2160, 1560, 1335, 285);
+    label2->setBuddy(value_);
     auto* ok = MakeButton(this, "Command1", "OK", 2280, 2280, 1095, 375);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &Equity::Confirm);

@@ -41,11 +41,13 @@ PrintSelection::PrintSelection(QWidget* parent) : QDialog(parent) {
     connect(optS_, &QRadioButton::clicked, this, [this] { ShowNumYears(false); });
     connect(optC_, &QRadioButton::clicked, this, [this] { ShowNumYears(true); });
 
-    MakeLabel(this, "Label1", "Year Report is to Start ?", 240, 1380, 3135, 285);
+    QLabel* label1 = MakeLabel(this, "Label1", "Year Report is to Start ?", 240, 1380, 3135, 285);
     sYear_ = MakeBox(this, "SYear", Qt::white, 3480, 1350, 975, 315);
+    label1->setBuddy(sYear_);
     sYear_->installEventFilter(this);
     label2_ = MakeLabel(this, "Label2", "Number of Years to Print ?", 240, 1860, 3135, 285);
     numYears_ = MakeBox(this, "NumYears", Qt::white, 3480, 1830, 975, 315);
+    label2_->setBuddy(numYears_);
 
     auto* ok = MakeButton(this, "Command1", "OK", 2040, 2460, 1215, 495);
     ok->setDefault(true);

@@ -29,8 +29,10 @@ RemainingBalance::RemainingBalance(AppState& state, QWidget* parent)
     connect(option1_, &QRadioButton::clicked, this, &RemainingBalance::AsOfToday);
     connect(option2_, &QRadioButton::clicked, this, &RemainingBalance::UserSpecified);
 
-    MakeLabel(this, "Label1", "How many Payments have you already made ?", 120, 1200, 4215, 255);
+    QLabel* label1 = MakeLabel(this, "Label1", "How many Payments have you already made ?", 120,
+                               1200, 4215, 255);
     numPymts_ = MakeBox(this, "NumPymts", kLightYellow, 4440, 1080, 495, 405);
+    label1->setBuddy(numPymts_);
     numPymts_->setText("0");
     auto* ok = MakeButton(this, "okbutton", "OK", 2040, 1680, 1215, 375);
     ok->setDefault(true);

@@ -35,6 +35,7 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     titles_ = new TitleListModel(this);
     dirList_ = new QListView(this);
     dirList_->setObjectName("DirList");
+    dirList_->setAccessibleName("Active Loan Records");
     Place(dirList_, 600, 720, 2895, 2565);
     Colour(dirList_, Qt::white, Qt::black);
     dirList_->setFont(Font("Liberation Sans", 9));

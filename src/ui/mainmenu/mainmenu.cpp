@@ -2,16 +2,22 @@
 // it; the text box shows plain line feeds, so texts are converted where they enter and leave it.
 #include "ui/mainmenu/mainmenu.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,12 +38,14 @@
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
 #include "ui/welcome/welcome.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 namespace {
 
 constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
+constexpr int kTitleLength = 25;  // characters of a loan's Title
 
 // Workspace text (CR LF) to the text box's form (LF); a lone CR also breaks the line there.
 QString ToWidgetText(const std::string& text) {
@@ -66,6 +74,22 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
     return button;
 }
 
+// The largest size of `face`, in half points from `points` down, at which `characters` of its
+// widest letter fit the box's text area: a box sized for the old system face then still shows
+// a whole 25-character title.
+QFont FittingFont(const QLineEdit* box, QFont face, double points, int characters) {
+    QLineEdit probe;
+    probe.resize(box->size());
+    // QLineEdit keeps about two pixels of margin inside its frame on each side.
+    const int room = probe.contentsRect().width() - 2 * 2 -
+                     2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    for (; points > 4; points -= 0.5) {
+        face.setPointSizeF(points);
+        if (QFontMetricsF(face).horizontalAdvance(QString(characters, 'W')) <= room) break;
+    }
+    return face;
+}
+
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -92,6 +116,11 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     BuildControls();
     BuildMenus();
     SetTabOrder();
+    NameForScreenReaders();
+    // The window is laid out in twips for one size: it neither grows nor maximises.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    SetFixedWidthWorkspace(state_.platform.Setting(kFixedWidthSetting, "0") == "1");
     dataRec_ = new DataRec(state_, this);
     dataRec_->setWindowFlag(Qt::Window);
     state_.dataRec = dataRec_;
@@ -143,7 +172,7 @@ void MainMenu::BuildControls() {
     buffer_->setObjectName("Buffer");
     Place(buffer_, 840, 840, 7815, 3660);
     Colour(buffer_, kLightGrey, Qt::black);
-    buffer_->setFont(Font("Times New Roman", 9));
+    buffer_->setFont(WorkspaceFont(false));
     buffer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     buffer_->setTabChangesFocus(true);
 
@@ -164,12 +193,20 @@ void MainMenu::BuildControls() {
     frame1_->setObjectName("Frame1");
     Place(frame1_, 840, 4560, 3615, 1005);
     Colour(frame1_, kTeal, kBlue);
+    // The style's own frame is a faint line in a shade of the teal, drawn well below the top;
+    // the designed one is a plain line in the text colour, through the middle of the caption.
+    frame1_->setStyleSheet(
+        "QGroupBox#Frame1 { border: 1px solid rgb(0,0,255); margin-top: 0.5em;"
+        " background-color: rgb(0,128,128); }"
+        "QGroupBox#Frame1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px;"
+        " color: rgb(0,0,255); }");
 
     connect(Button(frame1_, "Command1", "Edit", 90, 270, 825, 600), &QPushButton::clicked, this,
             &MainMenu::EditRecord);
     activeTitle_ = TextBox(frame1_, "ActiveTitle", 1080, 270, 2295, 360);
     Colour(activeTitle_, kLightYellow, kBlue);
     activeTitle_->setReadOnly(true);
+    activeTitle_->setFont(FittingFont(activeTitle_, central->font(), 12, kTitleLength));
     connect(Button(frame1_, "PreviousButton", "Previous", 1080, 600, 870, 285),
             &QPushButton::clicked, this, &MainMenu::PreviousRecord);
     activeNumber_ = TextBox(frame1_, "ActiveNumber", 1920, 600, 615, 360);
@@ -180,6 +217,13 @@ void MainMenu::BuildControls() {
 
     QPushButton* exitButton = Button(central, "Exit", "Exit", 7200, 4560, 1335, 975);
     Colour(exitButton, QColor(0, 192, 0), Qt::black);
+    // The style paints buttons with a light gradient of its own whatever the palette says; the
+    // designed button is plain green.
+    exitButton->setStyleSheet(
+        "QPushButton#Exit { background-color: rgb(0,192,0); color: black;"
+        " border: 2px outset rgb(0,150,0); }"
+        "QPushButton#Exit:pressed { border-style: inset; }"
+        "QPushButton#Exit:focus { border-color: rgb(0,0,0); }");
     connect(exitButton, &QPushButton::clicked, this, &MainMenu::EndProgram);
 }
 
@@ -205,8 +249,17 @@ void MainMenu::BuildMenus() {
     AddItem(file, "FileExportDash", "-");
     AddItem(file, "FileExportSchedule", "Export &Schedule as CSV...");
     AddItem(file, "FileExportLoans", "Export &Loans as CSV...");
+    AddItem(file, "FileDash3", "-");
+    QAction* print = AddItem(file, "FilePrint", "P&rint Workspace...");
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &MainMenu::PrintWorkspace);
+    QAction* saveAs = AddItem(file, "FileSaveAs", "Save Workspace &As...");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, &MainMenu::SaveWorkspace);
     AddItem(file, "EditD2", "-");
-    connect(AddItem(file, "ExitExit", "E&xit"), &QAction::triggered, this, &MainMenu::EndProgram);
+    QAction* exitItem = AddItem(file, "ExitExit", "E&xit");
+    exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exitItem, &QAction::triggered, this, &MainMenu::EndProgram);
 
     QMenu* details = bar->addMenu("&Details");
     details->setObjectName("Details");
@@ -251,19 +304,53 @@ void MainMenu::BuildMenus() {
             &MainMenu::SetOwnerName);
     connect(AddItem(options, "OptionsDataFolder", "Data &Folder..."), &QAction::triggered, this,
             &MainMenu::ChooseDataFolder);
+    QAction* fixedWidth = AddItem(options, "OptionsFixedWidth", "Fi&xed-width Workspace");
+    fixedWidth->setCheckable(true);
+    connect(fixedWidth, &QAction::toggled, this, [this](bool on) {
+        SetFixedWidthWorkspace(on);
+        state_.platform.SetSetting(kFixedWidthSetting, on ? "1" : "0");
+    });
 
     // "&Help" sits at the right end of the bar, in a bar of its own in the corner.
     auto* helpBar = new QMenuBar(bar);
     helpBar->setObjectName("HelpBar");
     QMenu* help = helpBar->addMenu("&Help");
     help->setObjectName("Help");
-    connect(AddItem(help, "LoanHelp", "&Ferrowick Help"), &QAction::triggered, this,
-            &MainMenu::OpenManual);
+    QAction* manual = AddItem(help, "LoanHelp", "&Ferrowick Help");
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    // The item sits in a bar of its own; its key must work anywhere in the window.
+    manual->setShortcutContext(Qt::WindowShortcut);
+    addAction(manual);
+    connect(manual, &QAction::triggered, this, &MainMenu::OpenManual);
     AddItem(help, "helpdash", "-");
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
     bar->setCornerWidget(helpBar, Qt::TopRightCorner);
 
     for (const char* name : kReportItems) action(name)->setEnabled(false);
+}
+
+void MainMenu::NameForScreenReaders() {
+    struct Reading {
+        const char* control;
+        const char* name;
+        const char* description;
+    };
+    // Both record boxes sit under the "Active Record" caption, which would be all they read.
+    static constexpr Reading kReadings[] = {
+        {"Buffer", "Report workspace",
+         "The reports' text. Edit it here; Report sends it to the printer or a file."},
+        {"ProcessingYear", "Year being processed", "Progress of the yearly schedule"},
+        {"Picture2", "Calculator", "Starts the desktop calculator"},
+        {"ActiveTitle", "Active loan title", "Title of the loan the reports are about"},
+        {"ActiveNumber", "Active record number", "Number of the loan the reports are about"},
+        {"Command1", "Edit", "Opens or closes the loan record editor"},
+        {"Exit", "Exit", "Saves the loans and ends the program"},
+    };
+    for (const Reading& r : kReadings) {
+        QWidget* w = centralWidget()->findChild<QWidget*>(r.control);
+        w->setAccessibleName(r.name);
+        w->setAccessibleDescription(r.description);
+    }
 }
 
 void MainMenu::SetTabOrder() {
@@ -349,9 +436,24 @@ void MainMenu::DeleteSelection() {
     buffer_->setFocus();
 }
 
-void MainMenu::CreateReport() {
+OutputSelection& MainMenu::outputDialog() {
     if (!outputSelection_) outputSelection_ = new OutputSelection(state_, *this);
-    state_.platform.RunModal(*outputSelection_);
+    return *outputSelection_;
+}
+
+void MainMenu::CreateReport() {
+    outputDialog().Prepare();
+    state_.platform.RunModal(outputDialog());
+    buffer_->setFocus();
+}
+
+void MainMenu::PrintWorkspace() {
+    outputDialog().Send(OutputSelection::Device::Printer);
+    buffer_->setFocus();
+}
+
+void MainMenu::SaveWorkspace() {
+    outputDialog().Send(OutputSelection::Device::DiskFile);
     buffer_->setFocus();
 }
 
@@ -558,6 +660,15 @@ void MainMenu::ChooseDataFolder() {
     buffer_->setFocus();
 }
 
+void MainMenu::SetFixedWidthWorkspace(bool on) {
+    state_.fixedWidthWorkspace = on;
+    buffer_->setFont(WorkspaceFont(on));
+    if (QAction* item = action("OptionsFixedWidth"); item && item->isChecked() != on) {
+        const QSignalBlocker quiet(item);
+        item->setChecked(on);
+    }
+}
+
 // --- Ending --------------------------------------------------------------------------------
 
 bool MainMenu::SaveOnce() {
@@ -605,6 +716,17 @@ void MainMenu::closeEvent(QCloseEvent* event) {
 void MainMenu::changeEvent(QEvent* event) {
     // The hint shows while the window is the active one.
     if (event->type() == QEvent::ActivationChange) selMsg_->setVisible(isActiveWindow());
+    // A window manager may maximise even a window of one size (a double click on the title
+    // bar); the controls would sit in a corner of grey, so it goes back to its size.
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            },
+            Qt::QueuedConnection);
+    }
     QMainWindow::changeEvent(event);
 }
 

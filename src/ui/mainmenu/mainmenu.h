@@ -77,6 +77,12 @@ class MainMenu : public QMainWindow {
     void ChooseDataFolder();
     // The Active Record panel's hint: which folder the loans come from.
     void UpdateFolderHint();
+    // Options, Fixed-width Workspace: the workspace's face, remembered between runs.
+    void SetFixedWidthWorkspace(bool on);
+    // Ctrl+P and Ctrl+Shift+S: the workspace to the printer or a disk file, the way "Report"
+    // sends it there.
+    void PrintWorkspace();
+    void SaveWorkspace();
     // File, Exit and the Exit button: save, then end. False when the user chose to stay after
     // the data file could not be saved.
     bool EndProgram();
@@ -103,6 +109,8 @@ class MainMenu : public QMainWindow {
   private:
     void BuildControls();
     void BuildMenus();
+    // Names and descriptions for screen readers where a control's own text says nothing.
+    void NameForScreenReaders();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
     // Takes the lock of `dir` for this run, telling the user when it cannot be had; false when
@@ -123,6 +131,7 @@ class MainMenu : public QMainWindow {
     void PasteClipboard();
     void DeleteSelection();
     void CreateReport();
+    OutputSelection& outputDialog();
 
     AppState& state_;
     bool saved_ = false;

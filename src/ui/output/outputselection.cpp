@@ -8,10 +8,12 @@
 #include <QRadioButton>
 
 #include "ui/appstate.h"
+#include "ui/keepplace.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/output/reportfile.h"
 #include "ui/output/reportwriter.h"
 #include "ui/twips.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 
@@ -20,6 +22,7 @@ OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
     setObjectName("OutputSelection");
     setWindowTitle("Select Output Option");
     setFixedSize(Px(4695), Px(2265));
+    KeepPlaceWhenReshown(this);
 
     auto* frame = new QGroupBox("Device Types:", this);
     frame->setObjectName("Frame1");
@@ -42,6 +45,7 @@ OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
     connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
 
     auto* ok = new QPushButton("OK", this);
+    ok_ = ok;
     ok->setObjectName("OutputOk");
     Place(ok, 3000, 360, 1335, 495);
     ok->setFont(ButtonFont());
@@ -58,7 +62,19 @@ ReportFile& OutputSelection::reportFile() {
     return *reportFile_;
 }
 
+void OutputSelection::Prepare() { ok_->setFocus(); }
+
 void OutputSelection::Output() {
+    const Device device = fileButton_->isChecked() ? Device::DiskFile : Device::Printer;
+    if (Send(device)) {
+        hide();
+    } else {
+        // The dialog stays for another try; Return must not land on "Exit".
+        ok_->setFocus();
+    }
+}
+
+bool OutputSelection::Send(Device device) {
     Platform& platform = state_.platform;
     platform.SetPointer(Pointer::Hourglass);
     mainMenu_.buffer()->selectAll();
@@ -67,12 +83,12 @@ void OutputSelection::Output() {
     platform.ClipboardSetText(text);
     platform.ShowPlain(" Report has also been placed in the clipboard for you.");
 
-    if (printerButton_->isChecked()) {
-        platform.PrinterSetFont("Times New Roman", 12);
+    if (device == Device::Printer) {
+        platform.PrinterSetFont(PrintFace(state_.fixedWidthWorkspace, "Times New Roman"), 12);
         platform.PrinterPrint(text);
         platform.PrinterEndDoc();
     }
-    if (fileButton_->isChecked()) {
+    if (device == Device::DiskFile) {
         ReportFile& dialog = reportFile();
         dialog.Prepare();
         platform.SetPointer(Pointer::Default);
@@ -82,26 +98,26 @@ void OutputSelection::Output() {
         if (name.empty() || dialog.cancelled()) {
             platform.ShowPlain("No FileName was selected!");
             platform.SetPointer(Pointer::Default);
-            return;
+            return false;
         }
         // The dialog refuses these names itself; a dialog closed another way must not slip one
         // through.
         if (auto refusal = RefuseReportFileName(state_.db, name)) {
             platform.Show(*refusal);
             platform.SetPointer(Pointer::Default);
-            return;
+            return false;
         }
         platform.SetPointer(Pointer::Hourglass);
         std::error_code ec;
         if (!WriteReportFile(state_.db.Dir, name, text, ec)) {
             platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
             platform.SetPointer(Pointer::Default);
-            return;
+            return false;
         }
         platform.ShowPlain(name + "  has been created!");
     }
     platform.SetPointer(Pointer::Default);
-    hide();
+    return true;
 }
 
 }  // namespace ferrow::ui

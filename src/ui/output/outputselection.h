@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QRadioButton;
 
 namespace ferrow::ui {
@@ -18,8 +19,15 @@ class OutputSelection : public QDialog {
   public:
     OutputSelection(AppState& state, MainMenu& mainMenu);
 
-    // "OK".
+    enum class Device { Printer, DiskFile };
+    // Before each showing: the focus on "OK", so that Return sends the report.
+    void Prepare();
+    // "OK": sends the workspace to the chosen device, then hides the dialog.
     void Output();
+    // The workspace to the clipboard and `device`, as "OK" does; the dialog itself is left as
+    // it is (the menu's print and save run this without showing it). False when nothing was
+    // sent to the device (no file name, a file error).
+    bool Send(Device device);
     // Created on first use.
     ReportFile& reportFile();
 
@@ -28,6 +36,7 @@ class OutputSelection : public QDialog {
     MainMenu& mainMenu_;
     QRadioButton* printerButton_ = nullptr;
     QRadioButton* fileButton_ = nullptr;
+    QPushButton* ok_ = nullptr;
     ReportFile* reportFile_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/keepplace.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -15,6 +16,7 @@ ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), stat
     setObjectName("ReportFile");
     setWindowTitle("Save Disk File As...");
     setFixedSize(Px(4815), Px(2025));
+    KeepPlaceWhenReshown(this);
 
     auto* frame = new QGroupBox("Filename to Save:", this);
     frame->setObjectName("Frame1");
@@ -25,6 +27,7 @@ ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), stat
     fileName_->setObjectName("FileName");
     Place(fileName_, 240, 420, 3855, 375);
     fileName_->setFont(Font("Courier", 10));
+    fileName_->setAccessibleName("Filename to Save");
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Command2");

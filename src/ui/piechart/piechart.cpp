@@ -72,11 +72,18 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     QFont titleFont = Font("MS Sans Serif", 12);
     titleFont.setStyleHint(QFont::SansSerif);
     title_->setFont(titleFont);
+    title_->setAccessibleName("Chart title");
 
-    picture_ = QImage(Px(kPictureWidth), Px(kPictureHeight), QImage::Format_RGB32);
+    // One image pixel per device pixel, so that the chart stays sharp on a scaled screen; the
+    // painter still works in logical pixels.
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(qRound(Px(kPictureWidth) * ratio), qRound(Px(kPictureHeight) * ratio),
+                      QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
     picture_.fill(kPictureBackground);
     p_ = new PictureBox(picture_, this);
     p_->setObjectName("P");
+    p_->setAccessibleName("Pie chart");
     Place(p_, kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
 
     auto* copy = new QPushButton("Copy to Clipboard", this);
@@ -141,10 +148,14 @@ void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
         painter.drawRect(QRectF(ToPixels(row.boxX), ToPixels(row.boxY), ToPixels(row.boxWidth),
                                 ToPixels(row.boxHeight)));
         painter.drawText(
-            QRectF(ToPixels(row.textX), ToPixels(row.textY), picture_.width(), picture_.height()),
+            QRectF(ToPixels(row.textX), ToPixels(row.textY), Px(kPictureWidth), Px(kPictureHeight)),
             Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(row.text));
     }
     painter.end();
+    // What the picture shows, for those who cannot see it: the title and the legend.
+    QStringList legend{QString::fromStdString(chart.title)};
+    for (const PieLegendRow& row : drawing.legend) legend << QString::fromStdString(row.text);
+    p_->setAccessibleDescription(legend.join("; "));
     p_->update();
 }
 

@@ -53,9 +53,9 @@ class Platform : public Prompter {
     virtual void ClipboardSetImage(const QImage& image) = 0;
 
     // --- Printer -----------------------------------------------------------------------------
-    // A job starts with the first PrinterPrint or PrinterNewPage after PrinterEndDoc (or at
-    // the start of the run); that is when the user picks the printer or a PDF file. A job the
-    // user cancels swallows everything up to its PrinterEndDoc, and the command goes on.
+    // A job is everything told between two PrinterEndDoc calls. At its end the user sees it in
+    // a print preview, from where it is printed or saved as a PDF file, or closed unprinted;
+    // either way the command goes on.
 
     // Applies to the text printed after it.
     virtual void PrinterSetFont(const std::string& name, double pointSize) = 0;
@@ -69,7 +69,8 @@ class Platform : public Prompter {
 
     // The desktop calculator; when none can be started, a message says what was tried.
     virtual void StartCalculator() = 0;
-    // The user manual in the desktop's default viewer.
+    // The user manual in the desktop's web browser, or in a viewer of the program's own when
+    // the desktop has none.
     virtual void OpenManual() = 0;
 
     // --- Files ---------------------------------------------------------------------------------
@@ -112,5 +113,6 @@ class HourglassScope {
 // Names of the settings (the data folder's is kDataFolderSetting, storage/datafolder.h).
 inline constexpr const char* kOwnerSetting = "owner";
 inline constexpr const char* kCalculatorSetting = "calculator";
+inline constexpr const char* kFixedWidthSetting = "fixedWidthWorkspace";  // "1" or "0"
 
 }  // namespace ferrow::ui

@@ -1,5 +1,6 @@
-// The real platform layer. Boxes get the active window as parent; while one is up the hourglass
-// gives way to the arrow, since the user has to point at its buttons.
+// The real platform layer. Boxes get the asking window as parent, which centres them over it;
+// while one is up the hourglass gives way to the arrow, since the user has to point at its
+// buttons.
 #include "ui/platform/qtplatform.h"
 
 #include <QApplication>
@@ -15,15 +16,22 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <system_error>
 
 namespace ferrow::ui {
 namespace {
@@ -140,37 +148,90 @@ QStringList DefaultCalculators() {
     return {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc"};
 }
 
+std::vector<std::filesystem::path> ManualCandidates(const std::filesystem::path& executable) {
+    std::vector<std::filesystem::path> candidates;
+    std::filesystem::path dir = executable.parent_path();
+    for (int level = 0; level < 3 && !dir.empty(); ++level) {
+        candidates.push_back(dir / "share/doc/ferrowick/manual.html");
+        candidates.push_back(dir / "docs/manual.html");
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return candidates;
+}
+
 std::optional<QString> FindManual() {
-    const QStringList candidates = {
-        QCoreApplication::applicationDirPath() + "/../share/doc/ferrowick/manual.html",
-        QStringLiteral(FERROWICK_DOCDIR) + "/manual.html",
-        QStringLiteral(FERROWICK_SOURCE_DOCS) + "/manual.html",
-    };
-    for (const QString& path : candidates) {
-        QFileInfo info(path);
+    std::error_code ec;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) executable = QCoreApplication::applicationFilePath().toStdString();
+    for (const std::filesystem::path& path : ManualCandidates(executable)) {
+        QFileInfo info(QString::fromStdString(path.string()));
         if (info.isFile()) return info.canonicalFilePath();
     }
     return std::nullopt;
 }
 
-QtPlatform::QtPlatform() = default;
+bool DesktopHasBrowser() {
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty()) return false;
+    if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+    if (!QStandardPaths::findExecutable("x-www-browser").isEmpty()) return true;
+    // The desktop's own choice for web pages, which xdg-open hands the manual to.
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "text/html"});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool QtPlatform::WindowTracker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Our own windows and dialogs only: not menus, tooltips or the boxes themselves.
+        if (widget && widget->isWindow() &&
+            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) &&
+            !widget->inherits("QMessageBox") && !widget->inherits("QInputDialog")) {
+            last = widget;
+        }
+    }
+    return false;
+}
+
+QWidget* QtPlatform::AskingWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        return active;
+    }
+    if (tracker_.last && tracker_.last->isVisible()) return tracker_.last;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window)) return window;
+    }
+    return nullptr;
+}
+
+QtPlatform::QtPlatform() { qApp->installEventFilter(&tracker_); }
 
 QtPlatform::~QtPlatform() {
-    if (painter_ && painter_->isActive()) painter_->end();
+    qApp->removeEventFilter(&tracker_);
+    if (manualViewer_) delete manualViewer_;
     if (hourglass_) QGuiApplication::restoreOverrideCursor();
 }
 
 void QtPlatform::Show(const Message& message) {
     ArrowScope arrow(hourglass_);
     QMessageBox box(BoxIcon(message.icon), Q(message.title), BoxText(message.text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    AskingWindow());
     box.exec();
 }
 
 Answer QtPlatform::Ask(const Question& question) {
     ArrowScope arrow(hourglass_);
     QMessageBox box(BoxIcon(question.icon), Q(question.title), BoxText(question.text),
-                    BoxButtons(question.buttons), QApplication::activeWindow());
+                    BoxButtons(question.buttons), AskingWindow());
     if (question.defaultButton) box.setDefaultButton(BoxButton(*question.defaultButton));
     return BoxAnswer(box.exec());
 }
@@ -187,7 +248,7 @@ std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title,
 std::optional<std::string> QtPlatform::Input(const std::string& prompt, const std::string& title,
                                              const std::string& defaultText) {
     ArrowScope arrow(hourglass_);
-    QInputDialog box(QApplication::activeWindow());
+    QInputDialog box(AskingWindow());
     box.setWindowTitle(Q(title));
     box.setLabelText(BoxText(prompt));
     box.setTextValue(Q(defaultText));
@@ -229,66 +290,83 @@ void QtPlatform::ClipboardSetImage(const QImage& image) {
 }
 
 void QtPlatform::PrinterSetFont(const std::string& name, double pointSize) {
-    fontName_ = Q(name);
-    fontSize_ = pointSize;
-    if (painter_ && painter_->isActive()) {
-        QFont font(fontName_);
-        font.setPointSizeF(fontSize_);
-        painter_->setFont(QFont(font, printer_.get()));
-    }
-}
-
-bool QtPlatform::EnsureJob() {
-    if (jobStarted_) return !jobCancelled_;
-    jobStarted_ = true;
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setDocName("Ferrowick report");
-    {
-        ArrowScope arrow(hourglass_);
-        QPrintDialog dialog(printer_.get(), QApplication::activeWindow());
-        if (dialog.exec() != QDialog::Accepted) {
-            jobCancelled_ = true;
-            return false;
-        }
-    }
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
-        jobCancelled_ = true;
-        Show(Message::Stop("The printer could not be started.", "Printer"));
-        return false;
-    }
-    PrinterSetFont(fontName_.toStdString(), fontSize_);
-    y_ = 0;
-    return true;
-}
-
-void QtPlatform::PrintLine(const QString& line) {
-    const QFontMetricsF metrics(painter_->font(), printer_.get());
-    if (y_ > 0 && y_ + metrics.height() > painter_->device()->height()) {
-        printer_->newPage();
-        y_ = 0;
-    }
-    painter_->drawText(QPointF(0, y_ + metrics.ascent()), line);
-    y_ += metrics.lineSpacing();
+    job_.push_back({PrintItem::Kind::Font, Q(name), pointSize});
 }
 
 void QtPlatform::PrinterPrint(const std::string& text) {
-    if (!EnsureJob()) return;
-    for (const QString& line : PrintLines(text)) PrintLine(line);
+    job_.push_back({PrintItem::Kind::Text, Q(text), 0});
 }
 
-void QtPlatform::PrinterNewPage() {
-    if (!EnsureJob()) return;
-    printer_->newPage();
-    y_ = 0;
-}
+void QtPlatform::PrinterNewPage() { job_.push_back({PrintItem::Kind::NewPage, {}, 0}); }
 
 void QtPlatform::PrinterEndDoc() {
-    if (painter_ && painter_->isActive()) painter_->end();
-    painter_.reset();
-    printer_.reset();
-    jobStarted_ = false;
-    jobCancelled_ = false;
+    if (!job_.empty()) PreviewJob();
+    job_.clear();
+}
+
+int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    QFont font("Times New Roman");
+    font.setPointSizeF(12);
+    painter.setFont(QFont(font, &printer));
+    int pages = 1;
+    double y = 0;  // top of the next line, in device pixels
+    auto newPage = [&] {
+        printer.newPage();
+        ++pages;
+        y = 0;
+    };
+    for (const PrintItem& item : job) {
+        switch (item.kind) {
+            case PrintItem::Kind::Font: {
+                QFont face(item.text);
+                face.setPointSizeF(item.pointSize);
+                painter.setFont(QFont(face, &printer));
+                break;
+            }
+            case PrintItem::Kind::NewPage:
+                newPage();
+                break;
+            case PrintItem::Kind::Text:
+                for (const QString& line : PrintLines(item.text.toStdString())) {
+                    const QFontMetricsF metrics(painter.font(), &printer);
+                    if (y > 0 && y + metrics.height() > painter.device()->height()) newPage();
+                    painter.drawText(QPointF(0, y + metrics.ascent()), line);
+                    y += metrics.lineSpacing();
+                }
+                break;
+        }
+    }
+    painter.end();
+    return pages;
+}
+
+void QtPlatform::PreviewJob() {
+    ArrowScope arrow(hourglass_);
+    const std::vector<PrintItem> job = job_;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName("Ferrowick report");
+    QPrintPreviewDialog preview(&printer, AskingWindow());
+    preview.setObjectName("PrintPreview");
+    preview.resize(900, 700);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&job](QPrinter* target) { RenderJob(job, *target); });
+    // Print is on the preview's own tool bar; a PDF file is one more button beside it.
+    if (auto* bar = preview.findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction("Save as PDF...");
+        pdf->setObjectName("SaveAsPdf");
+        QObject::connect(pdf, &QAction::triggered, &preview, [&preview, &job] {
+            const QString name = QFileDialog::getSaveFileName(&preview, "Save as PDF", "report.pdf",
+                                                              "PDF files (*.pdf)");
+            if (name.isEmpty()) return;
+            QPrinter pdfWriter(QPrinter::HighResolution);
+            pdfWriter.setOutputFormat(QPrinter::PdfFormat);
+            pdfWriter.setOutputFileName(name);
+            RenderJob(job, pdfWriter);
+        });
+    }
+    preview.exec();
 }
 
 void QtPlatform::StartCalculator() {
@@ -321,10 +399,34 @@ std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
 
 void QtPlatform::OpenManual() {
     const std::optional<QString> manual = FindManual();
-    if (manual && QDesktopServices::openUrl(QUrl::fromLocalFile(*manual))) return;
-    Show(Message::Plain(manual
-                            ? "The user manual " + manual->toStdString() + " could not be opened."
-                            : std::string("The user manual manual.html was not found.")));
+    if (!manual) {
+        Show(Message::Plain("The user manual manual.html was not found."));
+        return;
+    }
+    if (DesktopHasBrowser() && QDesktopServices::openUrl(QUrl::fromLocalFile(*manual))) return;
+    OpenManualViewer(*manual);
+}
+
+void QtPlatform::OpenManualViewer(const QString& manual) {
+    if (!manualViewer_) {
+        auto* viewer = new QWidget(AskingWindow(), Qt::Window);
+        viewer->setObjectName("ManualViewer");
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setWindowTitle("Ferrowick Help");
+        viewer->resize(760, 600);
+        auto* browser = new QTextBrowser(viewer);
+        browser->setObjectName("ManualText");
+        browser->setAccessibleName("User manual");
+        browser->setOpenExternalLinks(false);
+        browser->setSource(QUrl::fromLocalFile(manual));
+        auto* layout = new QVBoxLayout(viewer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser);
+        manualViewer_ = viewer;
+    }
+    manualViewer_->show();
+    manualViewer_->raise();
+    manualViewer_->activateWindow();
 }
 
 std::string QtPlatform::Setting(std::string_view key, std::string_view defaultValue) {

@@ -1,16 +1,23 @@
 // The platform layer on Qt: message boxes, input box, override cursor, system clipboard,
-// QPrinter with the print dialog, outside programs through QProcess and QDesktopServices,
-// QSettings, and QApplication's event loops.
+// QPrinter behind a print preview, outside programs through QProcess and QDesktopServices (the
+// manual in a viewer of its own when the desktop has none), QSettings, and QApplication's event
+// loops. Boxes open over the window that asked: the modal one, else the active one, else the
+// window of ours shown or activated last.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/platform/platform.h"
 
-class QPainter;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace ferrow::ui {
@@ -52,24 +59,44 @@ class QtPlatform : public Platform {
     void RunModal(QWidget& window) override;
     void EndProgram(int status) override;
 
+    // The window a box of this moment belongs to; nullptr when none of ours is on screen.
+    QWidget* AskingWindow() const;
+
+    // One thing the printer was told; a job is kept until its end and then previewed.
+    struct PrintItem {
+        enum class Kind { Font, Text, NewPage } kind;
+        QString text;  // Font: the face; Text: one print item
+        double pointSize = 0;
+    };
+    // Paints a job on a printer or PDF writer: lines top to bottom, a new page where the job
+    // says so or where a line would not fit. Returns the number of pages.
+    static int RenderJob(const std::vector<PrintItem>& job, QPrinter& printer);
+
   private:
-    // Starts a job on first use: the print dialog; false while the job is cancelled.
-    bool EnsureJob();
-    void PrintLine(const QString& line);
+    // Remembers the last of our windows shown or activated, for AskingWindow.
+    class WindowTracker : public QObject {
+      public:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        QPointer<QWidget> last;
+    };
+    void PreviewJob();
+    void OpenManualViewer(const QString& manual);
 
     bool hourglass_ = false;
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
-    bool jobStarted_ = false;
-    bool jobCancelled_ = false;
-    QString fontName_ = "Times New Roman";
-    double fontSize_ = 12;
-    double y_ = 0;  // baseline of the next line, in device pixels
+    std::vector<PrintItem> job_;
+    WindowTracker tracker_;
+    QPointer<QWidget> manualViewer_;
 };
 
 // The desktop calculators tried in order when no calculator is set.
 QStringList DefaultCalculators();
-// The user manual: installed, else beside the sources; nullopt when neither exists.
+// Where the manual may be, nearest first, for a program at `executable`: an installed
+// ../share/doc/ferrowick (also from a folder below bin, such as libexec/ferrowick), else the
+// docs folder of a build or source tree.
+std::vector<std::filesystem::path> ManualCandidates(const std::filesystem::path& executable);
+// The user manual of this program (found from /proc/self/exe); nullopt when it is nowhere.
 std::optional<QString> FindManual();
+// True when the desktop can show a web page: xdg-open and a browser it would hand it to.
+bool DesktopHasBrowser();
 
 }  // namespace ferrow::ui

@@ -23,6 +23,7 @@
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 
@@ -37,11 +38,13 @@ void OpenCalculator(AppState& state, MainMenu& mainMenu, const QString& title,
     state.platform.RunModal(*window);
 }
 
-void Replay(Platform& platform, const std::vector<PrintOp>& job) {
+void Replay(AppState& state, const std::vector<PrintOp>& job) {
+    Platform& platform = state.platform;
     for (const PrintOp& op : job) {
         switch (op.kind) {
             case PrintOp::Kind::SetFont:
-                platform.PrinterSetFont(op.text, op.pointSize);
+                platform.PrinterSetFont(PrintFace(state.fixedWidthWorkspace, op.text),
+                                        op.pointSize);
                 break;
             case PrintOp::Kind::Line:
                 platform.PrinterPrint(op.text);
@@ -248,7 +251,7 @@ void ReportCommands::YearlySchedule() {
     ShowAll(state_.platform, out.messages);
     WriteWorkspace(mainMenu_, shown, out.workspace);
     if (out.selectEnd) SelectWorkspaceEnd();
-    Replay(state_.platform, out.printJob);
+    Replay(state_, out.printJob);
     progress->setText(" ");
 }
 

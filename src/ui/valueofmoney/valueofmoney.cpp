@@ -30,6 +30,7 @@ ValueOfMoney::ValueOfMoney(AppState& state, MainMenu& mainMenu)
         const int top = 360 + 360 * i;
         rows_[i].label = MakeLabel(this, kRows[i].label, kRows[i].caption, 360, top, 1695, 255);
         rows_[i].box = MakeBox(this, kRows[i].box, kYellow, 2160, top, 1575, 285);
+        rows_[i].label->setBuddy(rows_[i].box);
     }
 
     auto* clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);

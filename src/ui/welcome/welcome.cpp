@@ -80,7 +80,7 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     CreditLabel(this, "Label7", "Payments, schedules, prepayments", 960);
     CreditLabel(this, "Label8", "Yearly reports and pie charts", 1200);
     CreditLabel(this, "Label9", "Time value of money", 1440);
-    CreditLabel(this, "Label10", "Free software", 1680);
+    CreditLabel(this, "Label10", "Free software, MIT licence", 1680);
     CreditLabel(this, "Label12", "See Help for the manual", 1920);
 
     auto* label3 =

@@ -1,0 +1,339 @@
+// What a Linux desktop user expects around the designed windows: the standard keys shown in the
+// menus and doing what their items do, the fixed-width workspace, a main window that does not
+// maximise into grey, the designed colours actually painted, a title box that shows a whole
+// title, dialogs that come back where they were with the focus on "OK", and a name for every
+// control a screen reader can reach.
+#include <QAccessible>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+#include "commands_fixture.h"
+#include "ui/about/aboutform.h"
+#include "ui/datarec/datarec.h"
+#include "ui/detail/detail.h"
+#include "ui/dialogs/balloonpymt.h"
+#include "ui/dialogs/equity.h"
+#include "ui/dialogs/printselection.h"
+#include "ui/dialogs/remainingbalance.h"
+#include "ui/dirform/dirform.h"
+#include "ui/output/outputselection.h"
+#include "ui/output/reportfile.h"
+#include "ui/piechart/piechart.h"
+#include "ui/valueofmoney/valueofmoney.h"
+#include "ui/welcome/welcome.h"
+
+namespace ferrow::ui::testing {
+namespace {
+
+using Conventions = CommandsTest;
+
+const Message kClipboardMessage =
+    Message::Plain(" Report has also been placed in the clipboard for you.");
+
+struct ShortcutRow {
+    const char* item;
+    QKeySequence keys;
+};
+
+TEST_F(Conventions, StandardKeysAreShownBesideTheAccessKeys) {
+    Open({"One"});
+    const ShortcutRow rows[] = {
+        {"ExitExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"LoanHelp", QKeySequence(Qt::Key_F1)},
+        {"FilePrint", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"FileSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+    };
+    for (const ShortcutRow& row : rows) {
+        QAction* item = menu->action(row.item);
+        ASSERT_NE(item, nullptr) << row.item;
+        EXPECT_EQ(item->shortcut(), row.keys) << row.item;
+        EXPECT_TRUE(item->isEnabled()) << row.item;
+    }
+    // The access keys stay as they were.
+    EXPECT_EQ(menu->action("ExitExit")->text().toStdString(), "E&xit");
+    EXPECT_EQ(menu->action("LoanHelp")->text().toStdString(), "&Ferrowick Help");
+}
+
+TEST_F(Conventions, KeysWorkFromTheWorkspace) {
+    Open({"One"});
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+    QTest::keyClick(Control("Buffer"), Qt::Key_F1);
+    EXPECT_EQ(platform.manualOpens, 1) << "F1 reaches the item in the corner bar";
+    QTest::keyClick(Control("Buffer"), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0}) << "Ctrl+Q ends as File, Exit does";
+    EXPECT_TRUE(TitlesIn(dir / kLoanDataFile) == std::vector<std::string>{"One"});
+}
+
+TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {
+    Open({"One"});
+    menu->setWorkspaceText("line 1\r\nline 2");
+    Trigger("FilePrint");
+    EXPECT_EQ(platform.printer, (std::vector<std::string>{"font Times New Roman 12",
+                                                          "print line 1\r\nline 2", "enddoc"}));
+    EXPECT_EQ(platform.clipboard, "line 1\r\nline 2");
+    EXPECT_EQ(platform.messages, std::vector<Message>{kClipboardMessage});
+
+    platform.messages.clear();
+    platform.OnModal("ReportFile", [](QWidget& w) {
+        w.findChild<QLineEdit*>("FileName")->setText("saved.txt");
+        Click(w, "Command2");
+    });
+    Trigger("FileSaveAs");
+    EXPECT_EQ(ReadBytes(dir / "saved.txt"), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(platform.MessageTexts(),
+              (std::vector<std::string>{kClipboardMessage.text, "saved.txt  has been created!"}));
+    EXPECT_EQ(platform.modalShown, (std::vector<std::string>{"Welcome", "ReportFile"}))
+        << "the output dialog itself is not shown";
+}
+
+TEST_F(Conventions, FixedWidthWorkspaceIsRememberedAndPrinted) {
+    Open({"One"});
+    QAction* item = menu->action("OptionsFixedWidth");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked()) << "off by default: the design's face is proportional";
+    auto* buffer = Control<QPlainTextEdit>("Buffer");
+    auto sameWidths = [buffer] {
+        const QFontMetrics metrics(buffer->font());
+        return metrics.horizontalAdvance("iiiiiiiiii") == metrics.horizontalAdvance("WWWWWWWWWW");
+    };
+    EXPECT_FALSE(sameWidths());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(sameWidths()) << QFontInfo(buffer->font()).family().toStdString();
+    EXPECT_EQ(buffer->font().pointSizeF(), 9.0);
+    EXPECT_EQ(platform.settings[kFixedWidthSetting], "1");
+    menu->setWorkspaceText("x");
+    Trigger("FilePrint");
+    ASSERT_FALSE(platform.printer.empty());
+    EXPECT_EQ(platform.printer.front(), "font Liberation Mono 12");
+
+    // The next run starts with it on.
+    MainMenu again(*state);
+    EXPECT_TRUE(again.action("OptionsFixedWidth")->isChecked());
+    const QFontMetrics metrics(again.buffer()->font());
+    EXPECT_EQ(metrics.horizontalAdvance("iiiii"), metrics.horizontalAdvance("WWWWW"));
+}
+
+TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {
+    OpenHouseAndCar();
+    menu->action("OptionsFixedWidth")->trigger();
+    platform.OnModal("PrintSelection", [](QWidget& w) {
+        w.findChild<QRadioButton*>("OptionP")->setChecked(true);
+        Type(w, "SYear", " 1995");
+        Click(w, "Command1");
+    });
+    Trigger("ReportsYearly");
+    ASSERT_FALSE(platform.printer.empty());
+    for (const std::string& call : platform.printer) {
+        if (call.rfind("font ", 0) == 0) EXPECT_EQ(call, "font Liberation Mono 12");
+    }
+}
+
+TEST_F(Conventions, MainWindowHasOneSizeAndNoMaximise) {
+    Open({"One"});
+    EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
+    EXPECT_FALSE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QSize designed = menu->size();
+    menu->showMaximized();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->isMaximized());
+    EXPECT_EQ(menu->size(), designed);
+    EXPECT_EQ(menu->centralWidget()->size(), QSize(602, 379));
+    menu->showNormal();
+}
+
+// The colour the style actually paints at (x, y) of a control.
+QColor Painted(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+int Distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+TEST_F(Conventions, ExitButtonIsPaintedPlainGreen) {
+    Open({"One"});
+    QWidget* exitButton = Control("Exit");
+    // Away from the caption and the border: top left, bottom right, beside the caption.
+    for (QPoint p : {QPoint(8, 8), QPoint(exitButton->width() - 8, exitButton->height() - 8),
+                     QPoint(8, exitButton->height() / 2)}) {
+        EXPECT_EQ(Painted(exitButton, p.x(), p.y()), QColor(0, 192, 0)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(Conventions, ActiveRecordFrameIsDrawnVisiblyThroughItsCaption) {
+    Open({"One"});
+    auto* frame = Control<QGroupBox>("Frame1");
+    const QImage picture = frame->grab().toImage();
+    const QColor teal(0, 128, 128);
+    // Down the right-hand part, clear of the caption: the first pixel that is not teal is the
+    // frame's top line.
+    const int x = frame->width() - 12;
+    int top = -1;
+    for (int y = 0; y < picture.height() && top < 0; ++y) {
+        if (Distance(picture.pixelColor(x, y), teal) > 30) top = y;
+    }
+    ASSERT_GE(top, 0) << "no frame line";
+    EXPECT_LE(top, QFontMetrics(frame->font()).height() / 2 + 2) << "through the caption";
+    EXPECT_GT(Distance(picture.pixelColor(x, top), teal), 150) << "a line one can see";
+}
+
+TEST_F(Conventions, TitleBoxShowsAllTwentyFiveCharacters) {
+    Open({"One"});
+    auto* title = Control<QLineEdit>("ActiveTitle");
+    QStyleOptionFrame option;
+    option.initFrom(title);
+    option.lineWidth =
+        title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QRect contents =
+        title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
+    const int textRoom = contents.width() - 2 * 2;  // QLineEdit's own margin of two pixels
+    // Widest letter, and a title as users type them.
+    for (const QString& text : {QString(25, 'W'), QString("Lake House Mortgage 1994x")}) {
+        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(text), textRoom)
+            << text.toStdString();
+    }
+    EXPECT_GE(title->font().pointSizeF(), 6.0) << "still readable";
+}
+
+TEST_F(Conventions, ReopenedOutputDialogKeepsItsPlaceAndFocusesOk) {
+    Open({"One"});
+    menu->setWorkspaceText("text");
+    QPoint where;
+    platform.OnModal("OutputSelection", [&where](QWidget& w) {
+        w.move(w.pos() + QPoint(37, 23));  // the user drags it aside
+        where = w.geometry().topLeft();
+        Click(w, "ExitButton");
+    });
+    ClickMain("CreateReportButton");
+    platform.OnModal("OutputSelection", [&where](QWidget& w) {
+        EXPECT_EQ(w.geometry().topLeft(), where);
+        EXPECT_EQ(w.focusWidget(), w.findChild<QWidget*>("OutputOk"));
+        // Disk File, a name that cannot be written; the user had tabbed to "Exit" before.
+        w.findChild<QRadioButton*>("FileButton")->setChecked(true);
+        w.findChild<QWidget*>("ExitButton")->setFocus();
+        Click(w, "OutputOk");
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.focusWidget(), w.findChild<QWidget*>("OutputOk")) << "Return tries again";
+        Click(w, "ExitButton");
+    });
+    platform.OnModal("ReportFile", [](QWidget& w) {
+        w.findChild<QLineEdit*>("FileName")->setText("missing/report.txt");
+        Click(w, "Command2");
+    });
+    ClickMain("CreateReportButton");
+    EXPECT_EQ(platform.MessageTexts().back(),
+              "File Error attempting to Create Disk Report..ABORTED");
+}
+
+TEST_F(Conventions, ReopenedRecordEditorKeepsItsPlace) {
+    Open({"One", "Two"});
+    QPoint where;
+    platform.OnModal("DataRec", [&where](QWidget& w) {
+        w.move(w.pos() + QPoint(41, 19));
+        where = w.geometry().topLeft();
+        Click(w, "ExitButton");
+    });
+    ClickMain("Command1");
+    platform.OnModal("DataRec", [&where](QWidget& w) {
+        EXPECT_EQ(w.geometry().topLeft(), where);
+        Click(w, "ExitButton");
+    });
+    ClickMain("Command1");
+}
+
+// --- Screen readers --------------------------------------------------------------------------
+
+// Every control that takes the keyboard focus reads with a name.
+void ExpectNamedControls(QWidget& window) {
+    SCOPED_TRACE(window.objectName().toStdString());
+    int checked = 0;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isEnabled()) continue;
+        // A combo box's inner list and a scroll area's viewport read through their owner.
+        if (w->parentWidget() && (w->parentWidget()->inherits("QComboBox") ||
+                                  w->parentWidget()->inherits("QAbstractScrollArea")))
+            continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(reading, nullptr) << w->objectName().toStdString();
+        EXPECT_FALSE(reading->text(QAccessible::Name).trimmed().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(Conventions, EveryFocusableControlOfEveryWindowHasAName) {
+    OpenHouseAndCar();
+    ExpectNamedControls(*menu);
+    ExpectNamedControls(*state->dataRec);
+    Detail detail(*state);
+    ExpectNamedControls(detail);
+    DirForm dirForm(*state);
+    ExpectNamedControls(dirForm);
+    OutputSelection output(*state, *menu);
+    ExpectNamedControls(output);
+    ReportFile reportFile(*state);
+    ExpectNamedControls(reportFile);
+    PrintSelection printSelection;
+    ExpectNamedControls(printSelection);
+    BalloonPymt balloon(platform);
+    ExpectNamedControls(balloon);
+    Equity equity(platform);
+    ExpectNamedControls(equity);
+    RemainingBalance remaining(*state);
+    ExpectNamedControls(remaining);
+    ValueOfMoney calculator(*state, *menu);
+    ExpectNamedControls(calculator);
+    PieChart pieChart(platform);
+    ExpectNamedControls(pieChart);
+    AboutForm about;
+    ExpectNamedControls(about);
+    Welcome welcome(*state);
+    ExpectNamedControls(welcome);
+    dirForm.close();
+}
+
+TEST_F(Conventions, RecordBoxesReadAsWhatTheyShow) {
+    Open({"One"});
+    auto name = [this](const char* control) {
+        return QAccessible::queryAccessibleInterface(Control(control))
+            ->text(QAccessible::Name)
+            .toStdString();
+    };
+    EXPECT_NE(name("ActiveTitle"), name("ActiveNumber"));
+    for (const char* box : {"ActiveTitle", "ActiveNumber", "Buffer"}) {
+        EXPECT_NE(name(box), "Active Record") << box;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(Control(box))
+                         ->text(QAccessible::Description)
+                         .isEmpty())
+            << box;
+    }
+    EXPECT_EQ(name("Picture2"), "Calculator");
+}
+
+TEST_F(Conventions, PieChartPictureDescribesWhatItShows) {
+    OpenHouseAndCar();
+    Trigger("GCost");
+    PieChart* window = commands().pieChart();
+    ASSERT_NE(window, nullptr);
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(window->findChild<QWidget*>("P"));
+    EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), "Pie chart");
+    const std::string description = picture->text(QAccessible::Description).toStdString();
+    EXPECT_EQ(description.rfind("Cost of Loan", 0), 0u) << description;
+    EXPECT_NE(description.find("Interest"), std::string::npos) << description;
+    window->close();
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing
