@@ -123,7 +123,7 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
     WatchSignals(&mainMenu, mainMenu);
 
     if (!mainMenu.Open()) return 1;
-    if (mainMenu.hasEnded()) return 0;  // ended while Welcome was up
+    if (mainMenu.HasEnded()) return 0;  // ended while Welcome was up
     return QApplication::exec();
 }
 

@@ -79,8 +79,8 @@ TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {
     Open({"One"});
     for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "ExitExit", "EditEdt",
                              "GraphOptions", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
-        ASSERT_NE(menu->action(name), nullptr) << name;
-        EXPECT_TRUE(menu->action(name)->isEnabled()) << name;
+        ASSERT_NE(menu->Action(name), nullptr) << name;
+        EXPECT_TRUE(menu->Action(name)->isEnabled()) << name;
     }
 }
 

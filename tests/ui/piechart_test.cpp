@@ -72,7 +72,7 @@ using PieCharts = CommandsTest;
 TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
     OpenHouseAndCar();
     Trigger("GCost");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle().toStdString(), "Graphical Pie Chart Review");
@@ -105,10 +105,10 @@ TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
 TEST_F(PieCharts, PrepaymentSavingsReusesTheOpenWindowWithThreeWedges) {
     OpenHouseAndCar();
     Trigger("GCost");
-    QPointer<PieChart> first = commands().pieChart();
+    QPointer<PieChart> first = commands().PieChartWindow();
     ASSERT_TRUE(first);
     Trigger("GPrepayment");
-    ASSERT_EQ(commands().pieChart(), first.data());
+    ASSERT_EQ(commands().PieChartWindow(), first.data());
     EXPECT_EQ(first->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(),
               "PrePayment Chart");
 
@@ -133,7 +133,7 @@ TEST_F(PieCharts, EstimatedValueAsksTheEquityDialog) {
         Click(w, "Command1");
     });
     Trigger("GEstValue");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(),
               "Estimated Value");
@@ -148,16 +148,16 @@ TEST_F(PieCharts, EstimatedValueAsksTheEquityDialog) {
 TEST_F(PieCharts, ExitDestroysTheWindowAndTheNextChartMakesANewOne) {
     OpenHouseAndCar();
     Trigger("GCost");
-    QPointer<PieChart> first = commands().pieChart();
+    QPointer<PieChart> first = commands().PieChartWindow();
     ASSERT_TRUE(first);
     Click(*first, "PieExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(commands().pieChart(), nullptr);
+    EXPECT_EQ(commands().PieChartWindow(), nullptr);
     Trigger("GCost");
-    ASSERT_NE(commands().pieChart(), nullptr);
-    EXPECT_TRUE(commands().pieChart()->isVisible());
-    commands().pieChart()->close();
+    ASSERT_NE(commands().PieChartWindow(), nullptr);
+    EXPECT_TRUE(commands().PieChartWindow()->isVisible());
+    commands().PieChartWindow()->close();
 }
 
 TEST_F(PieCharts, ValuesThatCannotBeDrawnGiveTheErrorBoxAndNoWindow) {
@@ -166,7 +166,7 @@ TEST_F(PieCharts, ValuesThatCannotBeDrawnGiveTheErrorBoxAndNoWindow) {
     const Message error{"Error with PieChart values...can not generate", "QFEN",
                         MessageIcon::Question};
     EXPECT_EQ(platform.messages, std::vector<Message>{error});
-    EXPECT_EQ(commands().pieChart(), nullptr);
+    EXPECT_EQ(commands().PieChartWindow(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->objectName() == "PieChart" && w->isVisible());
     }

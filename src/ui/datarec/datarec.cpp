@@ -19,7 +19,6 @@
 #include "ui/appstate.h"
 #include "ui/detail/detail.h"
 #include "ui/icons.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -359,8 +358,7 @@ void DataRec::ShowModeless() {
 
 void DataRec::CloseWindow() {
     hide();
-    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
-    emit closed();
+    emit Closed();
 }
 
 void DataRec::StoreAndClose() {
@@ -395,11 +393,7 @@ void DataRec::DeleteRecord() {
         case DeleteAction::AskPurge:
             if (state_.platform.Ask(OnlyRecordQuestion()) != Answer::Ok) return;
             // The main window's purge asks once more, and empties its panel when it purged.
-            if (state_.mainMenu) {
-                state_.mainMenu->PurgeAll();
-            } else {
-                PurgeAllData(db, state_.platform);
-            }
+            emit PurgeRequested();
             CloseWindow();
             return;
         case DeleteAction::DeleteRecord:

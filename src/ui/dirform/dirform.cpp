@@ -7,7 +7,6 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
-#include "ui/datarec/datarec.h"
 #include "ui/twips.h"
 #include "storage/diskerror.h"
 
@@ -83,16 +82,7 @@ void DirForm::DisplaySelected() {
         return;
     }
     HourglassScope hourglass(state_.platform);
-    DataRec* editor = state_.dataRec;
-    // What the user typed into an editor on screen is stored before it goes.
-    if (editor && editor->isVisible() && !state_.db.AddMode) editor->SaveRecord();
-    state_.db.ActiveRecNo = row + 1;
-    if (editor && editor->isVisible()) {
-        editor->hide();
-    } else {
-        if (editor) editor->ShowModeless();
-        hide();
-    }
+    emit RecordChosen(row + 1);
     FillList();
 }
 

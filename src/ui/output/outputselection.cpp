@@ -3,20 +3,18 @@
 #include "ui/output/outputselection.h"
 
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "ui/appstate.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/output/reportfile.h"
 #include "ui/output/reportwriter.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
 
-OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
-    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+OutputSelection::OutputSelection(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
     setObjectName("OutputSelection");
     setWindowTitle("Select Output Option");
     setFixedSize(Px(4695), Px(2265));
@@ -53,7 +51,7 @@ OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
     setTabOrder(ok, exitButton);
 }
 
-ReportFile& OutputSelection::reportFile() {
+ReportFile& OutputSelection::ReportFileDialog() {
     if (!reportFile_) reportFile_ = new ReportFile(this);
     return *reportFile_;
 }
@@ -61,8 +59,8 @@ ReportFile& OutputSelection::reportFile() {
 void OutputSelection::Output() {
     Platform& platform = state_.platform;
     platform.SetPointer(Pointer::Hourglass);
-    mainMenu_.buffer()->selectAll();
-    const std::string text = mainMenu_.workspaceText();
+    state_.workspace.SelectAll();
+    const std::string text = state_.workspace.Text();
     platform.ClipboardClear();
     platform.ClipboardSetText(text);
     platform.ShowPlain(" Report has also been placed in the clipboard for you.");
@@ -73,7 +71,7 @@ void OutputSelection::Output() {
         platform.PrinterEndDoc();
     }
     if (fileButton_->isChecked()) {
-        ReportFile& dialog = reportFile();
+        ReportFile& dialog = ReportFileDialog();
         dialog.Prepare();
         platform.SetPointer(Pointer::Default);
         platform.RunModal(dialog);

@@ -9,23 +9,21 @@ class QRadioButton;
 namespace ferrow::ui {
 
 struct AppState;
-class MainMenu;
 class ReportFile;
 
 class OutputSelection : public QDialog {
     Q_OBJECT
 
   public:
-    OutputSelection(AppState& state, MainMenu& mainMenu);
+    explicit OutputSelection(AppState& state, QWidget* parent = nullptr);
 
     // "OK".
     void Output();
     // Created on first use.
-    ReportFile& reportFile();
+    ReportFile& ReportFileDialog();
 
   private:
     AppState& state_;
-    MainMenu& mainMenu_;
     QRadioButton* printerButton_ = nullptr;
     QRadioButton* fileButton_ = nullptr;
     ReportFile* reportFile_ = nullptr;
