@@ -203,7 +203,6 @@ void ReportCommands::YearlySchedule() {
         emit ProgressShown(QString::fromStdString(year.processingYear));
         if (selection.continuous) {
             workspace.Append(year.workspace.substr(shown));
-            workspace.SelectLastCharacter();
         } else {
             workspace.SetText(year.workspace);
         }
@@ -212,6 +211,8 @@ void ReportCommands::YearlySchedule() {
         // often than a screen shows frames, as a year takes far less than one to build. User
         // input waits until the report is done.
         if (!sincePaint.isValid() || sincePaint.elapsed() >= kFrameMilliseconds) {
+            // The end of what was added in view.
+            if (selection.continuous) workspace.SelectLastCharacter();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sincePaint.start();
         }
