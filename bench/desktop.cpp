@@ -126,7 +126,10 @@ class Desktop {
     void Clear() { menu_->centralWidget()->findChild<QPushButton*>("ClearButton")->click(); }
     void RunSchedule() { commands_->YearlySchedule(); }
     qsizetype ShownCharacters() const {
-        return menu_->centralWidget()->findChild<QPlainTextEdit*>("Buffer")->document()->characterCount();
+        return menu_->centralWidget()
+            ->findChild<QPlainTextEdit*>("Buffer")
+            ->document()
+            ->characterCount();
     }
 
   private:
