@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <set>
 
+#include "core/faulty_filesystem.h"
 #include "core/report_check.h"
 #include "ui/output/outputselection.h"
 #include "ui/output/reportfile.h"
@@ -14,6 +15,8 @@
 namespace ferrow::ui::testing {
 namespace {
 
+using ferrow::testing::FsOp;
+using ferrow::testing::FsOpName;
 using ferrow::testing::SameReportText;
 
 class WorkspaceTest : public MainMenuTest {
@@ -243,14 +246,35 @@ TEST_F(OutputTest, NameIsUsedAsTypedInTheDataDirectory) {
     EXPECT_EQ(ReadBytes(dir / "abs.out"), "x\r\n");
 }
 
+TEST_F(OutputTest, AFailedStepOfTheDiskFileAbortsAndKeepsTheOldFile) {
+    // The report file goes through the data directory's file system like every data file.
+    ferrow::testing::FaultyFileSystem faulty;
+    state->db.Fs = &faulty;
+    WriteBytes(dir / "report.txt", "old report\r\n");
+    state->workspace.SetText("new report");
+    for (FsOp op : {FsOp::Write, FsOp::Sync, FsOp::Rename}) {
+        SCOPED_TRACE(FsOpName(op));
+        faulty.FailNth(op, 1, std::errc::no_space_on_device);
+        platform.messages.clear();
+        EXPECT_TRUE(Output(true, "report.txt"));
+        EXPECT_EQ(platform.messages.back(),
+                  Message::Plain("File Error attempting to Create Disk Report..ABORTED"));
+        EXPECT_EQ(ReadBytes(dir / "report.txt"), "old report\r\n");
+        faulty.Heal();
+    }
+    state->db.Fs = &RealFileSystem();
+}
+
 TEST(ReportWriterTest, FailureLeavesAnExistingFileAsItWas) {
     TempDir dir;
     WriteBytes(dir / "keep.txt", "old");
     std::error_code ec;
-    EXPECT_FALSE(WriteReportFile(dir.Path(), "", "new", ec));
-    EXPECT_TRUE(WriteReportFile(dir.Path(), "keep.txt", "new", ec)) << ec.message();
+    FileSystem& fs = RealFileSystem();
+    EXPECT_FALSE(WriteReportFile(fs, dir.Path(), "", "new", ec));
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), "old");
+    EXPECT_TRUE(WriteReportFile(fs, dir.Path(), "keep.txt", "new", ec)) << ec.message();
     EXPECT_EQ(ReadBytes(dir / "keep.txt"), "new\r\n");
-    EXPECT_FALSE(WriteReportFile(dir.Path(), "no/such/dir/keep.txt", "x", ec));
+    EXPECT_FALSE(WriteReportFile(fs, dir.Path(), "no/such/dir/keep.txt", "x", ec));
     EXPECT_TRUE(ec);
 }
 

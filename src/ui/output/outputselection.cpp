@@ -84,7 +84,7 @@ void OutputSelection::Output() {
         }
         platform.SetPointer(Pointer::Hourglass);
         std::error_code ec;
-        if (!WriteReportFile(state_.db.Dir, name, text, ec)) {
+        if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
             platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
             platform.SetPointer(Pointer::Default);
             return;
