@@ -6,11 +6,8 @@
 #include "app/cli.h"
 
 #ifdef FERROWICK_HAVE_UI
-#include <QSettings>
-#include <QString>
-
 #include "ui/desktop.h"
-#include "ui/platform/platform.h"  // kOwnerSetting
+#include "ui/platform/qtplatform.h"  // SavedSetting, kOwnerSetting
 #endif
 
 namespace {
@@ -18,8 +15,7 @@ namespace {
 // The owner name the desktop program saved; a build without it has no such setting.
 std::string SavedOwnerName() {
 #ifdef FERROWICK_HAVE_UI
-    QSettings settings(QStringLiteral("Ferrowick"), QStringLiteral("Ferrowick"));
-    return settings.value(QString::fromUtf8(ferrow::ui::kOwnerSetting)).toString().toStdString();
+    return ferrow::ui::SavedSetting(ferrow::ui::kOwnerSetting);
 #else
     return {};
 #endif
@@ -36,7 +32,9 @@ int main(int argc, char** argv) {
     env.runDesktop = [argv](const std::filesystem::path& dir) {
         // Qt sees only the program name: our own arguments are no business of its parser.
         static int qtArgc = 1;
-        return ferrow::ui::RunDesktop(qtArgc, argv, dir);
+        const ferrow::ui::DesktopRun run = ferrow::ui::RunDesktop(qtArgc, argv, dir);
+        if (!run.problem.empty()) std::cerr << "ferrowick: " << run.problem << '\n';
+        return run.status;
     };
 #else
     (void)argc;

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -94,19 +93,15 @@ void WatchSignals(QObject* owner, MainMenu& mainMenu) {
 
 }  // namespace
 
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
-    if (const std::string problem = DisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
-        return 1;
-    }
+DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
+    if (std::string problem = DisplayProblem(); !problem.empty()) return {1, std::move(problem)};
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec)) {
-        std::fprintf(stderr, "ferrowick: %s is not a directory\n", dataDir.string().c_str());
-        return 1;
+        return {1, dataDir.string() + " is not a directory"};
     }
     QApplication app(argc, argv);
-    QApplication::setOrganizationName("Ferrowick");
-    QApplication::setApplicationName("Ferrowick");
+    QApplication::setOrganizationName(kSettingsOrganization);
+    QApplication::setApplicationName(kSettingsApplication);
     QApplication::setApplicationDisplayName("Ferrowick");
     QGuiApplication::setDesktopFileName("ferrowick");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -122,9 +117,9 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
                      [&mainMenu] { mainMenu.SaveOnShutdown(); });
     WatchSignals(&mainMenu, mainMenu);
 
-    if (!mainMenu.Open()) return 1;
-    if (mainMenu.HasEnded()) return 0;  // ended while Welcome was up
-    return QApplication::exec();
+    if (!mainMenu.Open()) return {1, {}};
+    if (mainMenu.HasEnded()) return {0, {}};  // ended while Welcome was up
+    return {QApplication::exec(), {}};
 }
 
 }  // namespace ferrow::ui

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace ferrow::ui {
 
-// Returns the process exit status. Without a display it says so in one line on standard error
-// and returns 1 instead of aborting.
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir);
+// How a run ended: the process exit status and, when the program could not start (no display
+// to show it on, a data directory that is none), the one line that says why; the caller
+// tells the user.
+struct DesktopRun {
+    int status = 0;
+    std::string problem;
+};
+
+DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir);
 
 }  // namespace ferrow::ui

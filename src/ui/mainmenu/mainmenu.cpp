@@ -50,14 +50,6 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
     return box;
 }
 
-// Report items whose commands are wired by their own windows; until then they are disabled.
-constexpr const char* kReportItems[] = {
-    "FullDetail",    "AmortPayment",      "AmortBalloon", "AmortRemaining",
-    "ReportsYearly", "Yearly_Summary",    "ReportsCost",  "ReportsEquity",
-    "ReportsRate",   "ReportsPrePayment", "GCost",        "GEstValue",
-    "GPrepayment",   "FutureValue",       "PresentValue", "InterestRate",
-};
-
 }  // namespace
 
 MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
@@ -239,7 +231,6 @@ void MainMenu::BuildMenus() {
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
     bar->setCornerWidget(helpBar, Qt::TopRightCorner);
 
-    for (const char* name : kReportItems) Action(name)->setEnabled(false);
 }
 
 void MainMenu::SetTabOrder() {

@@ -3,8 +3,8 @@
 // picture that starts the calculator. It owns the run's start (Welcome opens the database) and
 // every way of ending it (each saves the data file once).
 //
-// Commands that belong to other windows find their menu items by objectName (FullDetail,
-// ReportsYearly, GCost, FutureValue, ...); those not yet wired are disabled.
+// The report commands (ReportCommands, which holds the one list of their items) find their
+// menu items by objectName (FullDetail, ReportsYearly, GCost, FutureValue, ...).
 #pragma once
 
 #include <QMainWindow>

@@ -96,6 +96,10 @@ class HourglassScope {
     Platform& platform_;
 };
 
+// Where the settings are kept between runs: QSettings' file for this organisation and
+// application (an INI file, ~/.config/Ferrowick/Ferrowick.conf).
+inline constexpr const char* kSettingsOrganization = "Ferrowick";
+inline constexpr const char* kSettingsApplication = "Ferrowick";
 // Names of the settings.
 inline constexpr const char* kOwnerSetting = "owner";
 inline constexpr const char* kCalculatorSetting = "calculator";

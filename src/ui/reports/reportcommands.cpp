@@ -64,6 +64,7 @@ ReportCommands::ReportCommands(AppState& state, QWidget& window)
 
 ReportCommands* ReportCommands::Install(QWidget& window, AppState& state) {
     auto* commands = new ReportCommands(state, window);
+    // The one list of the report menu items and their commands.
     const struct {
         const char* item;
         void (ReportCommands::*command)();
@@ -89,7 +90,6 @@ ReportCommands* ReportCommands::Install(QWidget& window, AppState& state) {
         auto* action = window.findChild<QAction*>(entry.item);
         if (!action) continue;
         connect(action, &QAction::triggered, commands, entry.command);
-        action->setEnabled(true);
     }
     return commands;
 }
