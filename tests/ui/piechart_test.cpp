@@ -77,7 +77,7 @@ TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle().toStdString(), "Graphical Pie Chart Review");
     EXPECT_EQ(window->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(), "Cost of Loan");
-    const QImage& picture = window->picture();
+    const QImage& picture = window->Picture();
     ASSERT_EQ(picture.size(), QSize(385, 185));
     EXPECT_EQ(window->findChild<QWidget*>("P")->geometry(), QRect(8, 40, 385, 185));
 
@@ -117,10 +117,10 @@ TEST_F(PieCharts, PrepaymentSavingsReusesTheOpenWindowWithThreeWedges) {
     ASSERT_EQ(chart.slices.size(), 3u);
     ASSERT_GT(chart.slices[1].value, 0);  // the 1000 prepaid saves interest
     const std::vector<double> middles = MiddleAngles(chart);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[0]), kLightBlue);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[1], 0.8), kLightGreen);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[2]), kLightCyan);
-    ExpectLegend(first->picture(), 3, {kLightBlue, kLightGreen, kLightCyan});
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[0]), kLightBlue);
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[1], 0.8), kLightGreen);
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[2]), kLightCyan);
+    ExpectLegend(first->Picture(), 3, {kLightBlue, kLightGreen, kLightCyan});
     EXPECT_TRUE(platform.messages.empty());
     first->close();
 }
@@ -140,8 +140,8 @@ TEST_F(PieCharts, EstimatedValueAsksTheEquityDialog) {
     const PieChartData chart = EstimatedValueChart(state->db.CurrentLoan, ActivePrepayments().table,
                                                    EquityEntry{"24", "150,000"});
     const std::vector<double> middles = MiddleAngles(chart);
-    EXPECT_EQ(WedgeColour(window->picture(), middles[0]), kLightBlue);
-    EXPECT_EQ(WedgeColour(window->picture(), middles[1]), kLightGreen);
+    EXPECT_EQ(WedgeColour(window->Picture(), middles[0]), kLightBlue);
+    EXPECT_EQ(WedgeColour(window->Picture(), middles[1]), kLightGreen);
     window->close();
 }
 
@@ -195,10 +195,10 @@ TEST(PieChartWindow, CopyToClipboardPutsOnlyThePicture) {
     EXPECT_EQ(platform.clipboardClears, 1);
     EXPECT_TRUE(platform.clipboardHasImage);
     EXPECT_EQ(platform.image.size(), QSize(385, 185));
-    EXPECT_EQ(platform.image, window.picture());
+    EXPECT_EQ(platform.image, window.Picture());
     // A picture kept by P: painting the window again does not change it.
     window.repaint();
-    EXPECT_EQ(window.picture(), platform.image);
+    EXPECT_EQ(window.Picture(), platform.image);
     window.close();
 }
 

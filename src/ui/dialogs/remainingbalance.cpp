@@ -46,7 +46,7 @@ void RemainingBalance::Prepare() {
     numPymts_->setFocus();
 }
 
-RemainingEntry RemainingBalance::entry() const { return {numPymts_->text().toStdString()}; }
+RemainingEntry RemainingBalance::Entry() const { return {numPymts_->text().toStdString()}; }
 
 void RemainingBalance::AsOfToday() {
     option1_->setChecked(true);
@@ -60,7 +60,7 @@ void RemainingBalance::UserSpecified() {
 }
 
 void RemainingBalance::Confirm() {
-    if (auto refusal = ValidateRemainingEntry(entry())) {
+    if (auto refusal = ValidateRemainingEntry(Entry())) {
         state_.platform.Show(*refusal);
         numPymts_->setFocus();
         numPymts_->selectAll();

@@ -75,9 +75,9 @@ void OutputSelection::Output() {
         dialog.Prepare();
         platform.SetPointer(Pointer::Default);
         platform.RunModal(dialog);
-        const std::string name = dialog.fileName();
+        const std::string name = dialog.FileName();
         // Closing the name dialog without "OK" saves nothing, like an empty name.
-        if (name.empty() || dialog.cancelled()) {
+        if (name.empty() || dialog.Cancelled()) {
             platform.ShowPlain("No FileName was selected!");
             platform.SetPointer(Pointer::Default);
             return;

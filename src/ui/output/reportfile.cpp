@@ -38,7 +38,7 @@ void ReportFile::Prepare() {
     fileName_->selectAll();
 }
 
-std::string ReportFile::fileName() const { return fileName_->text().toStdString(); }
+std::string ReportFile::FileName() const { return fileName_->text().toStdString(); }
 
 void ReportFile::reject() {
     cancelled_ = true;

@@ -157,10 +157,10 @@ void ReportCommands::BalloonPayment() {
     BalloonPymt& dialog = BalloonDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments();
     const ReportContext context = Context();
-    Finish(context, BalloonReport(context, load, dialog.entry()));
+    Finish(context, BalloonReport(context, load, dialog.Entry()));
     emit ReturnFocus();
 }
 
@@ -168,10 +168,10 @@ void ReportCommands::RemainingBalanceReport() {
     RemainingBalance& dialog = RemainingBalanceDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments();
     const ReportContext context = Context();
-    Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.entry()));
+    Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.Entry()));
     emit ReturnFocus();
 }
 
@@ -181,8 +181,8 @@ void ReportCommands::YearlySchedule() {
     PrintSelection& dialog = PrintSelectionDialog();
     dialog.Prepare(state_.platform.Today());
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
-    const YearlySelection selection = dialog.selection();
+    if (!dialog.Confirmed()) return;
+    const YearlySelection selection = dialog.Selection();
 
     HourglassScope hourglass(state_.platform);
     PrepaymentLoad load = LoadActivePrepayments();
@@ -246,10 +246,10 @@ void ReportCommands::EquityVsBalance() {
     Equity& dialog = EquityDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments();
     const ReportContext context = Context();
-    Finish(context, EquityReport(context, load, dialog.entry()));
+    Finish(context, EquityReport(context, load, dialog.Entry()));
     emit ReturnFocus();
 }
 
@@ -291,10 +291,10 @@ void ReportCommands::EstimatedValueChart() {
     Equity& dialog = EquityDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments();
     if (load.message) state_.platform.Show(*load.message);
-    ShowChart(ferrow::EstimatedValueChart(state_.db.CurrentLoan, load.table, dialog.entry()));
+    ShowChart(ferrow::EstimatedValueChart(state_.db.CurrentLoan, load.table, dialog.Entry()));
 }
 
 void ReportCommands::PrepaymentSavingsChart() {
