@@ -133,9 +133,12 @@ TEST(UserFile, AFailureAtAnyStepKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
             const std::string now = ReadBytes(dir / "report.txt");
             // Only a failed folder sync comes after the rename: the new text is there, whole,
             // but the write is still reported as failed.
-            if (now != newText) EXPECT_EQ(now, oldText);
-            if (crash) fs.Heal();
-            if (!crash) EXPECT_EQ(FileNames(dir.Path()), (Names{"report.txt"}));
+            if (now != newText) {
+                EXPECT_EQ(now, oldText);
+            }
+            if (!crash) {
+                EXPECT_EQ(FileNames(dir.Path()), (Names{"report.txt"}));
+            }
         }
     }
 }
