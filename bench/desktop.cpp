@@ -54,6 +54,10 @@ class BenchPlatform : public Platform {
     void PrinterEndDoc() override {}
     void StartCalculator() override {}
     void OpenManual() override {}
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
+                                            const std::string&) override {
+        return std::nullopt;
+    }
     std::string Setting(std::string_view, std::string_view defaultValue) override {
         return std::string(defaultValue);
     }

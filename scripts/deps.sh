@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs, once.
 FERROWICK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins xvfb xauth fonts-liberation fontconfig
-  clang-14 libclang-rt-14-dev xdotool)
+  clang-14 libclang-rt-14-dev xdotool python3)
 
 ferrowick_install_missing() {
   local missing=() p

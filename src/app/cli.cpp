@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "reports/csv.h"
+#include "reports/loansolver.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
@@ -121,6 +123,10 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "output\n"
            "       ferrowick tvm [OPTIONS]              one time-value-of-money block\n"
            "       ferrowick list [--dir DIR]           one line per record: number, tab, title\n"
+           "       ferrowick solve [SOLVE OPTIONS]      the exact loan solver's block\n"
+           "       ferrowick export schedule [--dir DIR] [--record N]\n"
+           "                                            the loan's monthly schedule as CSV\n"
+           "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -144,10 +150,24 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "tvm options, each optional (an absent one is an empty box):\n"
            "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
            "\n"
-           "Each TEXT is taken exactly as typed into the program's dialog box. Output lines end\n"
-           "with CR LF. report, tvm and list change no file.\n"
-           "Exit status: 0 text written, 1 refused by the program's message or the data could\n"
-           "not be read, 2 usage error.\n";
+           "solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is solved\n"
+           "  --pv TEXT           the amount (present value)\n"
+           "  --rate TEXT         the annual rate in percent\n"
+           "  --months TEXT       the number of monthly payments (may have a fraction)\n"
+           "  --pmt TEXT          the payment at the end of every month\n"
+           "  --fv TEXT           the balance left after the last payment (default 0)\n"
+           "  --owner TEXT        the owner name\n"
+           "  A TEXT is a number with its sign; a leading \"$\" and thousands commas are allowed.\n"
+           "\n"
+           "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
+           "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
+           "per record.\n"
+           "\n"
+           "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
+           "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
+           "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
+           "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
+           "--months and --pmt left out).\n";
 }
 
 // Messages the desktop program shows in a box, one line each.
@@ -391,6 +411,53 @@ int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(TimeValueOfMoney(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    NoPositional(parsed, "solve");
+    RequireOnly(parsed, {"--pv", "--rate", "--months", "--pmt", "--fv", "--owner"}, "solve");
+    LoanSolverEntry entry;
+    entry.amount = parsed.Get("--pv").value_or("");
+    entry.rate = parsed.Get("--rate").value_or("");
+    entry.months = parsed.Get("--months").value_or("");
+    entry.payment = parsed.Get("--pmt").value_or("");
+    entry.balance = parsed.Get("--fv").value_or("");
+    if (!SolverUnknown(entry)) {
+        throw UsageError{"solve needs exactly one of --pv, --rate, --months and --pmt left out"};
+    }
+    return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
+}
+
+// The CSV texts of the desktop program's two exports, to standard output.
+int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
+    if (parsed.positional.empty()) throw UsageError{"export needs schedule or loans"};
+    if (parsed.positional.size() > 1) {
+        throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    const std::string& what = parsed.positional.front();
+    if (what == "loans") {
+        RequireOnly(parsed, {"--dir"}, "export loans");
+        auto records = LoadRecords(DataDir(parsed), err);
+        if (!records) return kExitRefused;
+        WriteText(out, LoansCsv(*records));
+        return kExitOk;
+    }
+    if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
+    RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
+    const std::filesystem::path dir = DataDir(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    auto records = LoadRecords(dir, err);
+    if (!records) return kExitRefused;
+    if (recordNo < 1 || recordNo > static_cast<std::int64_t>(records->size())) {
+        err << "Invalid Record Number Entered!\n";
+        return kExitRefused;
+    }
+    const LoanRecord& loan = (*records)[static_cast<std::size_t>(recordNo - 1)];
+    const PrepaymentLoad prepayments = LoadPrepayments(RealFileSystem(), dir, loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    WriteText(out, ScheduleCsv(loan, prepayments.table));
+    return kExitOk;
+}
+
 int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
@@ -440,6 +507,8 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (command == "report") return RunReport(ParseArgs(args, 1), out, err, env);
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
+    if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
+    if (command == "export") return RunExport(ParseArgs(args, 1), out, err);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err);
     if (command.compare(0, 2, "--") == 0) return RunDesktopCommand(ParseArgs(args, 0), err, env);
     throw UsageError{"unknown command '" + command + "'"};

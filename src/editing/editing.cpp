@@ -23,6 +23,7 @@ const char* const kPrincipalMask = "$###,###.##";
 const char* const kRateMask = "##.###";
 const char* const kTermMask = "###";
 const char* const kDetailAmountMask = "$#,###.00";
+const char* const kRecurringMask = "$###,###.00";
 const char* const kBlank = " ";
 
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
@@ -86,7 +87,15 @@ EditorFields FieldsOfRecord(const LoanRecord& loan) {
     f.paymentAmount = FormatMask(loan.MonthlyPayment, kPaymentMask);
     f.monthEntry = EntryOf(loan.StartMonth, 12);
     f.yearEntry = EntryOf(loan.StartYearIndex, kYearEntryCount);
+    f.recurring = RecurringFieldsOf(loan);
     return f;
+}
+
+RecurringFields RecurringFieldsOf(const LoanRecord& loan) {
+    if (loan.FixedPrepayment == Money{}) return RecurringFields{};
+    return RecurringFields{FormatMask(loan.FixedPrepayment, kRecurringMask),
+                           FormatMask(static_cast<int>(loan.FixedPrepayFrom), kTermMask),
+                           FormatMask(static_cast<int>(loan.FixedPrepayTo), kTermMask)};
 }
 
 EditorFields ClearedFields() {
@@ -97,7 +106,46 @@ EditorFields ClearedFields() {
     return f;
 }
 
-void TakeFields(EditorFields& fields, LoanRecord& loan) {
+namespace {
+
+std::optional<Message> RecurringRefusal(const std::string& what) {
+    return Message::Plain("Recurring prepayment not stored: " + what);
+}
+
+// The typed recurring prepayment for a loan of `term` payments; nullopt when it may be stored.
+std::optional<Message> CheckRecurring(std::int64_t from, std::int64_t to, int term) {
+    const std::string range = "from 1 to the term (" + std::to_string(term) + ").";
+    if (from < 1 || from > term) return RecurringRefusal("its first payment must be " + range);
+    if (to < 1 || to > term) return RecurringRefusal("its last payment must be " + range);
+    if (to < from) {
+        return RecurringRefusal("its last payment (" + std::to_string(to) +
+                                ") comes before its first (" + std::to_string(from) + ").");
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
+    const Money amount = TypedAmount(typed.amount);
+    const std::int64_t from = RoundHalfEven(NumericValue(typed.from));
+    const std::int64_t to = RoundHalfEven(NumericValue(typed.to));
+    if (amount == Money{} && from == 0 && to == 0) {
+        loan.FixedPrepayment = Money{};
+        loan.FixedPrepayFrom = loan.FixedPrepayTo = 0;
+        return std::nullopt;
+    }
+    if (auto refusal = CheckRecurring(from, to, loan.TermMonths)) {
+        typed = RecurringFieldsOf(loan);
+        return refusal;
+    }
+    loan.FixedPrepayment = amount;
+    loan.FixedPrepayFrom = static_cast<std::int16_t>(from);
+    loan.FixedPrepayTo = static_cast<std::int16_t>(to);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan) {
     loan.Title.Assign(fields.title);
     loan.Principal = TypedAmount(fields.principal);
     // A rate beyond the record's single precision reads as 0, as a number too large for a double
@@ -116,6 +164,8 @@ void TakeFields(EditorFields& fields, LoanRecord& loan) {
 
     loan.MonthlyPayment = ComputePayment(loan);
     if (!PaymentRefused(loan)) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
+    if (!fields.recurring) return std::nullopt;
+    return TakeRecurring(*fields.recurring, loan);
 }
 
 std::string PaymentWillBeText(Money payment) {
@@ -125,7 +175,15 @@ std::string PaymentWillBeText(Money payment) {
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding) {
     if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
-    TakeFields(fields, db.CurrentLoan);
+    if (auto refusal = TakeFields(fields, db.CurrentLoan)) {
+        prompter.Show(*refusal);
+        // A new loan must not take over the recurring prepayment of the record shown before.
+        if (db.AddMode) {
+            db.CurrentLoan.FixedPrepayment = Money{};
+            db.CurrentLoan.FixedPrepayFrom = db.CurrentLoan.FixedPrepayTo = 0;
+            if (fields.recurring) *fields.recurring = RecurringFields{};
+        }
+    }
 
     if (!db.AddMode) {
         return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ const std::vector<std::string>& YearEntries();
 // nearest end of it.
 int YearEntryFor(int year);
 
+// The three boxes of the recurring monthly prepayment, as typed: the amount (shown with
+// "$###,###.00", empty when there is none) and its first and last payment numbers ("###").
+struct RecurringFields {
+    std::string amount;
+    std::string from;
+    std::string to;
+    friend bool operator==(const RecurringFields&, const RecurringFields&) = default;
+};
+
 // What the record editor's boxes hold, as text; the lists by entry (-1: none selected).
 struct EditorFields {
     std::string title;
@@ -45,23 +55,32 @@ struct EditorFields {
     std::string paymentAmount;
     int monthEntry = 0;
     int yearEntry = 0;
+    // The recurring prepayment's boxes; absent when the caller has none, and the record then
+    // keeps its recurring prepayment as it is.
+    std::optional<RecurringFields> recurring;
     friend bool operator==(const EditorFields&, const EditorFields&) = default;
 };
 
 // A StartYearIndex above the list becomes 23 (1987); true when it was replaced.
 bool GuardStartYear(LoanRecord& loan);
 // The fields showing `loan` (principal "$###,###.##", rate "##.###", term "###", payment
-// "$#,###.##").
+// "$#,###.##", and the recurring prepayment).
 EditorFields FieldsOfRecord(const LoanRecord& loan);
-// A single blank in every text box, Jan and 1965 selected.
+// The recurring prepayment's boxes for `loan`: all empty when its amount is 0.
+RecurringFields RecurringFieldsOf(const LoanRecord& loan);
+// A single blank in every text box, Jan and 1965 selected; nothing said about the recurring
+// prepayment (a window shows its boxes empty).
 EditorFields ClearedFields();
 
 // Takes the fields into `loan` and computes its payment. Amounts keep only "." and the digits
 // ("$100,000.00" is 100000, "7.5%" is 7.5); a term below 1 becomes 1 and `fields.term` then
 // shows " 1". When the payment could be computed `fields.paymentAmount` shows it; when the
-// figures were refused the payment is 0 and the box keeps its text. Other fields of `loan`
-// (the recurring prepayment, the detail file name) are left as they are.
-void TakeFields(EditorFields& fields, LoanRecord& loan);
+// figures were refused the payment is 0 and the box keeps its text. The recurring prepayment
+// is taken when `fields.recurring` is there: empty boxes mean none; a first payment outside 1 to
+// the term, or a last one before the first or beyond the term, is not stored - the record keeps
+// its recurring prepayment, the boxes are set to show it, and the message saying why comes
+// back. Other fields of `loan` (the detail file name) are left as they are.
+std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan);
 
 // "Payment will be " and the payment with the mask "###,###,##0.00".
 std::string PaymentWillBeText(Money payment);
@@ -71,7 +90,8 @@ enum class SaveResult { Updated, Appended, Failed };
 // The editor's store: takes the fields into CurrentLoan and writes it back as record
 // LoadedRecNo, or, in AddMode, appends it as a new record with a new detail file name
 // (LastDetailNo + 1), writes the Pointer file and builds the detail file; `onBuilding` runs
-// just before the build (the editor shows its status line). An append whose record could not
+// just before the build (the editor shows its status line). A recurring prepayment that is not
+// stored is said in a message first; a new record then has none. An append whose record could not
 // be written changes no counter and stays in AddMode (Failed).
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding = {});

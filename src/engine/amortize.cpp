@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/recurring.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -34,7 +35,7 @@ AmortizationResults AmortizeLoan(const LoanRecord& loan, const PrepaymentTable& 
         double balance = res.Balance.ToDouble();
         double interest = rate / 100 / 12 * balance;
         double principalPart = payment - interest;
-        double prepayment = prepayments(i);
+        double prepayment = PrepaymentFor(loan, prepayments, i).ToDouble();
         res.Balance = Money::FromDouble(balance - principalPart - prepayment);
         res.TotalInterest = Money::FromDouble(res.TotalInterest.ToDouble() + interest);
         res.TotalPrincipal = Money::FromDouble(res.TotalPrincipal.ToDouble() + principalPart);

@@ -28,8 +28,8 @@ inline Money ComputePayment(const LoanRecord& loan) {
     return ComputePayment(loan.Principal, loan.AnnualRate, loan.TermMonths);
 }
 
-// Runs payments 1..n of `loan` against its principal, applying prepayments(i) with payment i
-// (payments beyond 360 have none). A loan with no rate, principal or payment, or n = 0, is
+// Runs payments 1..n of `loan` against its principal, applying with payment i prepayments(i)
+// (none beyond 360) and the record's recurring prepayment where it applies (PrepaymentFor). A loan with no rate, principal or payment, or n = 0, is
 // refused: the principal stays owed and everything else is 0. A negative n runs no payment
 // either but is kept in PaymentsDone. Every result is rounded to the nearest cent.
 AmortizationResults AmortizeLoan(const LoanRecord& loan, const PrepaymentTable& prepayments,

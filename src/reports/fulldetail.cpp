@@ -1,8 +1,8 @@
 // The Full Detail Report: the stored fields of the active loan and its prepayments so far.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "engine/recurring.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
 
@@ -13,10 +13,10 @@ ReportOutput FullDetailReport(const ReportContext& ctx, const PrepaymentLoad& pr
     ReportOutput result;
     if (prepayments.message) result.messages.push_back(*prepayments.message);
 
-    // The table holds 360 payments; a longer term from a damaged record adds nothing beyond.
-    std::int64_t sum = 0;
-    int last = std::min<int>(loan.TermMonths, PrepaymentTable::kSize);
-    for (int i = 1; i <= last; ++i) sum += prepayments.table(i);
+    // The table holds 360 payments; a longer term from a damaged record adds only the
+    // recurring prepayment beyond.
+    Money sum;
+    for (int i = 1; i <= loan.TermMonths; ++i) sum += PrepaymentFor(loan, prepayments.table, i);
 
     std::string text = kSeparatorLine;
     text += "Full Detail Report\r\n";

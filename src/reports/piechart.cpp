@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/amortize.h"
+#include "engine/recurring.h"
 #include "text/textfields.h"
 
 namespace ferrow {
@@ -41,18 +42,19 @@ PieChartData PrepaymentSavingsChart(const LoanRecord& loan, const PrepaymentTabl
     const double monthlyRate = static_cast<double>(loan.AnnualRate) / 100 / 12;
     double balance = loan.Principal.ToDouble();
     double interestPaid = 0;
-    std::int64_t prepaid = 0;
+    Money prepaid;
     for (int i = 1; i <= loan.TermMonths; ++i) {
         double interest = monthlyRate * balance;
         double principalPart = payment - interest;
-        balance = balance - principalPart - prepayments(i);
+        const Money prepayment = PrepaymentFor(loan, prepayments, i);
+        balance = balance - principalPart - prepayment.ToDouble();
         // Once the loan is overpaid the balance runs negative and its interest is not counted.
         if (interest < 0.01) interest = 0;
         interestPaid += interest;
-        prepaid += prepayments(i);
+        prepaid += prepayment;
     }
     const Money notPrepaid = loan.MonthlyPayment * loan.TermMonths - loan.Principal;
-    const double saved = prepaid != 0 ? notPrepaid.ToDouble() - interestPaid : 0;
+    const double saved = prepaid != Money{} ? notPrepaid.ToDouble() - interestPaid : 0;
     return PieChartData{"PrePayment Chart",
                         {{"Interest Paid", ToSingle(interestPaid)},
                          {"Interest Saved", ToSingle(saved)},

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/recurring.h"
 #include "text/textfields.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
@@ -22,15 +23,16 @@ ReportOutput PrepaymentAnalysisReport(const ReportContext& ctx, const Prepayment
     const double rateFraction = static_cast<double>(loan.AnnualRate) / 100;
     double balance = loan.Principal.ToDouble();
     double interestTotal = 0;
-    std::int64_t prepaidTotal = 0;
+    Money prepaidTotal;
     int payoff = 0;
     for (int n = 1; n <= loan.TermMonths; ++n) {
         double interest = rateFraction / 12 * balance;
         double principalPart = payment - interest;
-        balance = balance - principalPart - prepayments.table(n);
+        const Money prepayment = PrepaymentFor(loan, prepayments.table, n);
+        balance = balance - principalPart - prepayment.ToDouble();
         if (interest < 0.01) interest = 0;
         interestTotal += interest;
-        prepaidTotal += prepayments.table(n);
+        prepaidTotal += prepayment;
         if (balance < payment && payoff == 0) payoff = n;
     }
 
@@ -46,7 +48,7 @@ ReportOutput PrepaymentAnalysisReport(const ReportContext& ctx, const Prepayment
         "Total Outlay   if not PrePaid : " + RightJustify(FormatMask(outlay, "$####,###.#0"), 12) +
         "\r\n";
     text += kCrLf;
-    if (prepaidTotal == 0) {
+    if (prepaidTotal == Money{}) {
         text += " * * No PrePayments were applied * * \r\n";
         text += kCrLf;
     } else {

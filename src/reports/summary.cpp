@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/recurring.h"
 #include "reports/reports.h"
 #include "storage/prepayments.h"
 
@@ -59,7 +60,8 @@ ReportOutput YearlySummaryReport(const ReportContext& ctx, const PrepaymentLoad&
     for (int n = 1; n <= loan.TermMonths; ++n) {
         double interest = rateFraction / 12 * balance;
         double principalPart = payment - interest;
-        balance = balance - principalPart - prepayments.table(n);
+        const double prepayment = PrepaymentFor(loan, prepayments.table, n).ToDouble();
+        balance = balance - principalPart - prepayment;
         // The balance has taken the interest as it was; only the sums leave out what is below
         // a cent, which is all interest once prepayments have overpaid the loan.
         if (interest < 0.01) interest = 0;

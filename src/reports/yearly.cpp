@@ -1,22 +1,18 @@
-// The yearly amortization schedule: its own month walk with cent rounding, one block of lines
+// The yearly amortization schedule: the month walk of MonthlySchedule, one block of lines
 // per selected calendar year for the workspace and, when printing, two blocks to a page.
 #include "reports/yearly.h"
 
 #include <array>
 #include <string>
 
-#include "text/textfields.h"
+#include "engine/schedule.h"
 #include "storage/prepayments.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {
 
 constexpr int kEntries = 17;  // header, year heading, 12 payment lines, totals and two spare
-
-// Rounds to cents the way the schedule always has: the shortest decimal form of the double,
-// halves away from zero, which is what writing it with "#####.##" and reading it back gives.
-// Kept as Money so the balance and the year sums stay exact whole cents.
-Money ToCents(double value) { return Money::FromDecimal(Decimal::FromDouble(value).RoundedTo(2)); }
 
 std::string BlockHeader(const ReportContext& ctx) {
     const LoanRecord& loan = ctx.loan;
@@ -145,50 +141,31 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
     Printer printer(selection.printed ? &out.printJob : nullptr);
 
     YearBlock block;
-    // A start month outside 1..12 (a damaged record) would never reach month 13; walk it from
-    // January so every year still closes.
-    int month = loan.StartMonth >= 1 && loan.StartMonth <= 12 ? loan.StartMonth : 1;
-    int year = loan.StartYear();
-    Money balance = loan.Principal;
-    const double monthlyRate = static_cast<double>(loan.AnnualRate) / 100 / 12;
-    const Money payment = loan.MonthlyPayment;
-    const std::string paymentField = RightJustify(FormatMask(payment, "#####.00"), 14);
+    const std::string paymentField = RightJustify(FormatMask(loan.MonthlyPayment, "#####.00"), 14);
     Money yearInterest, yearPrincipal, yearPrepaid;
     bool headerBuilt = false;
 
-    for (int n = 1; n <= loan.TermMonths; ++n) {
-        Money interest = ToCents(monthlyRate * balance.ToDouble());
-        Money principal = (payment - interest).RoundedToCents();
-        // Payments beyond the table's 360 have no prepayment.
-        Money prepayment = Money::FromUnits(prepayments.table(n));
-        balance = balance - principal - prepayment;
-        if (n == loan.TermMonths) balance = Money{};
-
-        bool selected = continuous ? (year >= startYear && year <= startYear + numYears - 1)
-                                   : year == startYear;
+    for (const ScheduleRow& row : MonthlySchedule(loan, prepayments.table)) {
+        const int year = row.year;
+        const bool selected = continuous
+                                  ? (year >= startYear && year <= startYear + numYears - 1)
+                                  : year == startYear;
         if (selected && !headerBuilt) {
             block.SetHeader(BlockHeader(ctx), YearHeading(year));
             headerBuilt = true;
         }
         if (selected) {
-            block.Add(
-                PaymentLine(n, month, prepayment, paymentField, principal, interest, balance));
-            yearInterest += interest;
-            yearPrincipal += principal;
-            yearPrepaid += prepayment;
+            block.Add(PaymentLine(row.number, row.month, row.prepayment, paymentField, row.principal,
+                                  row.interest, row.balance));
+            yearInterest += row.interest;
+            yearPrincipal += row.principal;
+            yearPrepaid += row.prepayment;
         }
-        ++month;
-        if (month == 13 && !selected) {
-            month = 1;
-            ++year;
-        }
-        if (month == 13) {
+        if (selected && row.month == 12) {
             // A selected year is complete.
             block.Add(TotalsLine(yearPrepaid, yearPrincipal, yearInterest));
             yearInterest = yearPrincipal = yearPrepaid = Money{};
             headerBuilt = false;
-            month = 1;
-            int completed = year++;
             if (continuous) {
                 block.AppendTo(out.workspace);
                 printer.PrintBlock(block);
@@ -200,7 +177,7 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
                 printer.PrintBlock(block);
             }
             block.ResetCount();
-            if (observer) observer({"Processing Year: " + NumberToText(completed), out.workspace});
+            if (observer) observer({"Processing Year: " + NumberToText(row.year), out.workspace});
         }
     }
 

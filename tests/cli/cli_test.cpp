@@ -439,7 +439,8 @@ TEST_F(CliTest, MissingDetailFileIsShownAndTheReportStillWritten) {
     auto r = Run(Report({"full-detail", "--record", "2"}));
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "File Det2.Dat     can not be found?? \n");
-    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 0     ")) << r;
+    // Without its detail file the loan still prepays its recurring 100 with payments 1 to 12.
+    EXPECT_TRUE(HasLine(r.out, "Accumulated Prepayments already made: $ 1200     ")) << r;
 }
 
 TEST_F(CliTest, RecordNumberOutsideTheFileIsRefused) {
@@ -739,6 +740,125 @@ TEST_F(CliTest, DesktopWithoutDisplaySaysSoInOneLine) {
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r;
     EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// --- solve --------------------------------------------------------------------------------------
+
+TEST_F(CliTest, SolvePrintsTheBlock) {
+    // 10000 over 36 months at 332.14 costs 11.999351 % a year exactly (bisection in Python's
+    // decimal module); the calculator's approximation says 12.694 %.
+    auto r = Run({"solve", "--pv", "$10,000", "--months", "36", "--pmt", "332.14", "--owner", "Jo"});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_REPORT_TEXT(CrLfLines({std::string(85, '='), "Report produced for : Jo", "Loan Solver:",
+                                  "", "Amount            : $10,000.00",
+                                  "Annual Rate       : 11.999351 %  (solved)",
+                                  "Number of Months  : 36.00", "Monthly Payment   : $332.14",
+                                  "Final Balance     : $0.00"}),
+                       r.out);
+}
+
+struct SolveStatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* errStart;
+};
+
+class SolveStatus : public CliTest, public ::testing::WithParamInterface<SolveStatusCase> {};
+
+TEST_P(SolveStatus, ExitsWith) {
+    auto r = Run(GetParam().args);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r;
+    EXPECT_TRUE(StartsWith(r.err, GetParam().errStart)) << r;
+    if (r.exitCode != 0) {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SolveStatus,
+    ::testing::Values(
+        SolveStatusCase{"NegativeBalanceCounts",
+                        {"solve", "--rate", "6", "--months", "12", "--pmt", "100", "--fv", "-50"},
+                        0,
+                        ""},
+        SolveStatusCase{"PaymentBelowTheInterest",
+                        {"solve", "--pv", "100000", "--rate", "7.5", "--pmt", "600"},
+                        1,
+                        "The monthly payment does not exceed the first month's interest"},
+        SolveStatusCase{"NotANumber",
+                        {"solve", "--pv", "ten", "--rate", "7.5", "--pmt", "600"},
+                        1,
+                        "Amount \"ten\" is not a number."},
+        SolveStatusCase{"NothingLeftOut",
+                        {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--pmt", "6"},
+                        2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"TwoLeftOut", {"solve", "--pv", "1", "--rate", "7.5"}, 2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"EmptyTextIsLeftOut",
+                        {"solve", "--pv", "", "--rate", "", "--months", "3", "--pmt", "6"},
+                        2,
+                        "ferrowick: solve needs exactly one of"},
+        SolveStatusCase{"NoReportOptions",
+                        {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--dir", "."},
+                        2,
+                        "ferrowick: solve does not take --dir"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- export -------------------------------------------------------------------------------------
+
+TEST_F(CliTest, ExportLoansWritesEveryRecord) {
+    const auto before = Snapshot(data_.path());
+    auto r = Run({"export", "loans", "--dir", data_.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_REPORT_TEXT(
+        CrLfLines({"number,title,comment,principal,annual_rate,term_months,start_month,"
+                   "start_year,payment,detail_file,recurring_prepayment,recurring_from,"
+                   "recurring_to",
+                   "1,First Home,Thirty year fixed,100000.00,7.00,360,7,1990,665.30,Det1.Dat,"
+                   "0.00,0,0",
+                   "2,Car,,12000.00,9.50,48,5,1994,301.47,Det2.Dat,100.00,1,12"}),
+        r.out);
+    EXPECT_EQ(Snapshot(data_.path()), before);
+}
+
+TEST_F(CliTest, ExportScheduleRowsSumToTheYearlyTotals) {
+    // Loan 2 has no detail file (said on standard error) and prepays 100 a month for a year.
+    for (const char* record : {"1", "2"}) {
+        SCOPED_TRACE(record);
+        const auto before = Snapshot(data_.path());
+        auto csv = Run({"export", "schedule", "--record", record});
+        ASSERT_EQ(csv.exitCode, 0) << csv;
+        EXPECT_EQ(csv.err, std::string(record) == "2" ? "File Det2.Dat     can not be found?? \n"
+                                                      : "");
+        auto yearly = Run(Report({"yearly", "--record", record, "--year", "1990", "--years", "40"}));
+        ASSERT_EQ(yearly.exitCode, 0) << yearly;
+        EXPECT_EQ(Snapshot(data_.path()), before);
+
+        TempDir scratch;
+        WriteFile(scratch.path() / "schedule.csv", csv.out);
+        WriteFile(scratch.path() / "yearly.txt", yearly.out);
+        const std::string command = std::string("python3 ") + FERROWICK_CSV_CHECK + " " +
+                                    (scratch.path() / "schedule.csv").string() + " " +
+                                    (scratch.path() / "yearly.txt").string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+}
+
+TEST_F(CliTest, ExportUsage) {
+    EXPECT_EQ(Run({"export"}).exitCode, 2);
+    EXPECT_EQ(Run({"export", "payments"}).exitCode, 2);
+    EXPECT_EQ(Run({"export", "loans", "--record", "1"}).exitCode, 2);
+    auto outside = Run({"export", "schedule", "--record", "3"});
+    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_EQ(outside.err, "Invalid Record Number Entered!\n");
 }
 
 }  // namespace

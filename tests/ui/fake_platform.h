@@ -89,6 +89,25 @@ class FakePlatform : public Platform {
     void PrinterNewPage() override { printer.push_back("newpage"); }
     void PrinterEndDoc() override { printer.push_back("enddoc"); }
 
+    // --- Save-file dialogs: the names to answer, in order (nullopt: cancelled) -------------------
+    struct SaveDialog {
+        std::string title, suggested, filter;
+    };
+    std::vector<SaveDialog> saveDialogs;
+    std::deque<std::optional<std::string>> saveNames;
+
+    std::optional<std::string> SaveFileName(const std::string& title, const std::string& suggested,
+                                            const std::string& filter) override {
+        saveDialogs.push_back({title, suggested, filter});
+        if (saveNames.empty()) {
+            ADD_FAILURE() << "unscripted save dialog: " << title;
+            return std::nullopt;
+        }
+        auto name = saveNames.front();
+        saveNames.pop_front();
+        return name;
+    }
+
     // --- Outside programs and settings --------------------------------------------------------
     int calculatorStarts = 0;
     int manualOpens = 0;

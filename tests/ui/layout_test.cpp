@@ -36,7 +36,9 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"test",
          "&File",
          {"EditDir &Directory of Records", "EditDash1 -", "EditGoTo &Go To Specific Record",
-          "EditPurge &Purge All Loan Records", "EditD2 -", "ExitExit E&xit"}},
+          "EditPurge &Purge All Loan Records", "FileExportDash -",
+          "FileExportSchedule Export &Schedule as CSV...",
+          "FileExportLoans Export &Loans as CSV...", "EditD2 -", "ExitExit E&xit"}},
         {"Details",
          "&Details",
          {"EditEdt &Edit Record", "DetailDash1 -", "FullDetail Show &Full Detail",
@@ -54,7 +56,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         {"Finance",
          "&Finance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
-          "InterestRate Find &Interest Rate"}},
+          "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver..."}},
         {"Options", "&Options", {"OptionsCalc &Calculator", "OptionsOwner Owner &Name..."}},
         {"Help", "&Help", {"LoanHelp &Ferrowick Help", "helpdash -", "About &About..."}},
     };
@@ -77,8 +79,9 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
 
 TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {
     Open({"One"});
-    for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "ExitExit", "EditEdt",
-                             "GraphOptions", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
+    for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "FileExportSchedule",
+                             "FileExportLoans", "ExitExit", "EditEdt", "GraphOptions",
+                             "LoanSolver", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
         ASSERT_NE(menu->Action(name), nullptr) << name;
         EXPECT_TRUE(menu->Action(name)->isEnabled()) << name;
     }

@@ -143,8 +143,19 @@ void DataRec::BuildControls() {
     frame2_ = new QGroupBox("PrePayment Options", this);
     frame2_->setObjectName("Frame2");
     prePayment_ = Button(frame2_, "PrePayment", "PrePayments");
-    auto* frame2Layout = new QVBoxLayout(frame2_);
-    frame2Layout->addWidget(prePayment_);
+    fixedPrepayment_ = TextBox(frame2_, "fixed_prepayment");
+    prepayFrom_ = TextBox(frame2_, "prepay_from");
+    prepayTo_ = TextBox(frame2_, "prepay_to");
+    for (QLineEdit* box : {prepayFrom_, prepayTo_}) box->setFixedWidth(Px(600));
+    fixedPrepayment_->setToolTip("Paid with every payment from the first to the last one given");
+    auto* frame2Layout = new QGridLayout(frame2_);
+    frame2Layout->addWidget(prePayment_, 0, 0, 1, 2);
+    frame2Layout->addWidget(Caption(frame2_, "&Monthly", fixedPrepayment_), 1, 0);
+    frame2Layout->addWidget(fixedPrepayment_, 1, 1);
+    frame2Layout->addWidget(Caption(frame2_, "&From payment", prepayFrom_), 2, 0);
+    frame2Layout->addWidget(prepayFrom_, 2, 1);
+    frame2Layout->addWidget(Caption(frame2_, "T&o payment", prepayTo_), 3, 0);
+    frame2Layout->addWidget(prepayTo_, 3, 1);
 
     curRec_ = CounterBox(this, "CurRec");
     maxRec_ = CounterBox(this, "MaxRec");
@@ -199,7 +210,10 @@ void DataRec::BuildControls() {
     setTabOrder(term_, monthBox_);
     setTabOrder(monthBox_, yearBox_);
     setTabOrder(yearBox_, comments_);
-    setTabOrder(comments_, prePayment_);
+    setTabOrder(comments_, fixedPrepayment_);
+    setTabOrder(fixedPrepayment_, prepayFrom_);
+    setTabOrder(prepayFrom_, prepayTo_);
+    setTabOrder(prepayTo_, prePayment_);
     setTabOrder(prePayment_, addRecord_);
     setTabOrder(addRecord_, deleteRecord_);
     setTabOrder(deleteRecord_, command1_);
@@ -226,6 +240,8 @@ EditorFields DataRec::Fields() const {
     f.paymentAmount = S(paymentAmount_->text());
     f.monthEntry = monthBox_->currentIndex();
     f.yearEntry = yearBox_->currentIndex();
+    f.recurring = RecurringFields{S(fixedPrepayment_->text()), S(prepayFrom_->text()),
+                                  S(prepayTo_->text())};
     return f;
 }
 
@@ -238,8 +254,15 @@ void DataRec::SetFields(const EditorFields& f) {
     paymentAmount_->setText(Q(f.paymentAmount));
     monthBox_->setCurrentIndex(f.monthEntry);
     yearBox_->setCurrentIndex(f.yearEntry);
+    SetRecurring(f.recurring.value_or(RecurringFields{}));
     for (QLineEdit* box : {title_, principal_, interest_, term_, comments_, paymentAmount_})
         box->setCursorPosition(0);
+}
+
+void DataRec::SetRecurring(const RecurringFields& r) {
+    fixedPrepayment_->setText(Q(r.amount));
+    prepayFrom_->setText(Q(r.from));
+    prepayTo_->setText(Q(r.to));
 }
 
 void DataRec::ClearFields() { SetFields(ClearedFields()); }
@@ -281,6 +304,8 @@ int DataRec::SaveRecord() {
     // The store may have put " 1" into the term and the new payment into its box.
     if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
+    // A recurring prepayment that was not stored shows what the record holds instead.
+    if (fields.recurring && *fields.recurring != Fields().recurring) SetRecurring(*fields.recurring);
     if (result != SaveResult::Appended) return 0;
     // A new detail file has been built; a detail window still showing the old one must not
     // write it back.

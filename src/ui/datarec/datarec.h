@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace ferrow {
 struct EditorFields;
+struct RecurringFields;
 }
 
 namespace ferrow::ui {
@@ -67,6 +68,7 @@ class DataRec : public QDialog {
     void PrepareToOpen();
     EditorFields Fields() const;
     void SetFields(const EditorFields& fields);
+    void SetRecurring(const RecurringFields& recurring);
     void SelectToday();
     void ShowCounters(int current, int count);
     void SyncScroller();
@@ -94,6 +96,10 @@ class DataRec : public QDialog {
     QLineEdit* paymentAmount_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QPushButton* prePayment_ = nullptr;
+    // The recurring monthly prepayment: amount, first and last payment.
+    QLineEdit* fixedPrepayment_ = nullptr;
+    QLineEdit* prepayFrom_ = nullptr;
+    QLineEdit* prepayTo_ = nullptr;
     QLineEdit* curRec_ = nullptr;
     QLineEdit* maxRec_ = nullptr;
     QScrollBar* hScroller_ = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/datarec/datarec.h"
 #include "ui/dirform/dirform.h"
 #include "ui/exitform/exitform.h"
+#include "ui/export/exportcommands.h"
 #include "ui/icons.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
@@ -72,6 +73,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     ReportCommands* commands = ReportCommands::Install(*this, state_);
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
     connect(commands, &ReportCommands::ReturnFocus, this, &MainMenu::TakeFocusBack);
+    ExportCommands::Install(*this, state_);
 }
 
 // The document belongs to the workspace, which outlives this window.
@@ -177,6 +179,9 @@ void MainMenu::BuildMenus() {
             &MainMenu::GoToRecord);
     connect(AddItem(file, "EditPurge", "&Purge All Loan Records"), &QAction::triggered, this,
             &MainMenu::PurgeAll);
+    AddItem(file, "FileExportDash", "-");
+    AddItem(file, "FileExportSchedule", "Export &Schedule as CSV...");
+    AddItem(file, "FileExportLoans", "Export &Loans as CSV...");
     AddItem(file, "EditD2", "-");
     connect(AddItem(file, "ExitExit", "E&xit"), &QAction::triggered, this, &MainMenu::EndProgram);
 
@@ -212,6 +217,8 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "FutureValue", "Find &Future Value");
     AddItem(finance, "PresentValue", "Find &Present Value");
     AddItem(finance, "InterestRate", "Find &Interest Rate");
+    AddItem(finance, "FinanceDash1", "-");
+    AddItem(finance, "LoanSolver", "Loan &Solver...");
 
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");

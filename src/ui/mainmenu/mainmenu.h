@@ -68,6 +68,10 @@ class MainMenu : public QMainWindow {
     // True once an ending has run (the program is going away).
     bool HasEnded() const { return ending_; }
 
+    // A modeless editor on screen may hold typed changes to a record on file: they are stored
+    // before the main window hides it, reads another record into it or exports the loans.
+    void StoreVisibleEditor();
+
     // The record editor, which lives as long as this window.
     DataRec& Editor() const { return *dataRec_; }
     // The windows of this one while they exist (nullptr otherwise).
@@ -85,9 +89,6 @@ class MainMenu : public QMainWindow {
     void BuildMenus();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
-    // A modeless editor on screen may hold typed changes to a record on file: they are stored
-    // before the main window hides it or reads another record into it.
-    void StoreVisibleEditor();
     // Saves the data file unless that was done; false when it failed.
     bool SaveOnce();
     bool ConfirmEndAfterFailedSave();

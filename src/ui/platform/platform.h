@@ -68,6 +68,15 @@ class Platform : public Prompter {
     // The user manual in the desktop's default viewer.
     virtual void OpenManual() = 0;
 
+    // --- Files ---------------------------------------------------------------------------------
+
+    // The save-file dialog, starting at `suggested` and offering `filter` ("CSV files (*.csv)");
+    // the path the user chose, or nullopt when the dialog was cancelled. It asks itself before
+    // an existing file is replaced.
+    virtual std::optional<std::string> SaveFileName(const std::string& title,
+                                                    const std::string& suggested,
+                                                    const std::string& filter) = 0;
+
     // --- Settings (kept between runs) ----------------------------------------------------------
 
     virtual std::string Setting(std::string_view key, std::string_view defaultValue = {}) = 0;

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -276,6 +277,16 @@ void QtPlatform::StartCalculator() {
     }
     Show(Message::Plain(
         "No desktop calculator could be started. Tried: " + tried.join(", ").toStdString() + "."));
+}
+
+std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
+                                                    const std::string& suggested,
+                                                    const std::string& filter) {
+    const QString name = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QString::fromStdString(title),
+        QString::fromStdString(suggested), QString::fromStdString(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name.toStdString();
 }
 
 void QtPlatform::OpenManual() {

@@ -45,6 +45,9 @@ class QtPlatform : public Platform {
     void StartCalculator() override;
     void OpenManual() override;
 
+    std::optional<std::string> SaveFileName(const std::string& title, const std::string& suggested,
+                                            const std::string& filter) override;
+
     std::string Setting(std::string_view key, std::string_view defaultValue) override;
     void SetSetting(std::string_view key, std::string_view value) override;
 

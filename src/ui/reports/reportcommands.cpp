@@ -16,6 +16,7 @@
 #include "ui/dialogs/equity.h"
 #include "ui/dialogs/printselection.h"
 #include "ui/dialogs/remainingbalance.h"
+#include "ui/loansolver/loansolver.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
 #include "storage/prepayments.h"
@@ -85,6 +86,7 @@ ReportCommands* ReportCommands::Install(QWidget& window, AppState& state) {
         {"FutureValue", &ReportCommands::FindFutureValue},
         {"PresentValue", &ReportCommands::FindPresentValue},
         {"InterestRate", &ReportCommands::FindInterestRate},
+        {"LoanSolver", &ReportCommands::OpenLoanSolver},
     };
     for (const auto& entry : kItems) {
         auto* action = window.findChild<QAction*>(entry.item);
@@ -321,6 +323,13 @@ void ReportCommands::FindPresentValue() {
 
 void ReportCommands::FindInterestRate() {
     OpenCalculator(state_, window_, "Interest Rate", {Row::FutureValue, Row::InterestRate});
+    emit ReturnFocus();
+}
+
+// The solver keeps its boxes only while it is open, like the calculator.
+void ReportCommands::OpenLoanSolver() {
+    LoanSolver window(state_, &window_);
+    state_.platform.RunModal(window);
     emit ReturnFocus();
 }
 

@@ -53,6 +53,7 @@ class ReportCommands : public QObject {
     void FindFutureValue();
     void FindPresentValue();
     void FindInterestRate();
+    void OpenLoanSolver();
 
     // The dialogs, created on first use.
     BalloonPymt& BalloonDialog();

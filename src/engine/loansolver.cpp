@@ -1,0 +1,196 @@
+// The loan solver's arithmetic. Everything is written with log1p and expm1 so that rates near 0
+// keep their precision: at i = 1e-12 a month, (g^n - 1) / i computed as (pow(g, n) - 1) / i has
+// lost four of its sixteen digits, expm1(n * log1p(i)) / i none. The amount and payment are
+// taken from the discounted form A = B v^n + P a(i), v = 1 / g, a(i) = (1 - v^n) / i, which
+// stays finite for very long terms where g^n overflows.
+#include "engine/loansolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ferrow {
+namespace {
+
+constexpr double kRateTolerance = 1e-14;  // a month
+constexpr int kMaxIterations = 200;
+
+// v^n = (1 + i)^-n.
+double Discount(double i, double n) { return std::exp(-n * std::log1p(i)); }
+
+// a(i) = (1 - v^n) / i, the present value of n payments of 1; n at i = 0.
+double Annuity(double i, double n) {
+    if (i == 0) return n;
+    return -std::expm1(-n * std::log1p(i)) / i;
+}
+
+// The amount less what the payments and the final balance are worth today: zero at the rate
+// sought, h(i) = A - P a(i) - B v^n.
+struct RateEquation {
+    double A, P, B, n;
+
+    double Value(double i) const { return A - P * Annuity(i, n) - B * Discount(i, n); }
+
+    // h'(i) = -P a'(i) + B n v^n / (1 + i), with a'(i) = (n v^n / (1 + i) - a(i)) / i. Near i = 0
+    // that difference cancels, so the first two terms of its series are used there:
+    // a'(i) = -n(n+1)/2 + i n(n+1)(n+2)/3 - ...
+    double Slope(double i) const {
+        const double vn1 = Discount(i, n) / (1 + i);
+        double da = 0;
+        if (std::fabs(i * n) < 1e-6) {
+            da = -n * (n + 1) / 2 + i * n * (n + 1) * (n + 2) / 3;
+        } else {
+            da = (n * vn1 - Annuity(i, n)) / i;
+        }
+        return -P * da + B * n * vn1;
+    }
+};
+
+// Monthly rates to look for a change of sign at: 0, then ten points a decade either side
+// from 1e-9 up to 1000 a month and down to -0.999999.
+std::vector<double> ScanPoints() {
+    std::vector<double> points{0.0};
+    for (int k = -90; k <= 30; ++k) {
+        const double r = std::pow(10.0, k / 10.0);
+        points.push_back(r);
+        if (r < 1) points.push_back(-r);
+    }
+    for (double d : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6}) points.push_back(-(1 - d));
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// Safeguarded Newton on [lo, hi], where h changes sign.
+double Refine(const RateEquation& h, double lo, double hi) {
+    double flo = h.Value(lo);
+    if (flo > 0) std::swap(lo, hi);  // h(lo) < 0 < h(hi) from here on
+    double x = 0.5 * (lo + hi);
+    double dxOld = std::fabs(hi - lo);
+    double dx = dxOld;
+    for (int iter = 0; iter < kMaxIterations; ++iter) {
+        const double f = h.Value(x);
+        if (f == 0) return x;
+        if (f < 0) {
+            lo = x;
+        } else {
+            hi = x;
+        }
+        const double df = h.Slope(x);
+        const bool leaves = ((x - hi) * df - f) * ((x - lo) * df - f) > 0;
+        const bool slow = std::fabs(2 * f) > std::fabs(dxOld * df);
+        dxOld = dx;
+        if (!std::isfinite(df) || df == 0 || leaves || slow) {
+            dx = 0.5 * (hi - lo);
+            x = lo + dx;
+        } else {
+            dx = f / df;
+            x -= dx;
+        }
+        if (std::fabs(dx) < kRateTolerance || std::fabs(hi - lo) < kRateTolerance) return x;
+    }
+    return x;
+}
+
+LoanSolveResult Fail(std::string why) { return LoanSolveResult{std::nullopt, std::move(why)}; }
+
+std::optional<double> SolveRate(const LoanFigures& f) {
+    const RateEquation h{f.amount, f.payment, f.balance, f.months};
+    const std::vector<double> points = ScanPoints();
+    std::optional<double> best;
+    double prevX = 0, prevF = 0;
+    bool havePrev = false;
+    for (double x : points) {
+        const double fx = h.Value(x);
+        if (!std::isfinite(fx)) {
+            havePrev = false;
+            continue;
+        }
+        std::optional<double> root;
+        if (fx == 0) {
+            root = x;
+        } else if (havePrev && (prevF < 0) != (fx < 0)) {
+            root = Refine(h, prevX, x);
+        }
+        if (root && (!best || std::fabs(*root) < std::fabs(*best))) best = root;
+        prevX = x;
+        prevF = fx;
+        havePrev = true;
+    }
+    return best;
+}
+
+}  // namespace
+
+double BalanceAfter(const LoanFigures& f, double months) {
+    const double i = f.annualRate / 1200;
+    if (i == 0) return f.amount - f.payment * months;
+    const double growth = std::exp(months * std::log1p(i));
+    return f.amount * growth - f.payment * std::expm1(months * std::log1p(i)) / i;
+}
+
+LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
+    LoanFigures f = given;
+    const double i = f.annualRate / 1200;
+    if (unknown != LoanUnknown::Months && !(f.months > 0)) {
+        return Fail("The number of months must be more than 0.");
+    }
+    if (unknown != LoanUnknown::Rate && !(i > -1)) {
+        return Fail("The annual rate must be above -1200 %.");
+    }
+
+    switch (unknown) {
+        case LoanUnknown::Amount:
+            f.amount = f.balance * Discount(i, f.months) + f.payment * Annuity(i, f.months);
+            break;
+        case LoanUnknown::Payment:
+            f.payment = (f.amount - f.balance * Discount(i, f.months)) / Annuity(i, f.months);
+            break;
+        case LoanUnknown::Rate: {
+            const std::optional<double> rate = SolveRate(f);
+            if (!rate) {
+                return Fail(
+                    "No interest rate gives these figures: the payments can never bring the "
+                    "amount to the final balance.");
+            }
+            f.annualRate = *rate * 1200;
+            break;
+        }
+        case LoanUnknown::Months: {
+            // g^n = (P - B i) / (P - A i), written as log1p of its distance from 1.
+            double n = 0;
+            if (i == 0) {
+                n = f.payment != 0 ? (f.amount - f.balance) / f.payment : NAN;
+            } else {
+                const double denominator = f.payment - f.amount * i;
+                n = std::log1p((f.amount - f.balance) * i / denominator) / std::log1p(i);
+            }
+            if (!(n > 0) || !std::isfinite(n)) {
+                if (f.amount > f.balance && f.payment <= f.amount * i) {
+                    return Fail(
+                        "The monthly payment does not exceed the first month's interest: the "
+                        "balance never comes down to the final balance.");
+                }
+                return Fail(
+                    "No number of months gives these figures: the payments never "
+                    "bring the amount to the final balance.");
+            }
+            f.months = n;
+            break;
+        }
+    }
+
+    LoanSolution solution{f, std::nullopt};
+    if (unknown == LoanUnknown::Months && std::fabs(f.months - std::round(f.months)) > 1e-6) {
+        // Full payments up to ceil(n) - 1, then one that leaves exactly the final balance.
+        const double full = std::ceil(f.months) - 1;
+        const double before = BalanceAfter(f, full);
+        solution.lastPayment = before * (1 + f.annualRate / 1200) - f.balance;
+    }
+    for (double v : {f.amount, f.annualRate, f.months, f.payment}) {
+        if (!std::isfinite(v))
+            return Fail("These figures can not be solved: the result is not a number.");
+    }
+    return LoanSolveResult{solution, ""};
+}
+
+}  // namespace ferrow

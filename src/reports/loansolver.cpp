@@ -1,0 +1,169 @@
+// The loan solver's block: reading its texts, solving, and writing the figures with their masks.
+#include "reports/loansolver.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "text/textconv.h"
+
+namespace ferrow {
+namespace {
+
+constexpr const char* kMoneyMask = "$###,###,##0.00";
+// Beyond this a double no longer holds every cent, so the masks would show noise.
+constexpr double kLargestShown = 1e15;
+
+ReportOutput Refused(std::string_view workspace, std::string text) {
+    ReportOutput out;
+    out.workspace = std::string(workspace);
+    out.messages.push_back(Message::Plain(std::move(text)));
+    out.refused = true;
+    return out;
+}
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> SolverNumber(std::string_view text, bool percent) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (percent && !text.empty() && text.back() == '%') {
+        text.remove_suffix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    }
+    std::string plain;
+    std::size_t k = 0;
+    bool sign = false, dollar = false;
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if ((c == '-' || c == '+') && !sign) {
+            sign = true;
+            if (c == '-') plain += '-';
+        } else if (c == '$' && !dollar) {
+            dollar = true;
+        } else {
+            break;
+        }
+    }
+    bool period = false, digits = false;
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (IsDigit(c)) {
+            plain += c;
+            digits = true;
+        } else if (c == ',' && !period && digits && k + 1 < text.size() && IsDigit(text[k + 1])) {
+            continue;  // a thousands comma
+        } else if (c == '.' && !period) {
+            plain += c;
+            period = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    double value = 0;
+    const char* begin = plain.data();
+    const auto [end, ec] = std::from_chars(begin, begin + plain.size(), value);
+    if (ec != std::errc() || end != begin + plain.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<LoanUnknown> SolverUnknown(const LoanSolverEntry& entry) {
+    std::optional<LoanUnknown> unknown;
+    int absent = 0;
+    const std::pair<const std::string*, LoanUnknown> boxes[] = {
+        {&entry.amount, LoanUnknown::Amount},
+        {&entry.rate, LoanUnknown::Rate},
+        {&entry.months, LoanUnknown::Months},
+        {&entry.payment, LoanUnknown::Payment},
+    };
+    for (const auto& [text, which] : boxes) {
+        if (IsBlank(*text)) {
+            ++absent;
+            unknown = which;
+        }
+    }
+    if (absent != 1) return std::nullopt;
+    return unknown;
+}
+
+ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& owner,
+                              std::string_view workspace) {
+    const std::optional<LoanUnknown> unknown = SolverUnknown(entry);
+    if (!unknown) {
+        return Refused(workspace,
+                       "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly "
+                       "Payment empty: that one is solved.");
+    }
+
+    LoanFigures given;
+    const struct {
+        const std::string* text;
+        double* value;
+        const char* name;
+        bool percent;
+    } fields[] = {
+        {&entry.amount, &given.amount, "Amount", false},
+        {&entry.rate, &given.annualRate, "Annual Rate", true},
+        {&entry.months, &given.months, "Number of Months", false},
+        {&entry.payment, &given.payment, "Monthly Payment", false},
+        {&entry.balance, &given.balance, "Final Balance", false},
+    };
+    for (const auto& field : fields) {
+        if (IsBlank(*field.text)) continue;
+        const std::optional<double> value = SolverNumber(*field.text, field.percent);
+        if (!value) {
+            return Refused(workspace,
+                           std::string(field.name) + " \"" + *field.text + "\" is not a number.");
+        }
+        *field.value = *value;
+    }
+
+    const LoanSolveResult result = SolveLoan(given, *unknown);
+    if (!result.solution) return Refused(workspace, result.error);
+    const LoanSolution& s = *result.solution;
+    const LoanFigures& f = s.figures;
+    for (double v :
+         {f.amount, f.annualRate, f.months, f.payment, f.balance, s.lastPayment.value_or(0)}) {
+        if (std::fabs(v) >= kLargestShown) {
+            return Refused(workspace,
+                           "The result is too large to be shown...please check your figures.");
+        }
+    }
+
+    const auto solved = [&](LoanUnknown which) {
+        return which == *unknown ? std::string("  (solved)") : std::string();
+    };
+    std::string block(85, '=');
+    block += kCrLf;
+    block += "Report produced for : " + owner + "\r\n";
+    block += "Loan Solver:\r\n";
+    block += kCrLf;
+    block += "Amount            : " + FormatMask(f.amount, kMoneyMask) +
+             solved(LoanUnknown::Amount) + "\r\n";
+    block += "Annual Rate       : " + FormatMask(f.annualRate, "##0.000000") + " %" +
+             solved(LoanUnknown::Rate) + "\r\n";
+    block += "Number of Months  : " + FormatMask(f.months, "####0.00") +
+             solved(LoanUnknown::Months) + "\r\n";
+    block += "Monthly Payment   : " + FormatMask(f.payment, kMoneyMask) +
+             solved(LoanUnknown::Payment) + "\r\n";
+    block += "Final Balance     : " + FormatMask(f.balance, kMoneyMask) + "\r\n";
+    if (s.lastPayment) {
+        block += "Last Payment      : " + FormatMask(*s.lastPayment, kMoneyMask) + "\r\n";
+    }
+
+    ReportOutput out;
+    out.workspace = std::string(workspace) + block;
+    return out;
+}
+
+}  // namespace ferrow

@@ -1,0 +1,67 @@
+// LoanSolver's controls, laid out like the calculator's rows.
+#include "ui/loansolver/loansolver.h"
+
+#include <QLabel>
+
+#include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
+
+namespace ferrow::ui {
+
+using namespace dialogparts;
+
+LoanSolver::LoanSolver(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    DesignDialog(this, "LoanSolver", "Loan Solver", 4050, 1170, 4410, 4575);
+
+    struct Design {
+        const char* label;
+        const char* box;
+        const char* caption;
+        QLineEdit** target;
+    };
+    const Design rows[5] = {
+        {"AmountLabel", "Amount", "&Amount", &amount_},
+        {"RateLabel", "AnnualRate", "Annual &Rate (%)", &rate_},
+        {"MonthsLabel", "Months", "Number of &Months", &months_},
+        {"PaymentLabel", "Payment", "Monthly &Payment", &payment_},
+        {"BalanceLabel", "FinalBalance", "Final &Balance", &balance_},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int top = 360 + 360 * i;
+        QLabel* label = MakeLabel(this, rows[i].label, rows[i].caption, 360, top, 1695, 255);
+        *rows[i].target = MakeBox(this, rows[i].box, kYellow, 2160, top, 1575, 285);
+        label->setBuddy(*rows[i].target);
+    }
+    auto* hint = MakeLabel(this, "Hint", "Leave the one to solve empty.", 360, 2160, 3600, 255);
+    hint->setWordWrap(true);
+    balance_->setPlaceholderText("0");
+
+    auto* calculate = MakeButton(this, "Calculate", "Calculate", 2040, 2760, 1935, 495);
+    auto* exitButton = MakeButton(this, "Exit", "Exit", 2040, 3480, 1935, 495);
+    // No default button: Enter in a box must not calculate behind the user's back.
+    for (QPushButton* b : {calculate, exitButton}) b->setAutoDefault(false);
+    connect(calculate, &QPushButton::clicked, this, &LoanSolver::Calculate);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
+
+    setTabOrder(amount_, rate_);
+    setTabOrder(rate_, months_);
+    setTabOrder(months_, payment_);
+    setTabOrder(payment_, balance_);
+    setTabOrder(balance_, calculate);
+    setTabOrder(calculate, exitButton);
+}
+
+LoanSolverEntry LoanSolver::Entry() const {
+    const auto text = [](const QLineEdit* box) { return box->text().toStdString(); };
+    return LoanSolverEntry{text(amount_), text(rate_), text(months_), text(payment_),
+                           text(balance_)};
+}
+
+void LoanSolver::Calculate() {
+    const std::string before = state_.workspace.Text();
+    const ReportOutput out = LoanSolverReport(Entry(), state_.ownerName, before);
+    ShowAll(state_.platform, out.messages);
+    if (!out.refused) state_.workspace.Write(before, out.workspace);
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,178 @@
+// The record editor's recurring prepayment boxes: what is shown for a record, what typed texts
+// store, which ones are refused with a message, and that a refused one never reaches the file
+// (nor passes from the record shown to a new one).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "editing/editing.h"
+#include "scripted_prompter.h"
+#include "storage/datafiles.h"
+#include "storage_fixture.h"
+
+namespace ferrow {
+namespace {
+
+using testing::DataFileBytes;
+using testing::NumberedLoans;
+using testing::ScriptedPrompter;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// A 120-month loan whose record already prepays 50 a month with payments 2 to 6.
+LoanRecord Stored() {
+    LoanRecord loan;
+    loan.Title.Assign("House");
+    loan.TermMonths = 120;
+    loan.FixedPrepayment = Money::FromUnits(50);
+    loan.FixedPrepayFrom = 2;
+    loan.FixedPrepayTo = 6;
+    return loan;
+}
+
+EditorFields Typed(const char* amount, const char* from, const char* to) {
+    EditorFields f;
+    f.title = "House";
+    f.principal = "100000";
+    f.interest = "7.5";
+    f.term = "120";
+    f.recurring = RecurringFields{amount, from, to};
+    return f;
+}
+
+struct RecurringCase {
+    const char* name;
+    const char* amount;
+    const char* from;
+    const char* to;
+    double storedAmount;  // what the record holds afterwards
+    int storedFrom, storedTo;
+    const char* message;  // "" when the typed texts were stored
+};
+
+class TakeRecurringTest : public ::testing::TestWithParam<RecurringCase> {};
+
+TEST_P(TakeRecurringTest, StoresOrRefuses) {
+    const RecurringCase& c = GetParam();
+    EditorFields fields = Typed(c.amount, c.from, c.to);
+    LoanRecord loan = Stored();
+    const std::optional<Message> refusal = TakeFields(fields, loan);
+    EXPECT_EQ(loan.FixedPrepayment, Money::FromDouble(c.storedAmount));
+    EXPECT_EQ(loan.FixedPrepayFrom, c.storedFrom);
+    EXPECT_EQ(loan.FixedPrepayTo, c.storedTo);
+    if (*c.message == '\0') {
+        EXPECT_FALSE(refusal) << refusal->text;
+        EXPECT_EQ(fields.recurring, (RecurringFields{c.amount, c.from, c.to}));
+    } else {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->text, c.message);
+        EXPECT_EQ(refusal->title, "QFEN");
+        // The boxes go back to what the record holds.
+        EXPECT_EQ(fields.recurring, (RecurringFields{"$50.00", "2", "6"}));
+    }
+}
+
+const RecurringCase kRecurringCases[] = {
+    {"Typed", "100", "13", "120", 100, 13, 120, ""},
+    {"MaskedAmount", "$1,250.50", "1", "1", 1250.5, 1, 1, ""},
+    {"WholeTerm", "25", "1", "120", 25, 1, 120, ""},
+    {"EmptyBoxesMeanNone", "", "", "", 0, 0, 0, ""},
+    {"ZeroAmountClearsIt", "$.00", "", "", 0, 0, 0, ""},
+    {"ZeroAmountKeepsAValidRange", "0", "3", "9", 0, 3, 9, ""},
+    {"PaymentNumbersRoundHalfToEven", "10", "2.5", "7.5", 10, 2, 8, ""},
+    {"NoFirstPayment", "100", "", "120", 50, 2, 6,
+     "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
+    {"FirstBeyondTheTerm", "100", "121", "121", 50, 2, 6,
+     "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
+    {"LastBeyondTheTerm", "100", "13", "121", 50, 2, 6,
+     "Recurring prepayment not stored: its last payment must be from 1 to the term (120)."},
+    {"NoLastPayment", "100", "13", "", 50, 2, 6,
+     "Recurring prepayment not stored: its last payment must be from 1 to the term (120)."},
+    {"LastBeforeFirst", "100", "13", "12", 50, 2, 6,
+     "Recurring prepayment not stored: its last payment (12) comes before its first (13)."},
+    {"RangeWithoutAmountStillChecked", "", "0", "5", 50, 2, 6,
+     "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
+};
+INSTANTIATE_TEST_SUITE_P(Editing, TakeRecurringTest, ::testing::ValuesIn(kRecurringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditingRecurring, BoxesShowTheRecord) {
+    EXPECT_EQ(FieldsOfRecord(Stored()).recurring, (RecurringFields{"$50.00", "2", "6"}));
+    LoanRecord big = Stored();
+    big.FixedPrepayment = Money::FromDouble(1234.5);
+    big.FixedPrepayFrom = 13;
+    big.FixedPrepayTo = 120;
+    EXPECT_EQ(RecurringFieldsOf(big), (RecurringFields{"$1,234.50", "13", "120"}));
+    // No amount: the boxes stay empty, whatever range the record holds.
+    LoanRecord none = Stored();
+    none.FixedPrepayment = Money{};
+    EXPECT_EQ(RecurringFieldsOf(none), RecurringFields{});
+}
+
+TEST(EditingRecurring, FieldsWithoutTheBoxesKeepTheRecordsValues) {
+    EditorFields fields = Typed("", "", "");
+    fields.recurring.reset();
+    LoanRecord loan = Stored();
+    EXPECT_FALSE(TakeFields(fields, loan));
+    EXPECT_EQ(loan.FixedPrepayment, Money::FromUnits(50));
+    EXPECT_EQ(loan.FixedPrepayFrom, 2);
+    EXPECT_EQ(loan.FixedPrepayTo, 6);
+}
+
+TEST(EditingRecurring, TheStoreShowsTheRefusalAndWritesTheRest) {
+    TempDir dir;
+    LoanRecord stored = Stored();
+    stored.PrepayFileName.Assign("Det1.Dat");
+    WriteBytes(dir / kLoanDataFile, DataFileBytes({stored}));
+    LoanDatabase db;
+    db.Dir = dir.Path();
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(OpenLoanDatabase(db, prompter));
+
+    EditorFields fields = Typed("100", "13", "12");
+    fields.title = "Renamed";
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_EQ(prompter.MessageTexts(),
+              (std::vector<std::string>{"Recurring prepayment not stored: its last payment (12) "
+                                        "comes before its first (13)."}));
+    LoanRecord back;
+    ASSERT_TRUE(ReadRecord(db, prompter, 1));
+    back = db.CurrentLoan;
+    EXPECT_EQ(back.Title.Trimmed(), "Renamed");
+    EXPECT_EQ(back.FixedPrepayment, Money::FromUnits(50));
+    EXPECT_EQ(back.FixedPrepayFrom, 2);
+    EXPECT_EQ(back.FixedPrepayTo, 6);
+
+    prompter.Clear();
+    fields = Typed("$100.00", "13", "120");
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_TRUE(ReadRecord(db, prompter, 1));
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayment, Money::FromUnits(100));
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayFrom, 13);
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayTo, 120);
+}
+
+TEST(EditingRecurring, ANewRecordNeverInheritsTheOneShownBefore) {
+    TempDir dir;
+    WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(1)));
+    LoanDatabase db;
+    db.Dir = dir.Path();
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(OpenLoanDatabase(db, prompter));
+    db.CurrentLoan = Stored();  // what the buffer held when " Add New  Record" was pressed
+    db.AddMode = true;
+
+    EditorFields fields = Typed("100", "200", "300");  // refused: beyond the term
+    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    ASSERT_TRUE(ReadRecord(db, prompter, 2));
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayment, Money{});
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayFrom, 0);
+    EXPECT_EQ(db.CurrentLoan.FixedPrepayTo, 0);
+    EXPECT_EQ(fields.recurring, RecurringFields{});
+}
+
+}  // namespace
+}  // namespace ferrow
