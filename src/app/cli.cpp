@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <new>  // std::bad_alloc
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -187,6 +188,12 @@ std::optional<std::vector<LoanRecord>> LoadRecords(const std::filesystem::path& 
                                                    std::ostream& err) {
     std::error_code ec;
     auto status = std::filesystem::status(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        // A folder on the way that may not be searched is not a missing one.
+        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
+            << '\n';
+        return std::nullopt;
+    }
     if (!std::filesystem::exists(status)) {
         err << "ferrowick: the data directory " << dir << " does not exist\n";
         return std::nullopt;
@@ -524,6 +531,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     } catch (const UsageError& e) {
         err << "ferrowick: " << e.what << kHint << '\n';
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // Whatever the data files hold, running out of memory is a message, not a crash.
+        err << "ferrowick: not enough memory for this command\n";
+        return kExitRefused;
     }
     out.flush();
     if (!out) {

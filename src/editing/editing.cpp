@@ -13,6 +13,7 @@
 #include "text/textconv.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/diskerror.h"  // kDiskRetryLimit
 
 namespace ferrow {
 
@@ -239,6 +240,13 @@ bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
     }
     db.RecordCount -= 1;
     if (db.ActiveRecNo > db.RecordCount) db.ActiveRecNo = db.RecordCount;
+    // The Working file holds exactly the live records, so one left by a run that did not end
+    // normally is that run's database as it was. Should the cut fail, the stale last record
+    // stays beyond the count, where the save never copies it.
+    std::error_code ec;
+    for (int retries = 0; retries < kDiskRetryLimit; ++retries) {
+        if (db.Working.SetRecordCount(db.RecordCount, ec)) break;
+    }
     return true;
 }
 
@@ -274,33 +282,87 @@ std::string DetailAmountText(std::string_view typed) {
     return FormatMask(NumericDecimal(NumericChars(typed)), kDetailAmountMask);
 }
 
-std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
-                                      const LoanRecord& loan) {
+namespace {
+
+// "line 7", "lines 3 and 7", "lines 3, 7 and 12"; after ten, "and 40 more".
+std::string LineList(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kNamed = 10;
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    const std::size_t named = std::min(lines.size(), kNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) text += i + 1 == named && lines.size() <= kNamed ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > kNamed) text += " and " + std::to_string(lines.size() - kNamed) + " more";
+    return text;
+}
+
+Message SkippedLinesMessage(const std::string& file, const std::vector<std::size_t>& bad,
+                            std::size_t cutAtLine) {
+    std::string what;
+    if (!bad.empty()) what = LineList(bad);
+    if (cutAtLine != 0) {
+        if (!what.empty()) what += ", and ";
+        what += "everything from line " + std::to_string(cutAtLine) + " on";
+    }
+    const bool one = bad.size() + (cutAtLine != 0 ? 1 : 0) == 1;
+    return Message::Information(
+        file + ": " + what + (one ? " could not be read and is" : " could not be read and are") +
+            " left out. The other lines are shown; \"Exit\" writes the file without " +
+            (one ? "it." : "them."),
+        "Attention");
+}
+
+}  // namespace
+
+DetailGrid ReadDetailGrid(FileSystem& fs, const std::filesystem::path& dir,
+                          const LoanRecord& loan) {
+    DetailGrid grid;
     const std::vector<std::string> dates = PaymentDates(loan);
     const std::string name = loan.PrepayFileName.Trimmed();
-    if (!IsPlainFileName(name)) return ResetRows(dates);
+    grid.rows = ResetRows(dates);
+    if (!IsPlainFileName(name)) return grid;
     std::error_code ec;
-    const auto lines =
-        ReadDetailFile(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
-    if (!lines) return ResetRows(dates);
+    auto content =
+        ReadDetailFileContent(fs, ResolveDataFile(fs, dir, name), PrepaymentTable::kSize, ec);
+    if (!content) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            grid.readable = false;
+            grid.message = Message::Stop(
+                name + " could not be read (" + ec.message() +
+                    "). The prepayment detail window does not open, so the file is left as it is.",
+                "ERROR");
+        }
+        return grid;
+    }
 
     // Rows the file does not mention (a term made longer since it was written) start empty.
-    std::vector<DetailRow> rows;
-    rows.reserve(dates.size());
-    for (std::size_t i = 0; i < dates.size(); ++i) {
-        rows.push_back(DetailRow{PaymentNumberText(static_cast<int>(i + 1)), dates[i],
-                                 FormatMask(0, kDetailAmountMask), ""});
-    }
-    for (const DetailLine& line : *lines) {
+    for (DetailRow& row : grid.rows) row.comment.clear();
+    std::vector<std::size_t> bad = content->badLines;
+    for (std::size_t i = 0; i < content->lines.size(); ++i) {
+        const DetailLine& line = content->lines[i];
         const std::int64_t n = RoundHalfEven(NumericValue(line.number));
-        if (n < 1) return ResetRows(dates);
-        if (n > static_cast<std::int64_t>(rows.size())) continue;
-        DetailRow& row = rows[static_cast<std::size_t>(n - 1)];
+        if (n < 1) {
+            bad.push_back(content->lineNumbers[i]);
+            continue;
+        }
+        if (n > static_cast<std::int64_t>(grid.rows.size())) continue;
+        DetailRow& row = grid.rows[static_cast<std::size_t>(n - 1)];
         row.number = PaymentNumberText(static_cast<int>(n));
         row.amount = DetailAmountText(line.amount);
         row.comment = line.comment;
     }
-    return rows;
+    if (!bad.empty() || content->cutAtLine != 0) {
+        std::sort(bad.begin(), bad.end());
+        bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+        grid.message = SkippedLinesMessage(name, bad, content->cutAtLine);
+    }
+    return grid;
+}
+
+std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
+                                      const LoanRecord& loan) {
+    return ReadDetailGrid(fs, dir, loan).rows;
 }
 
 bool SaveDetailRows(LoanDatabase& db, Prompter& prompter, const std::vector<DetailRow>& rows) {

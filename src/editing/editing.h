@@ -109,8 +109,8 @@ Question OnlyRecordQuestion();
 
 // Deletes record ActiveRecNo (one of several): its detail file goes, later records move one
 // place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or becomes
-// the new last record when the last was deleted. The Working file keeps its length. False when
-// nothing was deleted.
+// the new last record when the last was deleted. The Working file is cut to the new count.
+// False when nothing was deleted.
 bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter);
 
 // --- The prepayment detail editor ----------------------------------------------------------
@@ -136,9 +136,19 @@ std::string PaymentNumberText(int payment);
 std::string DetailAmountText(std::string_view typed);
 
 // The grid for `loan`: its dates, and what its detail file holds for each payment. Lines that
-// name a payment beyond the term are left out (a shortened term keeps its other entries); a
-// file that is missing or damaged (a line naming no payment) gives every row $.00 and "-",
-// without a message.
+// name a payment beyond the term are left out (a shortened term keeps its other entries). A
+// line that cannot be read (one naming no payment, or far too long) is skipped and the others
+// are shown; `message` then names the lines skipped. A file that is missing gives every row
+// $.00 and "-" without a message; one that is there but cannot be read (not permitted, an I/O
+// error, not a regular file) gives `readable` false and a message: the editor must not open,
+// or its "Exit" would write empty rows over the file.
+struct DetailGrid {
+    std::vector<DetailRow> rows;
+    std::optional<Message> message;
+    bool readable = true;
+};
+DetailGrid ReadDetailGrid(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
+// The rows of ReadDetailGrid alone.
 std::vector<DetailRow> ReadDetailRows(FileSystem& fs, const std::filesystem::path& dir,
                                       const LoanRecord& loan);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -26,7 +27,6 @@ namespace {
 // Records moved per read and write when whole files are copied (about 850 KB).
 constexpr std::int32_t kCopyChunk = 8192;
 
-const char* const kGoingToCreate = "Ferrow.dat does not exist....going to create";
 const char* const kBuildingNew = "Building New Loan Data Base";
 const char* const kPointerError = "Error in the creation of QFEN.PTR....";
 const char* const kDetailWriteError = "Problem with writing out detail file..ERR Code:";
@@ -97,21 +97,35 @@ StepResult Attempt(Prompter& prompter, std::error_code& ec, Step&& step) {
     }
 }
 
-StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_view from,
-                           std::string_view to, std::error_code& ec) {
-    if (from.empty() || to.empty()) return StepResult::GiveUp;
-    RecordFile source =
-        OpenNumberedFile(*db.Fs, prompter, Resolve(db, from), kModeRandom, kRecordSize);
-    if (!source.IsOpen()) return StepResult::GiveUp;
-    RecordFile dest = OpenNumberedFile(*db.Fs, prompter, Resolve(db, to), kModeRandom, kRecordSize);
-    if (!dest.IsOpen()) return StepResult::GiveUp;
+// Which file failed and how, for a message that names both: "Ferrow.dat could not be read
+// (Permission denied)."
+struct Failure {
+    std::string file;
+    const char* operation = "read";
+    std::error_code ec;
+};
 
+std::string FailureText(const Failure& f) {
+    return f.file + " could not be " + f.operation + " (" + f.ec.message() + ").";
+}
+
+std::string LeafOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+// Copies every whole record of `source` to the same positions in `dest`; a failure names the
+// file as the user knows it (`destName`: the Working file, not the temporary it is built as).
+StepResult CopyOpenRecordFiles(Prompter& prompter, const RecordFile& source, RecordFile& dest,
+                               const std::string& destName, Failure& failure) {
+    std::error_code ec;
+    auto failed = [&](const RecordFile& file, const char* operation, StepResult r) {
+        failure = Failure{&file == &dest ? destName : LeafOf(file.Path()), operation, ec};
+        return r;
+    };
     std::int32_t count = 0;
     StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
         count = source.RecordCount(e);
         return !e;
     });
-    if (r != StepResult::Done) return r;
+    if (r != StepResult::Done) return failed(source, "read", r);
 
     std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
     for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
@@ -119,29 +133,24 @@ StepResult CopyRecordFiles(LoanDatabase& db, Prompter& prompter, std::string_vie
         r = Attempt(prompter, ec, [&](std::error_code& e) {
             return source.ReadRecords(first, n, buffer.data(), e);
         });
-        if (r != StepResult::Done) return r;
+        if (r != StepResult::Done) return failed(source, "read", r);
         r = Attempt(prompter, ec, [&](std::error_code& e) {
             return dest.WriteRecords(first, n, buffer.data(), e);
         });
-        if (r != StepResult::Done) return r;
-    }
-    std::error_code closeEc;
-    source.Close(closeEc);
-    if (!dest.Close(closeEc)) {
-        ec = closeEc;
-        return StepResult::GiveUp;
+        if (r != StepResult::Done) return failed(dest, "written", r);
     }
     return StepResult::Done;
 }
 
-// One attempt at writing the new Ferrow.dat: records 1..RecordCount go to a temporary file,
-// which is synced and then renamed over `target`. Until the rename the old file is untouched;
-// the rename replaces it at once. `last` receives the bytes of the last record.
+// One attempt at writing the new Ferrow.dat: records 1..RecordCount go to a new temporary file
+// beside `target`, which is synced and then renamed over `target`. Until the rename the old
+// file is untouched; the rename replaces it at once. `last` receives the bytes of the last
+// record.
 bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
                        bool& renamed, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
-    const std::filesystem::path temp = TemporaryFor(target);
-    int fd = fs.Open(temp, OpenMode::Truncate, ec);
+    std::filesystem::path temp;
+    int fd = fs.CreateTemporary(target, temp, ec);
     if (fd < 0) return false;
 
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
@@ -168,7 +177,217 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
         return false;
     }
     renamed = true;
-    return fs.SyncDirectory(db.Dir, ec);
+    const std::filesystem::path dir = target.parent_path();
+    return fs.SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir, ec);
+}
+
+// Whether the leftover Working file holds exactly the whole records of Ferrow.dat (a missing
+// Ferrow.dat holds none). Anything that cannot be read counts as a difference.
+bool SameRecords(FileSystem& fs, const RecordFile& leftover, const std::filesystem::path& data) {
+    std::error_code ec;
+    const std::int32_t count = leftover.RecordCount(ec);
+    if (ec) return false;
+    int fd = fs.Open(data, OpenMode::ReadOnly, ec);
+    if (fd < 0) return ec == std::errc::no_such_file_or_directory && count == 0;
+    RecordFile other(fs, fd, data);
+    if (other.RecordCount(ec) != count || ec) return false;
+    std::vector<char> a(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    std::vector<char> b(a.size());
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        const std::size_t bytes = static_cast<std::size_t>(n) * kRecordSize;
+        if (!leftover.ReadRecords(first, n, a.data(), ec) ||
+            !other.ReadRecords(first, n, b.data(), ec) ||
+            !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(bytes), b.begin()))
+            return false;
+    }
+    return true;
+}
+
+std::string LocalTime(std::int64_t seconds, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (::localtime_r(&t, &parts) == nullptr) return "00000000-000000";
+    char text[64];
+    std::size_t n = std::strftime(text, sizeof text, format, &parts);
+    return std::string(text, n);
+}
+
+// "Ferrow-unsaved-20240305-140312.tmp", or with "-2", "-3"... when that name is taken.
+std::string UnsavedCopyName(std::int64_t modified, int tries) {
+    std::string name = kUnsavedPrefix + LocalTime(modified, "%Y%m%d-%H%M%S");
+    if (tries > 1) name += "-" + std::to_string(tries);
+    return name + ".tmp";
+}
+
+Question RecoveryQuestion(const std::string& leftover, std::int32_t records,
+                          std::int64_t modified, const std::string& keptAs) {
+    Question q;
+    q.title = "Recover Unsaved Changes?";
+    q.text = "The last run of the program on this data folder did not end normally. Its changes "
+             "are in " +
+             leftover + " (" + std::to_string(records) +
+             (records == 1 ? " loan record" : " loan records") + ", last changed " +
+             LocalTime(modified, "%Y-%m-%d %H:%M") +
+             ").\r\rYes: go on with these changes.\rNo: start from " + kLoanDataFile +
+             " as it was last saved, and keep the changes in " + keptAs + ".";
+    q.buttons = Buttons::YesNo;
+    q.icon = MessageIcon::Question;
+    return q;
+}
+
+enum class Leftover { None, Recovered, SetAside, Failed };
+
+// A Working file that is still here was left by a run that did not end normally (the running
+// program holds the folder's lock). It describes that run's database exactly, so it is used
+// again when the user says so and otherwise kept under a name of its own; it is never emptied.
+Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
+                                 const std::filesystem::path& workPath) {
+    FileSystem& fs = *db.Fs;
+    if (!fs.Exists(workPath)) return Leftover::None;
+    const std::string leaf = LeafOf(workPath);
+    if (!fs.IsRegularFile(workPath)) {
+        prompter.Show(Message::Stop(
+            leaf + " in the data folder is not a regular file (it is a link, a folder, a FIFO or "
+                   "a device), so it cannot be the Working file. The program cannot go on; "
+                   "nothing has been changed. Remove or rename it, then start again.",
+            kErrorTitle));
+        return Leftover::Failed;
+    }
+    std::error_code ec;
+    int fd = -1;
+    StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
+        fd = fs.Open(workPath, OpenMode::Existing, e);
+        return fd >= 0;
+    });
+    if (r != StepResult::Done) {
+        prompter.Show(Message::Stop(FailureText(Failure{leaf, "opened", ec}) +
+                                        " The program cannot go on; nothing has been changed.",
+                                    kErrorTitle));
+        return Leftover::Failed;
+    }
+    RecordFile leftover(fs, fd, workPath);
+    if (SameRecords(fs, leftover, Resolve(db, kLoanDataFile))) {
+        db.Working = std::move(leftover);  // nothing to recover: it is the saved database
+        return Leftover::Recovered;
+    }
+    FileStatus status;
+    if (!fs.Status(fd, status, ec)) status.modified = 0;
+    const std::int32_t records = leftover.RecordCount(ec);
+    std::string keptAs = UnsavedCopyName(status.modified, 1);
+    if (prompter.Ask(RecoveryQuestion(leaf, records, status.modified, keptAs)) == Answer::Yes) {
+        db.Working = std::move(leftover);
+        return Leftover::Recovered;
+    }
+    leftover.Close(ec);
+    for (int tries = 1;; ++tries) {
+        keptAs = UnsavedCopyName(status.modified, tries);
+        if (fs.RenameNoReplace(workPath, db.Dir / keptAs, ec)) return Leftover::SetAside;
+        if (ec != std::errc::file_exists || tries >= 100) break;
+    }
+    prompter.Show(Message::Stop(FailureText(Failure{leaf, "renamed", ec}) +
+                                    " The program cannot go on; nothing has been changed.",
+                                kErrorTitle));
+    return Leftover::Failed;
+}
+
+// Ferrow.dat for reading; `missing` when there is none, which is an empty database.
+StepResult OpenDataFileForCopy(LoanDatabase& db, Prompter& prompter,
+                               const std::filesystem::path& path, RecordFile& out, bool& missing,
+                               std::error_code& ec) {
+    int fd = -1;
+    missing = false;
+    StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
+        fd = db.Fs->Open(path, OpenMode::ReadOnly, e);
+        if (e == std::errc::no_such_file_or_directory) {
+            missing = true;
+            e.clear();
+            return true;
+        }
+        return fd >= 0;
+    });
+    if (r == StepResult::Done && !missing) out = RecordFile(*db.Fs, fd, path);
+    return r;
+}
+
+// A fresh Working file holding the records of Ferrow.dat. It is built under a temporary name
+// and renamed to Ferrow.tmp only when complete, so a Ferrow.tmp on disk is always a whole
+// database.
+bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath) {
+    FileSystem& fs = *db.Fs;
+    const std::filesystem::path dataPath = Resolve(db, kLoanDataFile);
+    std::error_code ec;
+    RecordFile source;
+    bool missing = false;
+    Failure failure;
+    StepResult copied = OpenDataFileForCopy(db, prompter, dataPath, source, missing, ec);
+    if (copied != StepResult::Done) failure = Failure{LeafOf(dataPath), "opened", ec};
+    if (missing) {
+        // A first start leaves an empty Ferrow.dat behind, as the program always did.
+        int fd = fs.Open(dataPath, OpenMode::CreateNew, ec);
+        if (fd >= 0) fs.Close(fd, ec);
+    }
+
+    std::filesystem::path temp;
+    int fd = -1;
+    StepResult made = Attempt(prompter, ec, [&](std::error_code& e) {
+        fd = fs.CreateTemporary(workPath, temp, e);
+        return fd >= 0;
+    });
+    if (made != StepResult::Done) {
+        prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "created", ec}) +
+                                        " The program cannot go on; " + kLoanDataFile +
+                                        " has not been changed.",
+                                    kErrorTitle));
+        return false;
+    }
+    RecordFile dest(fs, fd, temp);
+    auto drop = [&] {
+        std::error_code ignored;
+        dest.Close(ignored);
+        fs.Remove(temp, ignored);
+    };
+    if (copied == StepResult::Done && source.IsOpen())
+        copied = CopyOpenRecordFiles(prompter, source, dest, LeafOf(workPath), failure);
+    if (copied == StepResult::Done) {
+        copied = Attempt(prompter, ec, [&](std::error_code& e) { return dest.Sync(e); });
+        if (copied != StepResult::Done) failure = Failure{LeafOf(workPath), "written", ec};
+    }
+    std::error_code closeEc;
+    source.Close(closeEc);
+    if (copied == StepResult::PassOn) {
+        prompter.Show(Message::Stop(FailureText(failure) + " The program cannot go on; " +
+                                        kLoanDataFile + " has not been changed.",
+                                    kErrorTitle));
+        drop();
+        return false;
+    }
+    if (copied == StepResult::GiveUp) {
+        // The user chose to go on with a new database: drop whatever part was copied, and never
+        // let that new database take the place of the unread file at the end.
+        db.KeepDataFile = !missing;
+        prompter.Show(Message::Plain(FailureText(failure) +
+                                     " The program starts with an empty database and leaves " +
+                                     kLoanDataFile + " as it is."));
+        if (!dest.SetRecordCount(0, ec)) {
+            prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "emptied", ec}) +
+                                            " The program cannot go on.",
+                                        kErrorTitle));
+            drop();
+            return false;
+        }
+    }
+    if (!fs.Rename(temp, workPath, ec)) {
+        prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "created", ec}) +
+                                        " The program cannot go on; " + kLoanDataFile +
+                                        " has not been changed.",
+                                    kErrorTitle));
+        drop();
+        return false;
+    }
+    dest.Renamed(workPath);
+    db.Working = std::move(dest);
+    return true;
 }
 
 }  // namespace
@@ -198,22 +417,47 @@ bool IsPlainFileName(std::string_view name) {
     return true;
 }
 
+bool IsUnsavedCopyName(std::string_view name) {
+    const std::string_view prefix = kUnsavedPrefix;
+    return name.size() > prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix) &&
+           EndsWithNoCase(name, ".tmp");
+}
+
 bool IsOwnFileName(std::string_view name) {
-    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile}) {
-        if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp")) return true;
+    if (IsUnsavedCopyName(name)) return true;
+    const std::string target = TemporaryTarget(name);
+    for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile, kLockFile}) {
+        if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp") ||
+            EqualsNoCase(target, own))
+            return true;
     }
     return false;
+}
+
+bool IsDetailFileName(std::string_view name) {
+    std::string_view base = name;
+    if (const std::string target = TemporaryTarget(name); !target.empty()) {
+        return IsDetailFileName(target);
+    }
+    if (EndsWithNoCase(base, ".tmp")) base.remove_suffix(4);
+    if (base.size() < 8 || !EqualsNoCase(base.substr(0, 3), "Det") ||
+        !EndsWithNoCase(base, ".Dat"))
+        return false;
+    const std::string_view digits = base.substr(3, base.size() - 7);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
 }
 
 // --- Opening files ---------------------------------------------------------------------------
 
 RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
-                            int mode, int recordLength) {
+                            int mode, int recordLength, OpenMode access) {
     if (mode != kModeRandom || recordLength != static_cast<int>(kRecordSize)) return RecordFile{};
     int fd = -1;
     std::error_code ec;
     StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
-        fd = fs.Open(path, OpenMode::ReadWrite, e);
+        fd = fs.Open(path, access, e);
         return fd >= 0;
     });
     if (r != StepResult::Done) return RecordFile{};
@@ -225,7 +469,8 @@ RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::files
 void ReadPointerFile(LoanDatabase& db, Prompter& prompter) {
     std::string content;
     std::error_code ec;
-    bool ok = db.Fs->ReadWholeFile(Resolve(db, kPointerFile), content, ec);
+    // One short line; anything much longer is no Pointer file of ours.
+    bool ok = db.Fs->ReadWholeFile(Resolve(db, kPointerFile), content, ec, kMaxPointerFileBytes);
     long value = 0;
     if (ok) {
         std::size_t pos = content.find_first_not_of(" \t\r\n");
@@ -260,8 +505,17 @@ bool WritePointerFile(LoanDatabase& db, Prompter& prompter) {
 // --- Opening and saving the database ---------------------------------------------------------
 
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to) {
+    if (from.empty() || to.empty()) return false;
+    const RecordFile source = OpenNumberedFile(*db.Fs, prompter, Resolve(db, from), kModeRandom,
+                                               kRecordSize, OpenMode::ReadOnly);
+    if (!source.IsOpen()) return false;
+    RecordFile dest = OpenNumberedFile(*db.Fs, prompter, Resolve(db, to), kModeRandom, kRecordSize);
+    if (!dest.IsOpen()) return false;
+    Failure failure;
+    if (CopyOpenRecordFiles(prompter, source, dest, std::string(to), failure) != StepResult::Done)
+        return false;
     std::error_code ec;
-    return CopyRecordFiles(db, prompter, from, to, ec) == StepResult::Done;
+    return dest.Close(ec);
 }
 
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
@@ -269,53 +523,19 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.Working.Close(ec);
     db.RecordCount = 0;
     db.KeepDataFile = false;
-    FileSystem& fs = *db.Fs;
 
-    // A Working file that is still here was left by a run that did not end normally. Copying
-    // over it would keep its records beyond the length of Ferrow.dat (records that run had
-    // deleted among them), so it starts empty; if it cannot be emptied the run cannot start.
     const std::filesystem::path workPath = Resolve(db, kWorkingFile);
-    auto emptyWorkingFile = [&] {
-        int fd = -1;
-        if (Attempt(prompter, ec, [&](std::error_code& e) {
-                fd = fs.Open(workPath, OpenMode::Truncate, e);
-                return fd >= 0;
-            }) != StepResult::Done)
+    switch (TakeLeftoverWorkingFile(db, prompter, workPath)) {
+        case Leftover::Failed:
             return false;
-        return fs.Close(fd, ec);
-    };
-    if (!emptyWorkingFile()) {
-        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
-        return false;
+        case Leftover::Recovered:
+            break;
+        case Leftover::None:
+        case Leftover::SetAside:
+            if (!MakeWorkingFile(db, prompter, db.Dir / kWorkingFile)) return false;
+            break;
     }
 
-    const bool dataFileExisted = fs.Exists(Resolve(db, kLoanDataFile));
-    switch (CopyRecordFiles(db, prompter, kLoanDataFile, kWorkingFile, ec)) {
-        case StepResult::Done:
-            break;
-        case StepResult::GiveUp:
-            // The user chose to go on with a new database: drop whatever part was copied, and
-            // never let that new database take the place of the unread file at the end.
-            db.KeepDataFile = dataFileExisted;
-            prompter.Show(Message::Plain(kGoingToCreate));
-            if (!emptyWorkingFile()) {
-                prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
-                return false;
-            }
-            break;
-        case StepResult::PassOn:
-            prompter.Show(Message::Stop("Ferrow.dat could not be read (" + ec.message() +
-                                            "). The program cannot go on; Ferrow.dat has not "
-                                            "been changed.",
-                                        kErrorTitle));
-            return false;
-    }
-
-    db.Working = OpenNumberedFile(fs, prompter, workPath, kModeRandom, kRecordSize);
-    if (!db.Working.IsOpen()) {
-        prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
-        return false;
-    }
     db.RecordCount = db.Working.RecordCount(ec);
     if (ec) {
         prompter.Show(Message::Stop(kWorkingNotOpened, kErrorTitle));
@@ -351,15 +571,17 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
         prompter.Show(Message::Stop(kSaveRefused, kErrorTitle));
         return false;
     }
-    const std::filesystem::path target = Resolve(db, kLoanDataFile);
+    // A Ferrow.dat that is a symbolic link is saved through it: the new file goes beside the
+    // link's target and replaces that, so the link keeps naming the user's file.
+    const std::filesystem::path named = Resolve(db, kLoanDataFile);
     RecordBytes last{};
     bool renamed = false;
     std::error_code ec;
-    StepResult r = Attempt(
-        prompter, ec, [&](std::error_code& e) {
-            renamed = false;
-            return WriteDataFileOnce(db, target, last, renamed, e);
-        });
+    StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
+        renamed = false;
+        const std::filesystem::path target = db.Fs->FinalTarget(named, e);
+        return !e && WriteDataFileOnce(db, target, last, renamed, e);
+    });
     if (r != StepResult::Done) {
         // After the rename Ferrow.dat already holds the new records; only the disk's
         // confirmation is missing, so say that rather than "unchanged".
@@ -415,7 +637,11 @@ PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
     auto lines =
         ReadDetailFile(fs, ResolveDataFile(fs, dir, name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
-        result.message = NotFoundMessage(loan);
+        // A file that is there but cannot be read is not "not found".
+        result.message = ec == std::errc::no_such_file_or_directory
+                             ? NotFoundMessage(loan)
+                             : Message::Plain("File " + name + " could not be read (" +
+                                              ec.message() + ").");
         return result;
     }
     for (std::int32_t i = 1; i <= wanted; ++i) {
@@ -502,6 +728,8 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     FileSystem& fs = *db.Fs;
     for (const std::string& name : fs.ListDirectory(db.Dir, ec)) {
         if (!EndsWithNoCase(name, ".dat") && !EndsWithNoCase(name, ".tmp")) continue;
+        // The changes of a run that did not end normally, kept at the user's word.
+        if (IsUnsavedCopyName(name)) continue;
         const std::filesystem::path path = db.Dir / name;
         std::error_code ignored;
         if (fs.IsRegularFile(path)) fs.Remove(path, ignored);
@@ -513,6 +741,61 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     return true;
 }
 
+// --- Report files ----------------------------------------------------------------------------
+
+std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed) {
+    if (typed.empty() || typed.find('\0') != std::string::npos) return std::nullopt;
+    const std::filesystem::path path(typed);
+    const std::filesystem::path full = path.is_absolute() ? path : db.Dir / path;
+    const std::string leaf = full.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
+
+    // The same folder whatever the path: "../data/Ferrow.dat", a link to the folder, an
+    // absolute path.
+    FileSystem& fs = *db.Fs;
+    FileStatus folder, data;
+    std::error_code ec;
+    std::filesystem::path parent = full.parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs.PathStatus(parent, folder, ec) || !fs.PathStatus(db.Dir, data, ec) ||
+        folder.device != data.device || folder.inode != data.inode)
+        return std::nullopt;
+
+    // "Det2.Dat", "Det2.Dat.tmp" and "Det2.Dat.3f9a1c2e.tmp" all stand for Det2.Dat.
+    std::vector<std::string> forms = {leaf};
+    if (EndsWithNoCase(leaf, ".tmp")) forms.push_back(leaf.substr(0, leaf.size() - 4));
+    if (const std::string target = TemporaryTarget(leaf); !target.empty()) forms.push_back(target);
+    auto refuse = [&] {
+        return Message::Plain(typed +
+                              " is one of the program's own files in the data folder, so the "
+                              "report cannot be saved under that name. Please choose another "
+                              "name.");
+    };
+    for (const std::string& form : forms) {
+        if (IsOwnFileName(form) || IsDetailFileName(form)) return refuse();
+    }
+    auto names = [&](const LoanRecord& loan) {
+        const std::string detail = loan.PrepayFileName.Trimmed();
+        return !detail.empty() && std::any_of(forms.begin(), forms.end(), [&](const auto& f) {
+            return EqualsNoCase(f, detail);
+        });
+    };
+    if (names(db.CurrentLoan)) return refuse();
+    if (!db.Working.IsOpen()) return std::nullopt;
+    std::vector<char> buffer(static_cast<std::size_t>(kCopyChunk) * kRecordSize);
+    for (std::int32_t first = 1; first <= db.RecordCount; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, db.RecordCount - first + 1);
+        if (!db.Working.ReadRecords(first, n, buffer.data(), ec)) break;
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(buffer.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            if (names(DecodeRecord(bytes))) return refuse();
+        }
+    }
+    return std::nullopt;
+}
+
 // --- Read-only access ------------------------------------------------------------------------
 
 std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,
@@ -521,9 +804,16 @@ std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,
     ec.clear();
     const std::filesystem::path path = ResolveDataFile(fs, dir, kLoanDataFile);
     std::vector<LoanRecord> records;
-    if (!fs.Exists(path)) return records;
     std::string content;
-    if (!fs.ReadWholeFile(path, content, ec)) return std::nullopt;
+    if (!fs.ReadWholeFile(path, content, ec)) {
+        // Only a file that is not there is an empty database; a folder the user may not search
+        // gives permission_denied, which is no "no file".
+        if (ec == std::errc::no_such_file_or_directory) {
+            ec.clear();
+            return records;
+        }
+        return std::nullopt;
+    }
     const std::size_t count = content.size() / kRecordSize;
     records.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,9 +46,11 @@ void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
 // Writes LastDetailNo to Qfen.Ptr (through a temporary file and a rename); on failure shows
 // "Error in the creation of QFEN.PTR...." and returns false.
 bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
-// Copies Ferrow.dat into a fresh Working file, opens it and sets the counters; reads record 1
-// into CurrentLoan when there is one. False (after a message) when the Working file cannot be
-// opened, which the start-up treats as fatal.
+// Opens the Working file and sets the counters; reads record 1 into CurrentLoan when there is
+// one. A Ferrow.tmp left by a run that did not end normally is offered for recovery (Yes uses
+// it, No keeps it as Ferrow-unsaved-....tmp); otherwise Ferrow.dat, opened read-only, is copied
+// into a new Working file. False (after a message) when the run cannot start, which the
+// start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
 // incomplete: the new content goes to a temporary file that is synced and renamed over it, and
@@ -84,5 +88,15 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // file of the data directory, opens an empty database and resets LastDetailNo. True when the
 // data was purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
+
+// Qfen.Ptr holds one short line.
+inline constexpr std::uint64_t kMaxPointerFileBytes = 4096;
+
+// The reason a report may not be saved as `typed` (the name as the user typed it; a relative
+// name lives in db.Dir): it names, in any letter case, one of the program's own files in the
+// data folder (Ferrow.dat, Ferrow.tmp, Qfen.Ptr, the lock, their temporary names, a kept copy
+// of unsaved changes, any Det<number>.Dat or the detail file of any record), also when the path
+// reaches the data folder another way. nullopt when it may be written.
+std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed);
 
 }  // namespace ferrow

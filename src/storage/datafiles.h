@@ -12,6 +12,12 @@ class FileSystem;
 inline constexpr const char* kLoanDataFile = "Ferrow.dat";
 inline constexpr const char* kWorkingFile = "Ferrow.tmp";
 inline constexpr const char* kPointerFile = "Qfen.Ptr";
+// The advisory lock of the program that has the data folder open.
+inline constexpr const char* kLockFile = "Ferrow.lck";
+// A Working file left by a run that did not end normally, kept when the user does not recover
+// it: "Ferrow-unsaved-20240305-140312.tmp" (its last change, local time). The program never
+// deletes one.
+inline constexpr const char* kUnsavedPrefix = "Ferrow-unsaved-";
 
 // The file meant by `name` in `dir`: an existing file whose name matches without regard to
 // letter case (FERROW.DAT for Ferrow.dat), else dir / name as spelt.
@@ -20,9 +26,14 @@ std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::pat
 // A name read from a data file is outside input: only a plain, non-empty file name without
 // slashes, backslashes, "..", or a drive letter may be opened, created or deleted.
 bool IsPlainFileName(std::string_view name);
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and the temporary files they are written through, in any
-// letter case: a damaged record naming one of them as its detail file must not overwrite or
-// delete it.
+// Ferrow.dat, Ferrow.tmp, Qfen.Ptr, Ferrow.lck, the temporary files they are written through
+// and the kept copies of unsaved changes, in any letter case: a damaged record naming one of
+// them as its detail file, or a report file name, must not overwrite or delete it.
 bool IsOwnFileName(std::string_view name);
+// "Ferrow-unsaved-....tmp", in any letter case.
+bool IsUnsavedCopyName(std::string_view name);
+// "Det" + digits + ".Dat" (the generated detail file names) and their temporary files, in any
+// letter case.
+bool IsDetailFileName(std::string_view name);
 
 }  // namespace ferrow

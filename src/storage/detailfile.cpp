@@ -1,6 +1,8 @@
 // Prepayment detail files: the field-stream reader and the writer whose lines read back as
 // written. Files hold Windows-1252; the fields in memory are UTF-8.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "text/textconv.h"
 #include "text/cp1252.h"
@@ -83,33 +85,107 @@ std::string Field(std::string_view text) {
 
 }  // namespace
 
+std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
+                                                       const std::filesystem::path& path,
+                                                       std::size_t maxLines, std::error_code& ec) {
+    const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
+    if (fd < 0) return std::nullopt;
+    maxLines = std::min(maxLines, kMaxDetailLines);
+
+    DetailFileContent content;
+    std::vector<std::string> fields;  // of a payment not complete yet
+    std::size_t firstFieldLine = 0;   // the line its first field is on
+    std::string line;
+    bool overlong = false;
+    std::size_t lineNo = 1;
+
+    auto endLine = [&] {
+        if (overlong) {
+            content.badLines.push_back(lineNo);
+            fields.clear();
+        } else {
+            std::string_view text(line);
+            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+            if (!TrimBlanks(text).empty()) {  // an empty line holds no field
+                if (fields.empty()) firstFieldLine = lineNo;
+                SplitFields(text, fields);
+                std::size_t used = 0;
+                while (fields.size() - used >= 3 && content.lines.size() < maxLines) {
+                    content.lines.push_back(DetailLine{std::move(fields[used]),
+                                                       std::move(fields[used + 1]),
+                                                       std::move(fields[used + 2])});
+                    content.lineNumbers.push_back(firstFieldLine);
+                    firstFieldLine = lineNo;
+                    used += 3;
+                }
+                fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
+            }
+        }
+        line.clear();
+        overlong = false;
+        ++lineNo;
+    };
+    // Appends part of a line, dropping the line once it is too long to be one of ours.
+    auto take = [&](const char* from, std::size_t n) {
+        if (overlong) return;
+        if (line.size() + n > kMaxDetailLineBytes) {
+            overlong = true;
+            line.clear();
+            return;
+        }
+        line.append(from, n);
+    };
+
+    std::vector<char> chunk(64 * 1024);
+    std::uint64_t offset = 0;
+    bool ok = true;
+    while (content.lines.size() < maxLines) {
+        if (offset >= kMaxDetailFileBytes) {
+            content.cutAtLine = lineNo;
+            break;
+        }
+        const std::size_t got = fs.ReadAt(fd, chunk.data(), chunk.size(), offset, ec);
+        if (ec) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            if (!line.empty() || overlong) endLine();
+            break;
+        }
+        offset += got;
+        const char* p = chunk.data();
+        const char* end = p + got;
+        while (p < end && content.lines.size() < maxLines) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            if (nl == nullptr) {
+                take(p, static_cast<std::size_t>(end - p));
+                break;
+            }
+            take(p, static_cast<std::size_t>(nl - p));
+            endLine();
+            p = nl + 1;
+        }
+    }
+    std::error_code closeEc;
+    fs.Close(fd, closeEc);
+    if (!ok) return std::nullopt;
+    ec.clear();
+    return content;
+}
+
 std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs,
                                                       const std::filesystem::path& path,
                                                       std::size_t maxLines, std::error_code& ec) {
-    std::string content;
-    if (!fs.ReadWholeFile(path, content, ec)) return std::nullopt;
-    maxLines = std::min(maxLines, kMaxDetailLines);
-
+    auto content = ReadDetailFileContent(fs, path, maxLines, ec);
+    if (!content) return std::nullopt;
+    std::size_t firstBad = content->badLines.empty() ? SIZE_MAX : content->badLines.front();
+    if (content->cutAtLine != 0) firstBad = std::min(firstBad, content->cutAtLine);
     std::vector<DetailLine> lines;
-    std::vector<std::string> fields;
-    std::string_view rest(content);
-    while (!rest.empty() && lines.size() < maxLines) {
-        std::size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (TrimBlanks(line).empty()) continue;  // an empty line holds no field
-        SplitFields(line, fields);
-        // Three fields make one payment, however they are spread over the lines.
-        std::size_t used = 0;
-        while (fields.size() - used >= 3 && lines.size() < maxLines) {
-            lines.push_back(DetailLine{std::move(fields[used]), std::move(fields[used + 1]),
-                                       std::move(fields[used + 2])});
-            used += 3;
-        }
-        fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
+    for (std::size_t i = 0; i < content->lines.size(); ++i) {
+        if (content->lineNumbers[i] >= firstBad) break;
+        lines.push_back(std::move(content->lines[i]));
     }
-    ec.clear();
     return lines;
 }
 
@@ -122,7 +198,15 @@ std::string FormatDetailLine(int number, std::string_view amount, std::string_vi
     line += ',';
     line += Field(plainAmount);
     line += ',';
-    line += Field(comment);
+    // Every quote may double and two more enclose the field; cut at a character's first byte.
+    const std::size_t room = kMaxDetailLineBytes - std::min(kMaxDetailLineBytes, line.size() + 2);
+    std::string_view kept = comment;
+    if (Field(kept).size() > room) {
+        std::size_t n = room >= 2 ? (room - 2) / 2 : 0;
+        while (n > 0 && (static_cast<unsigned char>(kept[n]) & 0xC0) == 0x80) --n;
+        kept = kept.substr(0, n);
+    }
+    line += Field(kept);
     line += kCrLf;
     return line;
 }

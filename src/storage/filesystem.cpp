@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace ferrow {
 
@@ -15,8 +18,13 @@ class StorageCategoryImpl : public std::error_category {
   public:
     const char* name() const noexcept override { return "ferrow.storage"; }
     std::string message(int value) const override {
-        return value == static_cast<int>(StorageErrc::ShortRead) ? "read past the end of the file"
-                                                                 : "storage error";
+        switch (static_cast<StorageErrc>(value)) {
+            case StorageErrc::ShortRead:
+                return "read past the end of the file";
+            case StorageErrc::NotRegularFile:
+                return "not a regular file";
+        }
+        return "storage error";
     }
 };
 
@@ -38,10 +46,41 @@ FileSystem& RealFileSystem() {
     return fs;
 }
 
-std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
+namespace {
+
+constexpr std::size_t kUniqueDigits = 8;
+constexpr const char* kTemporaryEnding = ".tmp";
+constexpr int kTemporaryAttempts = 64;
+constexpr int kMaxLinks = 32;
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+std::string TemporaryName(std::string_view name, std::uint32_t unique) {
+    char digits[kUniqueDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(unique));
+    std::string temp(name);
+    temp += '.';
+    temp += digits;
+    temp += kTemporaryEnding;
     return temp;
+}
+
+std::string TemporaryTarget(std::string_view name) {
+    const std::size_t tail = 1 + kUniqueDigits + 4;  // ".3f9a1c2e.tmp"
+    if (name.size() <= tail) return {};
+    const std::string_view end = name.substr(name.size() - tail);
+    if (end[0] != '.') return {};
+    for (std::size_t i = 1; i <= kUniqueDigits; ++i)
+        if (!IsHexDigit(end[i])) return {};
+    const std::string_view ending = end.substr(1 + kUniqueDigits);
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(ending[i])) != kTemporaryEnding[i]) return {};
+    }
+    return std::string(name.substr(0, name.size() - tail));
 }
 
 // --- Helpers on the primitives -------------------------------------------------------------
@@ -79,12 +118,16 @@ bool FileSystem::WriteFully(int fd, const char* data, std::size_t n, std::uint64
 }
 
 bool FileSystem::ReadWholeFile(const std::filesystem::path& path, std::string& out,
-                               std::error_code& ec) {
+                               std::error_code& ec, std::uint64_t maxBytes) {
     out.clear();
     int fd = Open(path, OpenMode::ReadOnly, ec);
     if (fd < 0) return false;
     std::uint64_t size = 0;
     bool ok = Size(fd, size, ec);
+    if (ok && size > maxBytes) {
+        ec = std::make_error_code(std::errc::file_too_large);
+        ok = false;
+    }
     if (ok) {
         out.resize(static_cast<std::size_t>(size));
         ok = ReadFully(fd, out.data(), out.size(), 0, ec);
@@ -95,10 +138,38 @@ bool FileSystem::ReadWholeFile(const std::filesystem::path& path, std::string& o
     return ok;
 }
 
+int FileSystem::CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temp,
+                                std::error_code& ec) {
+    std::random_device random;
+    const std::string name = path.filename().string();
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        temp = path.parent_path() / TemporaryName(name, random());
+        int fd = Open(temp, OpenMode::CreateNew, ec);
+        if (fd >= 0 || ec != std::errc::file_exists) return fd;
+    }
+    return -1;  // file_exists: every name tried was taken
+}
+
+std::filesystem::path FileSystem::FinalTarget(const std::filesystem::path& path,
+                                              std::error_code& ec) {
+    std::filesystem::path at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::filesystem::path target = ReadLink(at, ec);
+        if (ec == std::errc::invalid_argument || ec == std::errc::no_such_file_or_directory) {
+            ec.clear();  // no link (or nothing there yet): this is the file
+            return at;
+        }
+        if (ec) return {};
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
 bool FileSystem::ReplaceFile(const std::filesystem::path& path, std::string_view content,
                              std::error_code& ec) {
-    const std::filesystem::path temp = TemporaryFor(path);
-    int fd = Open(temp, OpenMode::Truncate, ec);
+    std::filesystem::path temp;
+    int fd = CreateTemporary(path, temp, ec);
     if (fd < 0) return false;
     bool ok = WriteFully(fd, content.data(), content.size(), 0, ec) && Sync(fd, ec);
     std::error_code closeEc;
@@ -119,7 +190,9 @@ bool FileSystem::ReplaceFile(const std::filesystem::path& path, std::string_view
 // --- POSIX ----------------------------------------------------------------------------------
 
 int PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) {
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the file is checked to be a
+    // regular one before anything is read, and the flag is dropped again.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case OpenMode::ReadOnly:
             flags |= O_RDONLY;
@@ -130,6 +203,12 @@ int PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode, std:
         case OpenMode::Truncate:
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
+        case OpenMode::CreateNew:
+            flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+            break;
+        case OpenMode::Existing:
+            flags |= O_RDWR | O_NOFOLLOW;
+            break;
     }
     int fd;
     do {
@@ -139,13 +218,22 @@ int PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode, std:
         ec = LastError();
         return -1;
     }
-    // A directory opens read-only without complaint; it is no data file.
+    // A directory opens read-only without complaint, a FIFO or a device at all; none is a data
+    // file.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        ec = LastError();
         ::close(fd);
-        ec = std::make_error_code(std::errc::is_a_directory);
         return -1;
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ec = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                 : make_error_code(StorageErrc::NotRegularFile);
+        return -1;
+    }
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags >= 0) ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
     ec.clear();
     return fd;
 }
@@ -208,6 +296,62 @@ bool PosixFileSystem::Size(int fd, std::uint64_t& size, std::error_code& ec) {
     return true;
 }
 
+namespace {
+
+void Fill(const struct stat& st, FileStatus& status) {
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.modified = static_cast<std::int64_t>(st.st_mtime);
+    status.device = static_cast<std::uint64_t>(st.st_dev);
+    status.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
+}  // namespace
+
+bool PosixFileSystem::Status(int fd, FileStatus& status, std::error_code& ec) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ec = LastError();
+        return false;
+    }
+    Fill(st, status);
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::PathStatus(const std::filesystem::path& path, FileStatus& status,
+                                 std::error_code& ec) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        ec = LastError();
+        return false;
+    }
+    Fill(st, status);
+    ec.clear();
+    return true;
+}
+
+std::filesystem::path PosixFileSystem::ReadLink(const std::filesystem::path& path,
+                                                std::error_code& ec) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            ec = LastError();
+            return {};
+        }
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            ec.clear();
+            return target;
+        }
+        if (target.size() >= 65536) {
+            ec = std::make_error_code(std::errc::filename_too_long);
+            return {};
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
 bool PosixFileSystem::Truncate(int fd, std::uint64_t size, std::error_code& ec) {
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         ec = LastError();
@@ -223,6 +367,26 @@ bool PosixFileSystem::Rename(const std::filesystem::path& from, const std::files
         ec = LastError();
         return false;
     }
+    ec.clear();
+    return true;
+}
+
+bool PosixFileSystem::RenameNoReplace(const std::filesystem::path& from,
+                                      const std::filesystem::path& to, std::error_code& ec) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        ec.clear();
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        ec = LastError();
+        return false;
+    }
+    // A file system without RENAME_NOREPLACE: a hard link fails when `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        ec = LastError();
+        return false;
+    }
+    ::unlink(from.c_str());
     ec.clear();
     return true;
 }

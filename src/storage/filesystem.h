@@ -13,15 +13,29 @@
 
 namespace ferrow {
 
-// Errors of our own that have no errno: a read that met the end of the file early.
-enum class StorageErrc { ShortRead = 1 };
+// Errors of our own that have no errno: a read that met the end of the file early, and a name
+// that is a FIFO, a device or a socket where a data file was expected (reading one could wait
+// for ever).
+enum class StorageErrc { ShortRead = 1, NotRegularFile };
 const std::error_category& StorageCategory();
 std::error_code make_error_code(StorageErrc e);
 
+// Every mode opens regular files only: anything else is closed again at once and reported
+// (a directory as is_a_directory, others as StorageErrc::NotRegularFile), never read from.
 enum class OpenMode {
     ReadOnly,   // an existing file, for reading
     ReadWrite,  // for reading and writing, created empty when missing
     Truncate,   // for reading and writing, created or emptied
+    CreateNew,  // a file that must not exist yet, not even as a link (temporary files)
+    Existing,   // an existing file for reading and writing, never reached through a link
+};
+
+// What fstat or stat tells about a file.
+struct FileStatus {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // seconds since 1970
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 class FileSystem {
@@ -38,10 +52,21 @@ class FileSystem {
     virtual bool Sync(int fd, std::error_code& ec) = 0;
     virtual bool Close(int fd, std::error_code& ec) = 0;
     virtual bool Size(int fd, std::uint64_t& size, std::error_code& ec) = 0;
+    virtual bool Status(int fd, FileStatus& status, std::error_code& ec) = 0;
+    // The file a path names, links followed.
+    virtual bool PathStatus(const std::filesystem::path& path, FileStatus& status,
+                            std::error_code& ec) = 0;
+    // The target a symbolic link holds, as written in it; invalid_argument when `path` is no
+    // link.
+    virtual std::filesystem::path ReadLink(const std::filesystem::path& path,
+                                           std::error_code& ec) = 0;
     virtual bool Truncate(int fd, std::uint64_t size, std::error_code& ec) = 0;
     // Replaces `to` at once when it exists.
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::error_code& ec) = 0;
+    // Fails with file_exists instead of replacing `to`.
+    virtual bool RenameNoReplace(const std::filesystem::path& from,
+                                 const std::filesystem::path& to, std::error_code& ec) = 0;
     // Deletes a file (never a directory).
     virtual bool Remove(const std::filesystem::path& path, std::error_code& ec) = 0;
     // Makes a rename or delete in `dir` durable.
@@ -59,13 +84,25 @@ class FileSystem {
     // Writes all n bytes, going on after short writes; a write that moves nothing is an error.
     bool WriteFully(int fd, const char* data, std::size_t n, std::uint64_t offset,
                     std::error_code& ec);
-    // The whole content of an existing file.
-    bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec);
-    // Writes `content` to `path` + ".tmp", syncs it, renames it over `path` and syncs the
-    // directory, so `path` holds either its old or its new content, never a part. The
-    // temporary file is deleted again on failure.
+    // The whole content of an existing file; a file longer than `maxBytes` is refused with
+    // file_too_large before anything is read.
+    bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec,
+                       std::uint64_t maxBytes = UINT64_MAX);
+    // Creates a new, empty temporary file beside `path` (in the same directory, named
+    // TemporaryName(path's name, ...)) under a name nobody used before: a file or link already
+    // there is never opened, so it cannot bend the write elsewhere. Returns the descriptor (open
+    // for reading and writing) and the name in `temp`.
+    int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temp,
+                        std::error_code& ec);
+    // Writes `content` to a new temporary file beside `path`, syncs it, renames it over `path`
+    // and syncs the directory, so `path` holds either its old or its new content, never a part.
+    // The temporary file is deleted again on failure.
     bool ReplaceFile(const std::filesystem::path& path, std::string_view content,
                      std::error_code& ec);
+    // The file `path` finally names when it is a symbolic link (links of links followed, a
+    // relative target taken from the link's directory); `path` itself when it is no link.
+    // too_many_symbolic_link_levels after 32 links.
+    std::filesystem::path FinalTarget(const std::filesystem::path& path, std::error_code& ec);
 };
 
 // The operating system's file system, without state of its own.
@@ -79,9 +116,16 @@ class PosixFileSystem : public FileSystem {
     bool Sync(int fd, std::error_code& ec) override;
     bool Close(int fd, std::error_code& ec) override;
     bool Size(int fd, std::uint64_t& size, std::error_code& ec) override;
+    bool Status(int fd, FileStatus& status, std::error_code& ec) override;
+    bool PathStatus(const std::filesystem::path& path, FileStatus& status,
+                    std::error_code& ec) override;
+    std::filesystem::path ReadLink(const std::filesystem::path& path,
+                                   std::error_code& ec) override;
     bool Truncate(int fd, std::uint64_t size, std::error_code& ec) override;
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::error_code& ec) override;
+    bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::error_code& ec) override;
     bool Remove(const std::filesystem::path& path, std::error_code& ec) override;
     bool SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) override;
     std::vector<std::string> ListDirectory(const std::filesystem::path& dir,
@@ -93,8 +137,12 @@ class PosixFileSystem : public FileSystem {
 // The operating system's file system, shared by every caller that has no other.
 FileSystem& RealFileSystem();
 
-// The temporary name ReplaceFile writes to before the rename.
-std::filesystem::path TemporaryFor(const std::filesystem::path& path);
+// The name of a temporary file for `name`: "Ferrow.dat" and 0x3f9a1c2e give
+// "Ferrow.dat.3f9a1c2e.tmp". The ending .tmp lets a purge find one left by a killed run.
+std::string TemporaryName(std::string_view name, std::uint32_t unique);
+// The name a temporary file was made for ("Ferrow.dat" for "Ferrow.dat.3f9a1c2e.tmp", in any
+// letter case); empty when `name` is no such temporary name.
+std::string TemporaryTarget(std::string_view name);
 
 }  // namespace ferrow
 

@@ -94,6 +94,18 @@ bool RecordFile::Sync(std::error_code& ec) {
     return fs_->Sync(fd_, ec);
 }
 
+bool RecordFile::SetRecordCount(std::int32_t count, std::error_code& ec) {
+    if (!IsOpen()) {
+        ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return false;
+    }
+    if (count < 0) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return fs_->Truncate(fd_, static_cast<std::uint64_t>(count) * kRecordSize, ec);
+}
+
 bool RecordFile::Close(std::error_code& ec) {
     ec.clear();
     if (!IsOpen()) return true;

@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "storage/filesystem.h"  // FileSystem, OpenMode: the seam every file operation goes through
 #include "storage/loanrecord.h"
 #include "text/prompter.h"
 
 namespace ferrow {
-
-class FileSystem;  // storage/filesystem.h: the seam every file operation goes through
 
 // A random-access file of 104-byte Loan records, open for reading and writing.
 class RecordFile {
@@ -33,6 +32,10 @@ public:
     bool Write(std::int32_t n, const LoanRecord& record, std::error_code& ec);
     bool Sync(std::error_code& ec);
     bool Close(std::error_code& ec);
+    // Cuts the file to `count` records, or lengthens it with zero bytes.
+    bool SetRecordCount(std::int32_t count, std::error_code& ec);
+    // The file was renamed to `path` while open.
+    void Renamed(std::filesystem::path path) { path_ = std::move(path); }
     // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
     // copies move large blocks instead of one record per call.
     bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
@@ -52,6 +55,6 @@ inline constexpr int kModeWriteText = 1, kModeReadText = 2, kModeAppendText = 3,
 // DiskErrorPrompt, whose retry repeats the open at most kDiskRetryLimit times. A closed
 // RecordFile when nothing was opened.
 RecordFile OpenNumberedFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& path,
-                            int mode, int recordLength);
+                            int mode, int recordLength, OpenMode access = OpenMode::ReadWrite);
 
 }  // namespace ferrow

@@ -12,6 +12,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cstdlib>
+#include <new>  // std::bad_alloc
 #include <string>
 
 #include "ui/appstate.h"
@@ -91,6 +92,25 @@ void WatchSignals(QObject* owner, MainMenu& mainMenu) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &action, nullptr);
 }
 
+// Qt lets no exception through its event loop. Running out of memory in one command (a huge
+// file, a report too large) ends that command with a message; the program goes on, and its
+// data files are as the last completed command left them.
+class Application : public QApplication {
+  public:
+    using QApplication::QApplication;
+    Platform* platform = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            if (platform)
+                platform->ShowStop("There is not enough memory to finish this command.", "ERROR");
+            return false;
+        }
+    }
+};
+
 }  // namespace
 
 DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir) {
@@ -99,7 +119,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
     if (!std::filesystem::is_directory(dataDir, ec)) {
         return {1, dataDir.string() + " is not a directory"};
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setOrganizationName(kSettingsOrganization);
     QApplication::setApplicationName(kSettingsApplication);
     QApplication::setApplicationDisplayName("Ferrowick");
@@ -107,6 +127,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPlatform platform;
+    app.platform = &platform;
     AppState state(platform, std::filesystem::absolute(dataDir, ec));
     state.ownerName = platform.Setting(kOwnerSetting, "");
 
@@ -117,9 +138,16 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
                      [&mainMenu] { mainMenu.SaveOnShutdown(); });
     WatchSignals(&mainMenu, mainMenu);
 
-    if (!mainMenu.Open()) return {1, {}};
-    if (mainMenu.HasEnded()) return {0, {}};  // ended while Welcome was up
-    return {QApplication::exec(), {}};
+    try {
+        if (!mainMenu.Open()) return {1, {}};
+        if (mainMenu.HasEnded()) return {0, {}};  // ended while Welcome was up
+        return {QApplication::exec(), {}};
+    } catch (const std::bad_alloc&) {
+        // Outside any event: the start itself ran out of memory. Ferrow.dat has not been
+        // touched, and a Working file already made is offered again at the next start.
+        platform.ShowStop("There is not enough memory to start the program.", "ERROR");
+        return {1, {}};
+    }
 }
 
 }  // namespace ferrow::ui

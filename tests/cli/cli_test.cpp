@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -145,6 +148,7 @@ struct RunResult {
     int exitCode = -1;  // -1 when the process did not exit normally
     int signal = 0;
     bool timedOut = false;
+    long peakKilobytes = 0;  // the child's highest resident memory
     std::string out;
     std::string err;
 };
@@ -192,7 +196,7 @@ class ChildEnvironment {
 RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd,
                        ChildEnvironment& env,
                        std::chrono::seconds timeout = std::chrono::seconds(60),
-                       const char* stdoutFile = nullptr) {
+                       const char* stdoutFile = nullptr, bool asOtherUser = false) {
     RunResult result;
     int outPipe[2];
     int errPipe[2];
@@ -212,6 +216,12 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     std::vector<std::string> argvStrings{FERROWICK_BINARY};
+    // Root may read anything; permission tests run the binary as the user nobody.
+    const bool wrap = asOtherUser && geteuid() == 0;
+    if (wrap) {
+        argvStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                       FERROWICK_BINARY};
+    }
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());
@@ -219,7 +229,7 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
     auto envp = env.Envp();
 
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, FERROWICK_BINARY, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -260,7 +270,9 @@ RunResult RunFerrowick(const std::vector<std::string>& args, const fs::path& cwd
         if (f.fd >= 0) close(f.fd);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
@@ -636,6 +648,120 @@ TEST(CliData, MissingOrUnreadableDirectoryGivesOneLine) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(fs::exists(dir.path() / "absent"));
+}
+
+// Hostile files and folders: a FIFO where a data file belongs, a folder the user may not
+// search, a read-only Ferrow.dat, a huge detail file. Each run ends at once with a status of
+// its own and a message that names the file or folder and the error.
+struct HostileDirCase {
+    const char* name;
+    // Makes the data folder `dir` (which holds the standard loans) hostile.
+    std::function<void(const fs::path& dir)> arrange;
+    std::vector<std::string> args;  // --dir is added
+    int exitCode;
+    std::string err;  // "DIR" stands for the quoted data folder
+    bool asOtherUser = false;
+};
+
+// Gives a folder to the user nobody (when running as root) so that its mode decides.
+void GiveToNobody(const fs::path& dir) {
+    if (geteuid() != 0) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+}
+
+void PrintTo(const HostileDirCase& c, std::ostream* os) { *os << c.name; }
+
+class CliHostileDir : public ::testing::TestWithParam<HostileDirCase> {};
+
+TEST_P(CliHostileDir, EndsAtOnceWithATrueMessage) {
+    const HostileDirCase& c = GetParam();
+    TempDir top;
+    const fs::path dir = top.path() / "data";
+    fs::create_directories(dir);
+    fs::permissions(top.path(), fs::perms::others_exec | fs::perms::group_exec,
+                    fs::perm_options::add);
+    BuildStandardDir(dir);
+    c.arrange(dir);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dir");
+    args.push_back(dir.string());
+    ChildEnvironment env;
+    auto r = RunFerrowick(args, top.path(), env, std::chrono::seconds(30), nullptr, c.asOtherUser);
+    EXPECT_FALSE(r.timedOut) << r;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r;
+    std::string err = c.err;
+    if (auto at = err.find("DIR"); at != std::string::npos)
+        err.replace(at, 3, "\"" + dir.string() + "\"");
+    EXPECT_EQ(r.err, err) << r;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(top.path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+void MakeFifo(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliHostileDir,
+    ::testing::Values(
+        HostileDirCase{"fifo_as_data_file", [](const fs::path& d) { MakeFifo(d / "Ferrow.dat"); },
+                       {"list"}, 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: not a regular file\n"},
+        HostileDirCase{"fifo_as_detail_file", [](const fs::path& d) { MakeFifo(d / "Det1.Dat"); },
+                       Report({"full-detail", "--record", "1"}), 0,
+                       "File Det1.Dat could not be read (not a regular file).\n"},
+        HostileDirCase{"unsearchable_folder_list",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       {"list"}, 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n", true},
+        HostileDirCase{"unsearchable_folder_report",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       Report({"full-detail", "--record", "1"}), 1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n", true},
+        HostileDirCase{"unsearchable_parent_folder",
+                       [](const fs::path& d) {
+                           GiveToNobody(d.parent_path());
+                           fs::permissions(d.parent_path(),
+                                           fs::perms::owner_read | fs::perms::owner_write);
+                       },
+                       {"list"}, 1,
+                       "ferrowick: cannot reach the data directory DIR: Permission denied\n", true},
+        HostileDirCase{"read_only_data_file",
+                       [](const fs::path& d) {
+                           GiveToNobody(d);
+                           fs::permissions(d / "Ferrow.dat", fs::perms::owner_read |
+                                                                 fs::perms::group_read |
+                                                                 fs::perms::others_read);
+                       },
+                       {"list"}, 0, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 100 MB of commas as a detail file: the report reads what it can use and no more, so the
+// program's memory stays that of any other report.
+TEST(CliHugeDetailFile, HundredMegabytesOfCommasCostNoMemory) {
+    TempDir dir;
+    ChildEnvironment env;
+    BuildStandardDir(dir.path());
+    auto normal = RunFerrowick(Report({"prepayment", "--record", "1"}), dir.path(), env);
+    ASSERT_EQ(normal.exitCode, 0) << normal;
+    {
+        std::ofstream out(dir.path() / "Det1.Dat", std::ios::binary | std::ios::trunc);
+        const std::string megabyte(1 << 20, ',');
+        for (int i = 0; i < 100; ++i) out << megabyte;
+    }
+    auto huge = RunFerrowick(Report({"prepayment", "--record", "1"}), dir.path(), env);
+    EXPECT_EQ(huge.exitCode, 0) << huge;
+    EXPECT_EQ(huge.err, "File Det1.Dat     can not be found?? \n");
+    EXPECT_LT(huge.peakKilobytes, normal.peakKilobytes + 32 * 1024)
+        << "peak " << huge.peakKilobytes << " kB against " << normal.peakKilobytes << " kB";
 }
 
 // Records of garbage: every report must end with a status of its own, never a crash or a hang.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
 #include "storage/datafiles.h"
+#include "storage/detailfile.h"  // kMaxDetailLineBytes
 
 namespace ferrow {
 namespace {
@@ -330,8 +334,8 @@ TEST(EditingDelete, MiddleRecordMovesLaterRecordsForward) {
         EXPECT_EQ(r.Title.Trimmed(), titles[static_cast<std::size_t>(i - 1)]);
         EXPECT_EQ(r.SerialNo, i);
     }
-    // The Working file keeps its length; the stale last record goes when the run ends.
-    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 4 * kRecordSize);
+    // The Working file holds exactly the live records, so a run killed now leaves no stale one.
+    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 3 * kRecordSize);
     EXPECT_FALSE(std::filesystem::exists(f.dir / "Det2.Dat"));
     EXPECT_EQ(ReadBytes(f.dir / "Det3.Dat"), "detail 3");
     EXPECT_EQ(ReadBytes(f.dir / "Det4.Dat"), "detail 4");
@@ -346,7 +350,7 @@ TEST(EditingDelete, LastRecordMakesThePreviousOneActive) {
     ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
     EXPECT_EQ(f.db.RecordCount, 3);
     EXPECT_EQ(f.db.ActiveRecNo, 3);
-    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile), before);
+    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile), before.substr(0, 3 * kRecordSize));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "Det4.Dat"));
     EXPECT_TRUE(std::filesystem::exists(f.dir / "Det3.Dat"));
 }
@@ -421,20 +425,90 @@ TEST(EditingDetail, ReadsBothFormsOfAmountsAndComments) {
                     {"003", " 1- 1994", "$1.00", "000.00"}}));
 }
 
-TEST(EditingDetail, MissingOrDamagedFilesResetEveryRow) {
-    const auto reset = Rows({{"001", " 11- 1993", "$.00", "-"}, {"002", " 12- 1993", "$.00", "-"}});
-    const std::vector<std::pair<const char*, const char*>> files = {
-        {"missing", nullptr},
-        {"row zero", " 0,$5.00,x\r\n 1,$6.00,y\r\n"},
-        {"not a number", " 1,$5.00,x\r\n two,$6.00,y\r\n"},
+// How the detail editor reads a file: a bad line is skipped with one message naming it, the
+// others are shown; a file that is there but cannot be read keeps the editor closed.
+struct GridCase {
+    const char* name;
+    std::string content;  // empty: no file
+    std::vector<DetailRow> rows;
+    std::string message;  // empty: none
+    bool readable = true;
+    // Set up on the file after it is written (a FIFO, a directory, a fault).
+    std::function<void(const std::filesystem::path&, testing::FaultyFileSystem&)> arrange;
+};
+
+const std::vector<DetailRow> kReset =
+    Rows({{"001", " 11- 1993", "$.00", "-"}, {"002", " 12- 1993", "$.00", "-"}});
+
+std::string Skipped(const std::string& lines, bool one) {
+    return "Det1.Dat: " + lines + (one ? " could not be read and is" : " could not be read and are") +
+           " left out. The other lines are shown; \"Exit\" writes the file without " +
+           (one ? "it." : "them.");
+}
+
+const std::string kUnreadable =
+    "). The prepayment detail window does not open, so the file is left as it is.";
+
+TEST(EditingDetail, BadLinesAreSkippedAndUnreadableFilesKeepTheEditorClosed) {
+    const std::string longLine = " 2,$1.00," + std::string(kMaxDetailLineBytes, 'x') + "\r\n";
+    const std::vector<GridCase> cases = {
+        {"missing file", "", kReset, "", true, nullptr},
+        {"line numbered 0", " 0,$5.00,x\r\n 2,$6.00,y\r\n",
+         Rows({{"001", " 11- 1993", "$.00", ""}, {"002", " 12- 1993", "$6.00", "y"}}),
+         Skipped("line 1", true), true, nullptr},
+        {"not a number", " 1,$5.00,x\r\n two,$6.00,y\r\n",
+         Rows({{"001", " 11- 1993", "$5.00", "x"}, {"002", " 12- 1993", "$.00", ""}}),
+         Skipped("line 2", true), true, nullptr},
+        {"two bad lines", " 0,$5.00,x\r\n\r\n -3,$6.00,y\r\n 1,$7.00,z\r\n",
+         Rows({{"001", " 11- 1993", "$7.00", "z"}, {"002", " 12- 1993", "$.00", ""}}),
+         Skipped("lines 1 and 3", false), true, nullptr},
+        {"a line far too long", " 1,$5.00,x\r\n" + longLine,
+         Rows({{"001", " 11- 1993", "$5.00", "x"}, {"002", " 12- 1993", "$.00", ""}}),
+         Skipped("line 2", true), true, nullptr},
+        {"FIFO", "", kReset, "Det1.Dat could not be read (not a regular file" + kUnreadable, false,
+         [](const std::filesystem::path& file, testing::FaultyFileSystem&) {
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         }},
+        {"directory", "", kReset, "Det1.Dat could not be read (Is a directory" + kUnreadable, false,
+         [](const std::filesystem::path& file, testing::FaultyFileSystem&) {
+             std::filesystem::create_directory(file);
+         }},
+        {"not permitted", " 1,$5.00,x\r\n", kReset,
+         "Det1.Dat could not be read (Permission denied" + kUnreadable, false,
+         [](const std::filesystem::path&, testing::FaultyFileSystem& fs) {
+             fs.FailAlways(testing::FsOp::Open, "Det1.Dat", std::errc::permission_denied);
+         }},
+        {"I/O error", " 1,$5.00,x\r\n", kReset,
+         "Det1.Dat could not be read (Input/output error" + kUnreadable, false,
+         [](const std::filesystem::path&, testing::FaultyFileSystem& fs) {
+             fs.FailAlways(testing::FsOp::Read, "Det1.Dat", std::errc::io_error);
+         }},
     };
-    for (const auto& [name, content] : files) {
+    for (const GridCase& c : cases) {
         TempDir dir;
-        if (content) WriteBytes(dir / "Det1.Dat", content);
-        EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2)), reset) << name;
+        testing::FaultyFileSystem fs;
+        if (!c.content.empty()) WriteBytes(dir / "Det1.Dat", c.content);
+        if (c.arrange) c.arrange(dir / "Det1.Dat", fs);
+        const DetailGrid grid = ReadDetailGrid(fs, dir.Path(), DetailLoan(2));
+        EXPECT_EQ(grid.rows, c.rows) << c.name;
+        EXPECT_EQ(grid.readable, c.readable) << c.name;
+        EXPECT_EQ(grid.message ? grid.message->text : "", c.message) << c.name;
     }
     TempDir dir;
-    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2, "../x.Dat")), reset);
+    EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), DetailLoan(2, "../x.Dat")), kReset);
+}
+
+// Many bad lines are named in one message, the first ten of them by number.
+TEST(EditingDetail, ManyBadLinesMakeOneMessage) {
+    TempDir dir;
+    std::string content;
+    for (int i = 0; i < 14; ++i) content += " 0,$1.00,x\r\n";
+    WriteBytes(dir / "Det1.Dat", content);
+    const DetailGrid grid = ReadDetailGrid(RealFileSystem(), dir.Path(), DetailLoan(2));
+    ASSERT_TRUE(grid.message);
+    EXPECT_EQ(grid.message->text,
+              Skipped("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more", false));
+    EXPECT_EQ(grid.message->icon, MessageIcon::Information);
 }
 
 TEST(EditingDetail, LinesBeyondTheTermAreLeftOutAndMissingLinesStartEmpty) {

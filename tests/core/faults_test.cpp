@@ -606,7 +606,9 @@ TEST(CrashDuringSave, KilledAtRandomMomentsLeavesWholeDataFile) {
             << "kill " << k << " after " << wait << " s left " << after.size() << " bytes";
         (after == oldBytes ? killedOld : killedNew) += 1;
         // A temporary data file left behind means the kill came while the new one was written.
-        if (std::filesystem::exists(TemporaryFor(dir / kLoanDataFile))) ++midWrite;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            if (TemporaryTarget(entry.path().filename().string()) == kLoanDataFile) ++midWrite;
+        }
 
         // Every few kills, the next start must run and save normally.
         if (k % 5 == 0) {

@@ -1,7 +1,9 @@
 // A file system for tests that fails on command: the n-th call of one kind (open, read, write,
 // sync, close, rename, remove...), or the n-th call of any kind, with an errno of the test's
 // choosing; a write can also be cut short. Every call is logged with the file it concerns, so a
-// test can first count the steps of an operation and then fail each step in turn.
+// test can first count the steps of an operation and then fail each step in turn. Temporary
+// files go by the name they are made for and ".tmp" ("Ferrow.dat.tmp" for
+// "Ferrow.dat.3f9a1c2e.tmp"), so a test can name them without knowing their unique part.
 #pragma once
 
 #include <array>
@@ -28,13 +30,15 @@ enum class FsOp {
     Remove,
     SyncDir,
     List,
+    Stat,
+    ReadLink,
     kCount,
 };
 
 inline const char* FsOpName(FsOp op) {
     static constexpr std::array<const char*, static_cast<std::size_t>(FsOp::kCount)> kNames = {
         "open",     "read",   "write",  "sync",    "close", "size",
-        "truncate", "rename", "remove", "syncdir", "list"};
+        "truncate", "rename", "remove", "syncdir", "list", "stat", "readlink"};
     return kNames[static_cast<std::size_t>(op)];
 }
 
@@ -88,9 +92,9 @@ class FaultyFileSystem : public PosixFileSystem {
     int FailuresInjected() const { return injected_; }
 
     int Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) override {
-        if (Inject(FsOp::Open, path.filename().string(), ec)) return -1;
+        if (Inject(FsOp::Open, Leaf(path), ec)) return -1;
         int fd = PosixFileSystem::Open(path, mode, ec);
-        if (fd >= 0) names_[fd] = path.filename().string();
+        if (fd >= 0) names_[fd] = Leaf(path);
         return fd;
     }
     std::size_t ReadAt(int fd, char* out, std::size_t n, std::uint64_t offset,
@@ -124,18 +128,40 @@ class FaultyFileSystem : public PosixFileSystem {
         if (Inject(FsOp::Size, NameOf(fd), ec)) return false;
         return PosixFileSystem::Size(fd, size, ec);
     }
+    bool Status(int fd, FileStatus& status, std::error_code& ec) override {
+        if (Inject(FsOp::Stat, NameOf(fd), ec)) return false;
+        return PosixFileSystem::Status(fd, status, ec);
+    }
+    bool PathStatus(const std::filesystem::path& path, FileStatus& status,
+                    std::error_code& ec) override {
+        if (Inject(FsOp::Stat, Leaf(path), ec)) return false;
+        return PosixFileSystem::PathStatus(path, status, ec);
+    }
+    std::filesystem::path ReadLink(const std::filesystem::path& path,
+                                   std::error_code& ec) override {
+        if (Inject(FsOp::ReadLink, Leaf(path), ec)) return {};
+        return PosixFileSystem::ReadLink(path, ec);
+    }
     bool Truncate(int fd, std::uint64_t size, std::error_code& ec) override {
         if (Inject(FsOp::Truncate, NameOf(fd), ec)) return false;
         return PosixFileSystem::Truncate(fd, size, ec);
     }
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::error_code& ec) override {
-        if (Inject(FsOp::Rename, from.filename().string() + " -> " + to.filename().string(), ec))
-            return false;
-        return PosixFileSystem::Rename(from, to, ec);
+        if (Inject(FsOp::Rename, Leaf(from) + " -> " + Leaf(to), ec)) return false;
+        if (!PosixFileSystem::Rename(from, to, ec)) return false;
+        Renamed(from, to);
+        return true;
+    }
+    bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::error_code& ec) override {
+        if (Inject(FsOp::Rename, Leaf(from) + " -> " + Leaf(to), ec)) return false;
+        if (!PosixFileSystem::RenameNoReplace(from, to, ec)) return false;
+        Renamed(from, to);
+        return true;
     }
     bool Remove(const std::filesystem::path& path, std::error_code& ec) override {
-        if (Inject(FsOp::Remove, path.filename().string(), ec)) return false;
+        if (Inject(FsOp::Remove, Leaf(path), ec)) return false;
         return PosixFileSystem::Remove(path, ec);
     }
     bool SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) override {
@@ -149,6 +175,19 @@ class FaultyFileSystem : public PosixFileSystem {
     }
 
   private:
+    static std::string Leaf(const std::filesystem::path& path) {
+        const std::string name = path.filename().string();
+        const std::string target = TemporaryTarget(name);
+        return target.empty() ? name : target + ".tmp";
+    }
+
+    // A file open under its old name goes by its new one from now on.
+    void Renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
+        for (auto& [fd, name] : names_) {
+            if (name == Leaf(from)) name = Leaf(to);
+        }
+    }
+
     struct Armed {
         Fault fault;
         int seen = 0;

@@ -27,7 +27,8 @@ using testing::WriteBytes;
 using Names = std::vector<std::string>;
 
 const Message kBuilding = Message::Plain("Building New Loan Data Base");
-const Message kGoingToCreate = Message::Plain("Ferrow.dat does not exist....going to create");
+const char* const kStartsEmpty =
+    " The program starts with an empty database and leaves Ferrow.dat as it is.";
 
 struct Session {
     TempDir dir;
@@ -133,29 +134,12 @@ TEST(StorageDatabase, AppendAndUpdateRecords) {
     EXPECT_EQ((*saved)[1].Title.Trimmed(), "Second");
 }
 
-// A Ferrow.tmp left by a run that ended without saving: its records, deleted ones among them,
-// must not come back.
-TEST(StorageDatabase, LeftoverWorkingFileStartsEmpty) {
-    Session s;
-    const std::string data = DataFileBytes(NumberedLoans(2));
-    WriteBytes(s.dir / "Ferrow.dat", data);
-    WriteBytes(s.dir / "Ferrow.tmp", DataFileBytes(NumberedLoans(5)) + "xx");
-    ASSERT_TRUE(s.Start());
-    EXPECT_EQ(s.db.RecordCount, 2);
-    EXPECT_EQ(ReadBytes(s.dir / "Ferrow.tmp"), data);
-
-    Session empty;
-    WriteBytes(empty.dir / "Ferrow.tmp", DataFileBytes(NumberedLoans(4)));
-    ASSERT_TRUE(empty.Start());
-    EXPECT_EQ(empty.db.RecordCount, 0);
-    EXPECT_EQ(empty.prompter.messages, std::vector<Message>{kBuilding});
-}
-
 TEST(StorageDatabase, FilesInAnyLetterCaseKeepTheirNames) {
     Session s;
     auto loans = NumberedLoans(3);
     WriteBytes(s.dir / "FERROW.DAT", DataFileBytes(loans));
-    WriteBytes(s.dir / "FERROW.TMP", DataFileBytes(NumberedLoans(7)));
+    // Left by a run that ended without changes: the same records, so nothing is asked.
+    WriteBytes(s.dir / "FERROW.TMP", DataFileBytes(loans));
     WriteBytes(s.dir / "QFEN.PTR", "  7\r\n");
     ASSERT_TRUE(s.Start());
     EXPECT_EQ(s.db.LastDetailNo, 7);
@@ -455,7 +439,11 @@ TEST(StorageDatabase, UnreadableDataFileIsNeverReplaced) {
     ASSERT_TRUE(s.Start());
     EXPECT_EQ(s.prompter.questions.size(), 1u);
     EXPECT_EQ(s.prompter.questions[0].text, "Can't open your file for that type of access.");
-    EXPECT_EQ(s.prompter.messages, (std::vector<Message>{kGoingToCreate, kBuilding}));
+    // Said as it is: the file is there, it could not be opened.
+    EXPECT_EQ(s.prompter.MessageTexts(),
+              (Names{std::string("Ferrow.dat could not be opened (Permission denied).") +
+                         kStartsEmpty,
+                     kBuilding.text}));
     EXPECT_TRUE(s.db.AddMode);
     fs.Heal();
 
@@ -479,7 +467,10 @@ TEST(StorageDatabase, CopyGivenUpHalfwayStartsEmpty) {
     s.db.Fs = &fs;
     fs.FailNth(testing::FsOp::Write, 1, std::errc::permission_denied);
     ASSERT_TRUE(OpenLoanDatabase(s.db, s.prompter));
-    EXPECT_EQ(s.prompter.messages, (std::vector<Message>{kGoingToCreate, kBuilding}));
+    EXPECT_EQ(s.prompter.MessageTexts(),
+              (Names{std::string("Ferrow.tmp could not be written (Permission denied).") +
+                         kStartsEmpty,
+                     kBuilding.text}));
     EXPECT_EQ(s.db.RecordCount, 0);
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.tmp"), "");
     EXPECT_TRUE(s.db.KeepDataFile);
@@ -487,24 +478,28 @@ TEST(StorageDatabase, CopyGivenUpHalfwayStartsEmpty) {
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), data);
 }
 
-// A leftover Working file that cannot be emptied is not used: its records may include ones
-// the last run deleted.
-TEST(StorageDatabase, LeftoverWorkingFileThatCannotBeEmptied) {
+// A leftover Working file that cannot be opened is neither used nor touched: the start stops.
+TEST(StorageDatabase, LeftoverWorkingFileThatCannotBeOpened) {
     testing::FaultyFileSystem fs;  // outlives the session that uses it
     Session s;
     const std::string data = DataFileBytes(NumberedLoans(2));
+    const std::string leftover = DataFileBytes(NumberedLoans(5));
     WriteBytes(s.dir / "Ferrow.dat", data);
-    WriteBytes(s.dir / "Ferrow.tmp", DataFileBytes(NumberedLoans(5)));
+    WriteBytes(s.dir / "Ferrow.tmp", leftover);
     s.db.Fs = &fs;
     fs.FailAlways(testing::FsOp::Open, "Ferrow.tmp", std::errc::device_or_resource_busy);
     EXPECT_FALSE(OpenLoanDatabase(s.db, s.prompter));
     EXPECT_EQ(s.db.RecordCount, 0);
     EXPECT_FALSE(s.db.Working.IsOpen());
     ASSERT_FALSE(s.prompter.messages.empty());
-    EXPECT_EQ(s.prompter.messages.back().icon, MessageIcon::Stop);
+    EXPECT_EQ(s.prompter.messages.back(),
+              Message::Stop("Ferrow.tmp could not be opened (Device or resource busy). The "
+                            "program cannot go on; nothing has been changed.",
+                            "ERROR"));
     fs.Heal();
     EXPECT_FALSE(SaveDataFile(s.db, s.prompter));
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), data);
+    EXPECT_EQ(ReadBytes(s.dir / "Ferrow.tmp"), leftover);
 }
 
 // "Internal disk error." answered No passes the error on: the start stops with a message and
@@ -529,11 +524,15 @@ TEST(StorageDatabase, WorkingFileThatCannotBeOpened) {
     testing::FaultyFileSystem fs;  // outlives the session that uses it
     Session s;
     s.db.Fs = &fs;
-    fs.FailAlways(testing::FsOp::Open, "Ferrow.tmp", std::errc::permission_denied);
+    // The Working file is built under a temporary name first.
+    fs.FailAlways(testing::FsOp::Open, "Ferrow.tmp.tmp", std::errc::permission_denied);
     EXPECT_FALSE(OpenLoanDatabase(s.db, s.prompter));
     EXPECT_FALSE(s.db.Working.IsOpen());
     ASSERT_FALSE(s.prompter.messages.empty());
-    EXPECT_EQ(s.prompter.messages.back().icon, MessageIcon::Stop);
+    EXPECT_EQ(s.prompter.messages.back(),
+              Message::Stop("Ferrow.tmp could not be created (Permission denied). The program "
+                            "cannot go on; Ferrow.dat has not been changed.",
+                            "ERROR"));
     // And the exit that follows leaves Ferrow.dat alone.
     EXPECT_FALSE(SaveDataFile(s.db, s.prompter));
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), "");

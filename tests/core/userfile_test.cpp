@@ -96,9 +96,9 @@ TEST(UserFile, CleanWriteGoesThroughATemporaryFileThatIsSyncedRenamedAndItsFolde
     for (const std::string& entry : fs.Log()) kinds.push_back(entry.substr(0, entry.find(' ')));
     EXPECT_EQ(kinds, (Names{"open", "write", "sync", "close", "rename", "syncdir"}));
     ASSERT_EQ(fs.Log().size(), 6u);
-    const std::string temp = fs.Log()[0].substr(5);
-    EXPECT_EQ(temp.rfind(".report.txt.", 0), 0u) << temp;
-    EXPECT_EQ(fs.Log()[4], "rename " + temp + " -> report.txt");
+    // The log names a temporary file by the file it is made for.
+    EXPECT_EQ(fs.Log()[0], "open report.txt.tmp");
+    EXPECT_EQ(fs.Log()[4], "rename report.txt.tmp -> report.txt");
 }
 
 // Fails each step of a write over an existing file in turn, as an error and as the power

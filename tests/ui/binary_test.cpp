@@ -67,8 +67,9 @@ TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
     TempDir dir;
     const std::string records = RecordsBytes({"House", "Car", "Boat"});
     WriteBytes(dir / "Ferrow.dat", records);
-    // A Working file left over from a run that did not end: the start copies over it.
-    WriteBytes(dir / "Ferrow.tmp", RecordsBytes({"Stale"}));
+    // A Working file left by a run that ended without changes holds nothing to recover: the
+    // start takes it without a question.
+    WriteBytes(dir / "Ferrow.tmp", records);
 
     // Continue on Welcome (its default button), then Alt+F and x for File, E&xit. Each window
     // is waited for before a key goes to it; the menu's popup is waited for as a new window.

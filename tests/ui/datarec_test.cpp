@@ -169,8 +169,8 @@ TEST_F(DataRecTest, DeletingRecordTwoOfFourMovesTheLaterRecordsForward) {
     EXPECT_EQ(BoxText("CurRec"), " 2");
     EXPECT_EQ(BoxText("MaxRec"), " 3");
     EXPECT_EQ(state->db.RecordCount, 3);
-    EXPECT_EQ(TitlesIn(dir / kWorkingFile),
-              (std::vector<std::string>{"One", "Three", "Four", "Four"}));
+    // The Working file holds exactly the live records.
+    EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Three", "Four"}));
     EXPECT_EQ(OnDisk(2).SerialNo, 2);
     EXPECT_EQ(OnDisk(3).SerialNo, 3);
     EXPECT_EQ(OnDisk(2).PrepayFileName.Trimmed(), "Det3.Dat");
@@ -192,7 +192,8 @@ TEST_F(DataRecTest, DeletingTheLastOfFourShowsRecordThree) {
     EXPECT_EQ(BoxText("CurRec"), " 3");
     EXPECT_EQ(BoxText("MaxRec"), " 3");
     EXPECT_EQ(In<QScrollBar>(Editor(), "HScroller")->maximum(), 3);
-    EXPECT_EQ(ReadBytes(dir / kWorkingFile), before) << "no record moves";
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile), before.substr(0, 3 * kRecordSize))
+        << "no record moves; the last is cut off";
     EXPECT_FALSE(std::filesystem::exists(dir / "Det4.Dat"));
     EXPECT_EQ(ReadBytes(dir / "Det3.Dat"), "detail 3");
     Editor().hide();

@@ -77,5 +77,72 @@ TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
     EXPECT_TRUE(SameReportText(expected.workspace + "\r\n", ReadBytes(data / "written.txt")));
 }
 
+// A run killed (SIGKILL, no save) after an edit: the next start asks, "Yes" recovers the edit,
+// and the exit puts it into Ferrow.dat.
+constexpr const char* kKillDriver = R"SH(#!/bin/sh
+set -eu
+bin=$1; work=$2
+unset QT_QPA_PLATFORM
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
+focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
+menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
+    before=$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)
+    xdotool key "alt+$1"
+    while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ]; do :; done
+    xdotool key "$2"
+}
+
+"$bin" --dir "$work/data" >"$work/first.log" 2>&1 &
+pid=$!
+focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+focus '^QfeN' >/dev/null
+menu d e
+focus '^Loan Data Record$' >/dev/null
+xdotool key alt+t ctrl+a; xdotool type 'Edited while killed'
+xdotool key Escape
+while xdotool search --onlyvisible --name '^Loan Data Record$' >/dev/null 2>&1; do sleep 0.1; done
+kill -KILL $pid
+wait $pid || true
+test -f "$work/data/Ferrow.tmp"
+
+"$bin" --dir "$work/data" >"$work/second.log" 2>&1 &
+pid=$!
+focus '^Recover Unsaved Changes' >/dev/null; xdotool key Return
+focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+focus '^QfeN' >/dev/null
+menu f x
+wait $pid
+)SH";
+
+TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed to drive the program (scripts/deps.sh)";
+    TempDir work;
+    const std::filesystem::path data = work / "data";
+    std::filesystem::create_directories(data);
+    LoanRecord loan = HouseLoan();
+    loan.SerialNo = 1;
+    const RecordBytes bytes = EncodeRecord(loan);
+    WriteBytes(data / kLoanDataFile, std::string(bytes.data(), bytes.size()));
+    WriteBytes(work / "drive.sh", kKillDriver);
+
+    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
+                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
+                                work.Path().string() + "' > '" + (work / "driver.log").string() +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << ReadBytes(work / "driver.log") << ReadBytes(work / "first.log")
+                         << ReadBytes(work / "second.log");
+
+    const std::string saved = ReadBytes(data / kLoanDataFile);
+    ASSERT_EQ(saved.size(), kRecordSize);
+    RecordBytes record;
+    std::copy_n(saved.data(), kRecordSize, record.data());
+    EXPECT_EQ(DecodeRecord(record).Title.Trimmed(), "Edited while killed");
+    EXPECT_FALSE(std::filesystem::exists(data / kWorkingFile));
+}
+
 }  // namespace
 }  // namespace ferrow::ui::testing

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QHeaderView>
+#include <algorithm>
+#include <functional>
 
 #include "editor_fixture.h"
 
@@ -172,9 +176,10 @@ TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutExitWritesNothing) 
 
 TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     OpenWith({NovemberLoan(2)});
-    // A directory where the file belongs: it cannot be read, and nothing can be put in its place.
-    std::filesystem::create_directory(dir / "Det1.Dat");
     WithDetail([&](Detail& d) {
+        // A directory where the file belongs: nothing can be put in its place.
+        std::filesystem::remove(dir / "Det1.Dat");
+        std::filesystem::create_directory(dir / "Det1.Dat");
         Enter(d, 1, "10", "x");
         Click(d, "Exit");
         EXPECT_EQ(platform.MessageTexts(),
@@ -185,6 +190,62 @@ TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     });
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Det1.Dat"));
     EXPECT_EQ(platform.pointer, Pointer::Default);
+}
+
+// A bad line is skipped with one message before the window shows; the other lines are there,
+// and "Exit" writes them back.
+TEST_F(DetailTest, ABadLineIsNamedAndTheOthersAreShown) {
+    OpenWith({NovemberLoan(3)});
+    WriteBytes(dir / "Det1.Dat", " 1,$5.00,five\r\n 0,$9.00,bad\r\n 3,$7.00,seven\r\n");
+    WithDetail([&](Detail& d) {
+        EXPECT_EQ(platform.MessageTexts(),
+                  std::vector<std::string>{
+                      "Det1.Dat: line 2 could not be read and is left out. The other lines are "
+                      "shown; \"Exit\" writes the file without it."});
+        EXPECT_EQ(Cell(d, 0, 2), "$5.00");
+        EXPECT_EQ(Cell(d, 0, 3), "five");
+        EXPECT_EQ(Cell(d, 1, 2), "$.00");
+        EXPECT_EQ(Cell(d, 2, 2), "$7.00");
+        EXPECT_EQ(Cell(d, 2, 3), "seven");
+        Click(d, "Exit");
+    });
+    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), " 1,$5.00,five\r\n 2,$.00,\r\n 3,$7.00,seven\r\n");
+}
+
+// A file that is there but cannot be read: a message, and no window whose "Exit" could write
+// empty rows over it.
+TEST_F(DetailTest, AnUnreadableFileKeepsTheWindowClosed) {
+    struct Row {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a directory", [](const auto& p) { std::filesystem::create_directory(p); },
+         "Is a directory"},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+    };
+    OpenWith({NovemberLoan(2)});
+    for (const Row& row : rows) {
+        platform.messages.clear();
+        platform.modalShown.clear();
+        std::filesystem::remove(dir / "Det1.Dat");
+        row.make(dir / "Det1.Dat");
+        GoTo(1);
+        Press("PrePayment");
+        EXPECT_EQ(std::count(platform.modalShown.begin(), platform.modalShown.end(), "DETAIL"), 0)
+            << row.what;
+        EXPECT_EQ(platform.MessageTexts(),
+                  std::vector<std::string>{std::string("Det1.Dat could not be read (") +
+                                           row.reason +
+                                           "). The prepayment detail window does not open, so "
+                                           "the file is left as it is."})
+            << row.what;
+        EXPECT_EQ(platform.pointer, Pointer::Default);
+        Editor().hide();
+        std::filesystem::remove(dir / "Det1.Dat");
+    }
 }
 
 TEST_F(DetailTest, PrePaymentsStoresTheRecordFirst) {

@@ -438,8 +438,7 @@ void DataRec::OpenPrepayments() {
     SaveRecord();
     Detail detail(state_, this);
     detail_ = &detail;
-    detail.Open();
-    state_.platform.RunModal(detail);
+    if (detail.Open()) state_.platform.RunModal(detail);
     detail_ = nullptr;
 }
 

@@ -114,16 +114,25 @@ void Detail::BuildControls() {
     connect(exit_, &QPushButton::clicked, this, &Detail::WriteAndClose);
 }
 
-void Detail::Open() {
+bool Detail::Open() {
+    DetailGrid grid;
+    {
+        HourglassScope hourglass(state_.platform);
+        grid = ReadDetailGrid(*state_.db.Fs, state_.db.Dir, state_.db.CurrentLoan);
+    }
+    if (grid.message) state_.platform.Show(*grid.message);
+    // Its "Exit" would write the empty rows over a file that is there but could not be read.
+    if (!grid.readable) return false;
     HourglassScope hourglass(state_.platform);
     const LoanRecord& loan = state_.db.CurrentLoan;
     dateBox_->clear();
     for (const std::string& date : PaymentDates(loan)) dateBox_->addItem(Q(date));
     dateBox_->setCurrentIndex(dateBox_->count() > 0 ? 0 : -1);
     setWindowTitle(Q("Prepayment Detail for: " + loan.PrepayFileName.Trimmed()));
-    SetRows(ReadDetailRows(*state_.db.Fs, state_.db.Dir, loan));
+    SetRows(grid.rows);
     amount_->clear();
     comments_->clear();
+    return true;
 }
 
 void Detail::SetRows(const std::vector<DetailRow>& rows) {

@@ -27,8 +27,10 @@ class Detail : public QDialog {
     explicit Detail(AppState& state, QWidget* parent = nullptr);
     ~Detail() override;
 
-    // The window's opening: the grid for CurrentLoan, filled from its detail file.
-    void Open();
+    // The window's opening: the grid for CurrentLoan, filled from its detail file, after a
+    // message naming any line that had to be skipped. False (after a message) when the file is
+    // there but cannot be read: the window must not be shown then.
+    bool Open();
 
   private:
     void BuildControls();

@@ -52,7 +52,7 @@ OutputSelection::OutputSelection(AppState& state, QWidget* parent)
 }
 
 ReportFile& OutputSelection::ReportFileDialog() {
-    if (!reportFile_) reportFile_ = new ReportFile(this);
+    if (!reportFile_) reportFile_ = new ReportFile(state_, this);
     return *reportFile_;
 }
 
@@ -79,6 +79,13 @@ void OutputSelection::Output() {
         // Closing the name dialog without "OK" saves nothing, like an empty name.
         if (name.empty() || dialog.Cancelled()) {
             platform.ShowPlain("No FileName was selected!");
+            platform.SetPointer(Pointer::Default);
+            return;
+        }
+        // The dialog refuses these names itself; a dialog closed another way must not slip one
+        // through.
+        if (auto refusal = RefuseReportFileName(state_.db, name)) {
+            platform.Show(*refusal);
             platform.SetPointer(Pointer::Default);
             return;
         }

@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "storage/database.h"
+#include "ui/appstate.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
 
-ReportFile::ReportFile(QWidget* parent) : QDialog(parent) {
+ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("ReportFile");
     setWindowTitle("Save Disk File As...");
     setFixedSize(Px(4815), Px(2025));
@@ -29,7 +31,17 @@ ReportFile::ReportFile(QWidget* parent) : QDialog(parent) {
     Place(ok, 1800, 1320, 1215, 495);
     ok->setFont(ButtonFont());
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::hide);
+    connect(ok, &QPushButton::clicked, this, &ReportFile::Confirm);
+}
+
+void ReportFile::Confirm() {
+    if (auto refusal = RefuseReportFileName(state_.db, FileName())) {
+        state_.platform.Show(*refusal);
+        fileName_->setFocus();
+        fileName_->selectAll();
+        return;
+    }
+    hide();
 }
 
 void ReportFile::Prepare() {

@@ -1,5 +1,6 @@
 // The file name dialog ReportFile: one text box for the report file's name. Hidden, not
-// destroyed, so the name typed last is offered again.
+// destroyed, so the name typed last is offered again. "OK" refuses the names of the program's
+// own files in the data folder, and the dialog then stays open for another name.
 #pragma once
 
 #include <QDialog>
@@ -9,11 +10,13 @@ class QLineEdit;
 
 namespace ferrow::ui {
 
+struct AppState;
+
 class ReportFile : public QDialog {
     Q_OBJECT
 
   public:
-    explicit ReportFile(QWidget* parent = nullptr);
+    explicit ReportFile(AppState& state, QWidget* parent = nullptr);
 
     // Empties the cancelled state; called before each showing.
     void Prepare();
@@ -26,6 +29,9 @@ class ReportFile : public QDialog {
     void reject() override;
 
   private:
+    void Confirm();
+
+    AppState& state_;
     QLineEdit* fileName_ = nullptr;
     bool cancelled_ = false;
 };
