@@ -40,5 +40,8 @@ int main(int argc, char** argv) {
         if (!found) return 1;
         folder = *found;
     }
-    return ferrow::ui::RunDesktop(toolkitArgc, toolkitArgv.data(), folder.dir, folder.notice);
+    const ferrow::ui::DesktopRun run =
+        ferrow::ui::RunDesktop(toolkitArgc, toolkitArgv.data(), folder.dir, folder.notice);
+    if (!run.problem.empty()) std::fprintf(stderr, "ferrowick: %s\n", run.problem.c_str());
+    return run.status;
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     // The owner name the desktop program saved; a build without it has no such setting.
     env.savedOwner = [] {
         return ferrow::ReadSettingsValue(ferrow::RealFileSystem(), ferrow::SettingsFilePath(),
-                                         "owner")
+                                         ferrow::kOwnerSetting)
             .value_or("");
     };
     env.runDesktop = [](const std::vector<std::string>& desktopArgs) {

@@ -35,10 +35,13 @@ struct PrintOp {
 };
 
 // What the desktop program shows while the report runs: after each completed selected year,
-// the progress text ("Processing Year:  1994") and the workspace text at that moment.
+// the progress text ("Processing Year:  1994") and the workspace text at that moment, valid
+// while the observer runs (a long schedule is not copied once a year). In the continuous
+// schedule each step's text is the one before with the year's block added; a single year
+// replaces it.
 struct YearlyProgress {
     std::string processingYear;
-    std::string workspace;
+    std::string_view workspace;
 };
 using YearlyObserver = std::function<void(const YearlyProgress&)>;
 

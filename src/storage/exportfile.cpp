@@ -6,6 +6,7 @@
 
 #include "storage/datafiles.h"
 #include "storage/filesystem.h"
+#include "storage/userfile.h"
 
 namespace ferrow {
 namespace {
@@ -51,15 +52,6 @@ bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
                      std::error_code& ec) {
     ec.clear();
     const std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") {
-        ec = std::make_error_code(std::errc::is_a_directory);
-        return false;
-    }
-    // Only a regular file (or none) is replaced; a directory or a link is left alone.
-    if (fs.Exists(path) && !fs.IsRegularFile(path)) {
-        ec = std::make_error_code(std::errc::is_a_directory);
-        return false;
-    }
     std::filesystem::path parent = path.parent_path();
     if (parent.empty()) parent = ".";
     if (SameDirectory(parent, dataDir) &&
@@ -67,7 +59,8 @@ bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
         ec = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
-    return fs.ReplaceFile(path, content, ec);
+    // The write every file the user names gets: regular files only, old content or new.
+    return WriteUserFile(fs, {}, path.string(), content, ec);
 }
 
 }  // namespace ferrow

@@ -180,7 +180,7 @@ std::filesystem::path SettingsFilePath() {
     if (config.empty() || !config.is_absolute())
         config = std::filesystem::path(EnvOrEmpty("HOME").empty() ? "/" : EnvOrEmpty("HOME")) /
                  ".config";
-    return config / "Ferrowick" / "Ferrowick.conf";
+    return config / kSettingsOrganization / (std::string(kSettingsApplication) + ".conf");
 }
 
 std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesystem::path& file,

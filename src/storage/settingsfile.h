@@ -13,6 +13,13 @@ namespace ferrow {
 
 class FileSystem;
 
+// QSettings' organisation and application names, which name the file below.
+inline constexpr const char* kSettingsOrganization = "Ferrowick";
+inline constexpr const char* kSettingsApplication = "Ferrowick";
+// The settings the command line reads too (the data folder's is kDataFolderSetting,
+// storage/datafolder.h).
+inline constexpr const char* kOwnerSetting = "owner";
+
 // $XDG_CONFIG_HOME/Ferrowick/Ferrowick.conf, or ~/.config/Ferrowick/Ferrowick.conf when the
 // variable is unset or not an absolute path.
 std::filesystem::path SettingsFilePath();

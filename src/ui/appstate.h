@@ -1,6 +1,7 @@
-// The state the windows of one run share: the loan database, the owner name and the platform
-// layer, plus the few windows that others reach. One AppState lives in RunDesktop (tests build
-// their own) and is handed to every window by reference.
+// The state the windows of one run share: the loan database, the owner name, the report
+// workspace and the platform layer. One AppState lives in RunDesktop (tests build their own)
+// and is handed to every window by reference; windows tell each other what happened through
+// signals, never through pointers kept here.
 #pragma once
 
 #include <filesystem>
@@ -9,11 +10,9 @@
 #include "storage/database.h"
 #include "storage/datalock.h"
 #include "ui/platform/platform.h"
+#include "ui/workspace.h"
 
 namespace ferrow::ui {
-
-class MainMenu;
-class DataRec;
 
 struct AppState {
     AppState(Platform& platform, const std::filesystem::path& dataDir) : platform(platform) {
@@ -31,10 +30,8 @@ struct AppState {
     std::string ownerName;
     // The workspace and its printout in a monospaced face (Options, Fixed-width Workspace).
     bool fixedWidthWorkspace = false;
-
-    // Set by MainMenu while it exists; windows reach the workspace and the editor through them.
-    MainMenu* mainMenu = nullptr;
-    DataRec* dataRec = nullptr;
+    // The report workspace the main window shows.
+    Workspace workspace;
 };
 
 }  // namespace ferrow::ui

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <cstdio>
 #include <cstdlib>
 #include <new>  // std::bad_alloc
 #include <string>
@@ -130,20 +129,17 @@ class Application : public QApplication {
 
 }  // namespace
 
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
-               const std::string& notice) {
-    if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
-        std::fprintf(stderr, "ferrowick: %s\n", problem.c_str());
-        return 1;
-    }
+DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
+                      const std::string& notice) {
+    if (std::string problem = DisplayProblem(argc, argv); !problem.empty())
+        return {1, std::move(problem)};
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec)) {
-        std::fprintf(stderr, "ferrowick: %s is not a directory\n", dataDir.string().c_str());
-        return 1;
+        return {1, dataDir.string() + " is not a directory"};
     }
     Application app(argc, argv);
-    QApplication::setOrganizationName("Ferrowick");
-    QApplication::setApplicationName("Ferrowick");
+    QApplication::setOrganizationName(kSettingsOrganization);
+    QApplication::setApplicationName(kSettingsApplication);
     // No display name: the platform would append it to every caption ("QfeN   -  " + owner +
     // " - Ferrowick"), and the captions are the program's own texts.
     QGuiApplication::setDesktopFileName("ferrowick");
@@ -163,14 +159,14 @@ int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
     WatchSignals(&mainMenu, mainMenu);
 
     try {
-        if (!mainMenu.Open()) return 1;
-        if (mainMenu.hasEnded()) return 0;  // ended while Welcome was up
-        return QApplication::exec();
+        if (!mainMenu.Open()) return {1, {}};
+        if (mainMenu.HasEnded()) return {0, {}};  // ended while Welcome was up
+        return {QApplication::exec(), {}};
     } catch (const std::bad_alloc&) {
         // Outside any event: the start itself ran out of memory. Ferrow.dat has not been
         // touched, and a Working file already made is offered again at the next start.
         platform.ShowStop("There is not enough memory to start the program.", "ERROR");
-        return 1;
+        return {1, {}};
     }
 }
 

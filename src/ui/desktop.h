@@ -10,11 +10,17 @@ namespace ferrow::ui {
 // holds the program name and the toolkit's own options, which may name the platform or display.
 std::string DisplayProblem(int argc, char** argv);
 
+// How a run ended: the process exit status and, when the program could not start (no display
+// to show it on, a data directory that is none), the one line that says why; the caller
+// tells the user.
+struct DesktopRun {
+    int status = 0;
+    std::string problem;
+};
+
 // `argv` holds the program name and the toolkit's own options (-platform, -style, ...), which
-// Qt reads. Returns the process exit status. Without a display it says so in one line on
-// standard error and returns 1 instead of aborting. A `notice` is shown in a box before the
-// loans are opened.
-int RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
-               const std::string& notice = {});
+// Qt reads. A `notice` is shown in a box before the loans are opened.
+DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
+                      const std::string& notice = {});
 
 }  // namespace ferrow::ui

@@ -323,8 +323,14 @@ TEST(YearlySchedule, PrepaymentMessageIsPassedOn) {
 // --- Progress -------------------------------------------------------------------------------
 
 TEST(YearlySchedule, ProgressAfterEachCompletedSelectedYear) {
-    std::vector<YearlyProgress> seen;
-    auto observer = [&](const YearlyProgress& p) { seen.push_back(p); };
+    // The workspace of a step lives only while the observer runs: keep copies.
+    struct Seen {
+        std::string processingYear, workspace;
+    };
+    std::vector<Seen> seen;
+    auto observer = [&](const YearlyProgress& p) {
+        seen.push_back({p.processingYear, std::string(p.workspace)});
+    };
     YearlyScheduleReport(Context(LakeHouse(), "W\r\n"), LakeHousePrepayments(),
                          Continuous("1994", "2"), observer);
     ASSERT_EQ(seen.size(), 2u);

@@ -91,7 +91,7 @@ class CommandsTest : public MainMenuTest {
     PrepaymentLoad ActivePrepayments() const {
         return LoadPrepayments(RealFileSystem(), dir.Path(), state->db.CurrentLoan);
     }
-    std::string Workspace() const { return menu->workspaceText(); }
+    std::string Workspace() const { return state->workspace.Text(); }
 
     static void Type(QWidget& window, const char* box, const QString& text) {
         auto* edit = window.findChild<QLineEdit*>(box);

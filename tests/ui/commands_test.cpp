@@ -37,7 +37,7 @@ TEST_F(CommandsFromMenu, CommandsWithoutDialogsAppendTheirBuildersText) {
     state->ownerName = "Pat Doe";
     for (const PlainCommand& command : kCommands) {
         SCOPED_TRACE(command.item);
-        menu->setWorkspaceText(kBefore);
+        state->workspace.SetText(kBefore);
         const ReportOutput expected = command.build(Context(), ActivePrepayments());
         ASSERT_GT(expected.workspace.size(), std::string(kBefore).size());
         Trigger(command.item);
@@ -58,7 +58,7 @@ TEST_F(CommandsFromMenu, MissingDetailFileIsToldAndTheReportStillWritten) {
 
 TEST_F(CommandsFromMenu, BalloonAppendsItsReportAndItsNote) {
     OpenHouseAndCar();
-    menu->setWorkspaceText(kBefore);
+    state->workspace.SetText(kBefore);
     const BalloonEntry entry{"60", "$1,500"};  // far below the balance: the note is shown
     const ReportOutput expected = BalloonReport(Context(), ActivePrepayments(), entry);
     ASSERT_EQ(expected.messages.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F(CommandsFromMenu, AmortizingCommandsUseTheActiveLoansPrepayments) {
     Trigger("FullDetail");  // fills the shared table for the house
     menu->NextRecord();
     ASSERT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Car");
-    menu->setWorkspaceText("");
+    state->workspace.SetText("");
     const RemainingEntry entry{"12"};
     const ReportOutput expected = RemainingBalanceReport(Context(), ActivePrepayments(), entry);
     ASSERT_NE(expected.workspace.find("1,000.00"), std::string::npos);  // the car's prepayment
@@ -148,7 +148,7 @@ TEST_F(CommandsFromMenu, ClosingADialogWithoutOkLeavesTheWorkspaceAsItWas) {
         for (auto close : {&CommandsTest::CloseWindow, &CommandsTest::PressEscape}) {
             SCOPED_TRACE(std::string(c.item) +
                          (close == &CommandsTest::PressEscape ? " Escape" : " close"));
-            menu->setWorkspaceText(kBefore);
+            state->workspace.SetText(kBefore);
             platform.OnModal(c.dialog, [&](QWidget& w) {
                 c.fill(w);
                 close(w);
@@ -158,7 +158,7 @@ TEST_F(CommandsFromMenu, ClosingADialogWithoutOkLeavesTheWorkspaceAsItWas) {
             EXPECT_EQ(Workspace(), kBefore);
             EXPECT_TRUE(platform.messages.empty());
             EXPECT_TRUE(platform.printer.empty());
-            EXPECT_EQ(commands().pieChart(), nullptr);
+            EXPECT_EQ(commands().PieChartWindow(), nullptr);
         }
     }
 }
@@ -190,7 +190,7 @@ using YearlyFromMenu = CommandsTest;
 
 TEST_F(YearlyFromMenu, SingleYearReplacesTheWorkspaceWithoutPrinting) {
     OpenHouseAndCar();
-    menu->setWorkspaceText(kBefore);
+    state->workspace.SetText(kBefore);
     YearlySelection selection;
     selection.startYear = "1996";
     selection.numYears = " 1";
@@ -210,7 +210,7 @@ TEST_F(YearlyFromMenu, SingleYearReplacesTheWorkspaceWithoutPrinting) {
 
 TEST_F(YearlyFromMenu, ContinuousAppendsShowsProgressAndKeepsTheEndInView) {
     OpenHouseAndCar();
-    menu->setWorkspaceText(kBefore);
+    state->workspace.SetText(kBefore);
     YearlySelection selection;
     selection.continuous = true;
     selection.startYear = "1995";
@@ -245,8 +245,8 @@ TEST_F(YearlyFromMenu, ContinuousAppendsShowsProgressAndKeepsTheEndInView) {
     ASSERT_EQ(workspaceSizes.size(), 4u);
     EXPECT_LT(workspaceSizes[0], workspaceSizes[1]);
     EXPECT_LT(workspaceSizes[1], workspaceSizes[2]);
-    const QTextCursor cursor = menu->buffer()->textCursor();
-    EXPECT_EQ(cursor.selectionEnd(), menu->buffer()->document()->characterCount() - 1);
+    const QTextCursor cursor = menu->Buffer()->textCursor();
+    EXPECT_EQ(cursor.selectionEnd(), menu->Buffer()->document()->characterCount() - 1);
     EXPECT_EQ(cursor.selectionEnd() - cursor.selectionStart(), 1);
 }
 
@@ -299,7 +299,7 @@ TEST_F(CommandsFromMenu, FocusGoesBackToTheMainWindowWhereTheReportSaysSo) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.item);
         Trigger("GCost");
-        PieChart* chart = commands().pieChart();
+        PieChart* chart = commands().PieChartWindow();
         ASSERT_NE(chart, nullptr);
         chart->activateWindow();
         QCoreApplication::processEvents();
@@ -309,7 +309,7 @@ TEST_F(CommandsFromMenu, FocusGoesBackToTheMainWindowWhereTheReportSaysSo) {
         EXPECT_EQ(QApplication::activeWindow(),
                   row.mainWindow ? static_cast<QWidget*>(menu.get()) : chart);
     }
-    commands().pieChart()->close();
+    commands().PieChartWindow()->close();
 }
 
 }  // namespace

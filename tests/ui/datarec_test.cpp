@@ -327,7 +327,7 @@ TEST_P(LeaveNewRecordTest, StoresWhatWasTypedAndNothingElse) {
     }
     EXPECT_EQ(state->db.ActiveRecNo, c.active);
     EXPECT_EQ(Text("ActiveNumber"), NumberToText(c.active));
-    if (state->dataRec->isVisible()) state->dataRec->hide();
+    if (menu->Editor().isVisible()) menu->Editor().hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(

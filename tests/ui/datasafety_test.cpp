@@ -103,7 +103,7 @@ TEST_F(DataFolderMenuTest, SavesAsOnExitThenOpensTheChosenFolderAndRemembersIt) 
     // A change of this run that the save must take along.
     platform.inputs.push_back("2");
     Trigger("EditGoTo");
-    state->dataRec->findChild<QLineEdit*>("title")->setText("Two, renamed");
+    menu->Editor().findChild<QLineEdit*>("title")->setText("Two, renamed");
 
     platform.folders.push_back(other.Path().string() + "/");
     Trigger("OptionsDataFolder");
@@ -112,7 +112,7 @@ TEST_F(DataFolderMenuTest, SavesAsOnExitThenOpensTheChosenFolderAndRemembersIt) 
 
     EXPECT_EQ(TitlesIn(dir / kLoanDataFile), (std::vector<std::string>{"One", "Two, renamed"}));
     EXPECT_FALSE(std::filesystem::exists(dir / kWorkingFile)) << "saved exactly as on exit";
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_EQ(state->db.Dir, other.Path());
     EXPECT_EQ(state->db.RecordCount, 1);
     EXPECT_EQ(TitlesIn(other / kWorkingFile), std::vector<std::string>{"Boat"});
@@ -186,8 +186,8 @@ TEST_F(SafePurgeTest, TakesOnlyTheProgramsOwnFilesAndNoWindowDescribesAGoneLoan)
     WriteBytes(dir / "Backup.TMP", "an editor's backup");
     WriteBytes(dir / "DET7.DAT", "an old detail file");
     Trigger("GCost");
-    ASSERT_NE(commands().pieChart(), nullptr);
-    ASSERT_TRUE(commands().pieChart()->isVisible());
+    ASSERT_NE(commands().PieChartWindow(), nullptr);
+    ASSERT_TRUE(commands().PieChartWindow()->isVisible());
     platform.inputs.push_back("2");
     Trigger("EditGoTo");
     platform.messages.clear();
@@ -203,8 +203,8 @@ TEST_F(SafePurgeTest, TakesOnlyTheProgramsOwnFilesAndNoWindowDescribesAGoneLoan)
     EXPECT_FALSE(std::filesystem::exists(dir / CarLoan().PrepayFileName.Trimmed()));
     EXPECT_TRUE(std::filesystem::exists(dir / "Ferrow.lck"));
     EXPECT_EQ(ReadBytes(dir / kPointerFile), " 0\r\n");
-    EXPECT_FALSE(state->dataRec->isVisible());
-    EXPECT_TRUE(commands().pieChart() == nullptr || !commands().pieChart()->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
+    EXPECT_TRUE(commands().PieChartWindow() == nullptr || !commands().PieChartWindow()->isVisible());
 }
 
 // After a purge (and in any empty database) every command about the active loan refuses with
@@ -215,7 +215,7 @@ TEST_P(NoRecordsTest, SaysNoActiveRecordsAndWritesNothing) {
     OpenHouseAndCar();
     platform.answers.push_back(Answer::Ok);
     Trigger("EditPurge");
-    menu->setWorkspaceText(kBefore);
+    state->workspace.SetText(kBefore);
     platform.messages.clear();
     const std::size_t modals = platform.modalShown.size();
     Trigger(GetParam());
@@ -223,7 +223,7 @@ TEST_P(NoRecordsTest, SaysNoActiveRecordsAndWritesNothing) {
                                      "No Active Records on File!", "Attention")});
     EXPECT_EQ(Workspace(), kBefore);
     EXPECT_EQ(platform.modalShown.size(), modals) << "no dialog asks first";
-    EXPECT_TRUE(commands().pieChart() == nullptr || !commands().pieChart()->isVisible());
+    EXPECT_TRUE(commands().PieChartWindow() == nullptr || !commands().PieChartWindow()->isVisible());
     EXPECT_TRUE(platform.printer.empty());
 }
 
@@ -243,14 +243,14 @@ TEST_F(SafePurgeTest, ReportsDuringAddDescribeTheRecordThePanelNames) {
     const PrepaymentLoad housePrepayments = ActivePrepayments();
     platform.inputs.push_back("1");
     Trigger("EditGoTo");
-    Click(*state->dataRec, "AddRecord");
+    Click(menu->Editor(), "AddRecord");
     platform.messages.clear();
     Trigger("FullDetail");
     EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts().front();
     EXPECT_TRUE(SameReportText(FullDetailReport(house, housePrepayments).workspace, Workspace()));
     EXPECT_EQ(Text("ActiveNumber"), " 1");
     EXPECT_EQ(Text("ActiveTitle"), house.loan.Title.Trimmed());
-    state->dataRec->hide();
+    menu->Editor().hide();
 }
 
 // --- The settings file as QSettings writes it ----------------------------------------------------

@@ -50,14 +50,14 @@ TEST_F(Conventions, StandardKeysAreShownBesideTheAccessKeys) {
         {"FileSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
     };
     for (const ShortcutRow& row : rows) {
-        QAction* item = menu->action(row.item);
+        QAction* item = menu->Action(row.item);
         ASSERT_NE(item, nullptr) << row.item;
         EXPECT_EQ(item->shortcut(), row.keys) << row.item;
         EXPECT_TRUE(item->isEnabled()) << row.item;
     }
     // The access keys stay as they were.
-    EXPECT_EQ(menu->action("ExitExit")->text().toStdString(), "E&xit");
-    EXPECT_EQ(menu->action("LoanHelp")->text().toStdString(), "&Ferrowick Help");
+    EXPECT_EQ(menu->Action("ExitExit")->text().toStdString(), "E&xit");
+    EXPECT_EQ(menu->Action("LoanHelp")->text().toStdString(), "&Ferrowick Help");
 }
 
 TEST_F(Conventions, KeysWorkFromTheWorkspace) {
@@ -73,7 +73,7 @@ TEST_F(Conventions, KeysWorkFromTheWorkspace) {
 
 TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {
     Open({"One"});
-    menu->setWorkspaceText("line 1\r\nline 2");
+    state->workspace.SetText("line 1\r\nline 2");
     Trigger("FilePrint");
     EXPECT_EQ(platform.printer, (std::vector<std::string>{"font Times New Roman 12",
                                                           "print line 1\r\nline 2", "enddoc"}));
@@ -95,7 +95,7 @@ TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {
 
 TEST_F(Conventions, FixedWidthWorkspaceIsRememberedAndPrinted) {
     Open({"One"});
-    QAction* item = menu->action("OptionsFixedWidth");
+    QAction* item = menu->Action("OptionsFixedWidth");
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked()) << "off by default: the design's face is proportional";
@@ -111,21 +111,21 @@ TEST_F(Conventions, FixedWidthWorkspaceIsRememberedAndPrinted) {
     EXPECT_TRUE(sameWidths()) << QFontInfo(buffer->font()).family().toStdString();
     EXPECT_EQ(buffer->font().pointSizeF(), 9.0);
     EXPECT_EQ(platform.settings[kFixedWidthSetting], "1");
-    menu->setWorkspaceText("x");
+    state->workspace.SetText("x");
     Trigger("FilePrint");
     ASSERT_FALSE(platform.printer.empty());
     EXPECT_EQ(platform.printer.front(), "font Liberation Mono 12");
 
     // The next run starts with it on.
     MainMenu again(*state);
-    EXPECT_TRUE(again.action("OptionsFixedWidth")->isChecked());
-    const QFontMetrics metrics(again.buffer()->font());
+    EXPECT_TRUE(again.Action("OptionsFixedWidth")->isChecked());
+    const QFontMetrics metrics(again.Buffer()->font());
     EXPECT_EQ(metrics.horizontalAdvance("iiiii"), metrics.horizontalAdvance("WWWWW"));
 }
 
 TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {
     OpenHouseAndCar();
-    menu->action("OptionsFixedWidth")->trigger();
+    menu->Action("OptionsFixedWidth")->trigger();
     platform.OnModal("PrintSelection", [](QWidget& w) {
         w.findChild<QRadioButton*>("OptionP")->setChecked(true);
         Type(w, "SYear", " 1995");
@@ -207,7 +207,7 @@ TEST_F(Conventions, TitleBoxShowsAllTwentyFiveCharacters) {
 
 TEST_F(Conventions, ReopenedOutputDialogKeepsItsPlaceAndFocusesOk) {
     Open({"One"});
-    menu->setWorkspaceText("text");
+    state->workspace.SetText("text");
     QPoint where;
     platform.OnModal("OutputSelection", [&where](QWidget& w) {
         w.move(w.pos() + QPoint(37, 23));  // the user drags it aside
@@ -275,12 +275,12 @@ void ExpectNamedControls(QWidget& window) {
 TEST_F(Conventions, EveryFocusableControlOfEveryWindowHasAName) {
     OpenHouseAndCar();
     ExpectNamedControls(*menu);
-    ExpectNamedControls(*state->dataRec);
+    ExpectNamedControls(menu->Editor());
     Detail detail(*state);
     ExpectNamedControls(detail);
     DirForm dirForm(*state);
     ExpectNamedControls(dirForm);
-    OutputSelection output(*state, *menu);
+    OutputSelection output(*state, menu.get());
     ExpectNamedControls(output);
     ReportFile reportFile(*state);
     ExpectNamedControls(reportFile);
@@ -292,7 +292,7 @@ TEST_F(Conventions, EveryFocusableControlOfEveryWindowHasAName) {
     ExpectNamedControls(equity);
     RemainingBalance remaining(*state);
     ExpectNamedControls(remaining);
-    ValueOfMoney calculator(*state, *menu);
+    ValueOfMoney calculator(*state, menu.get());
     ExpectNamedControls(calculator);
     PieChart pieChart(platform);
     ExpectNamedControls(pieChart);
@@ -324,7 +324,7 @@ TEST_F(Conventions, RecordBoxesReadAsWhatTheyShow) {
 TEST_F(Conventions, PieChartPictureDescribesWhatItShows) {
     OpenHouseAndCar();
     Trigger("GCost");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     QAccessibleInterface* picture =
         QAccessible::queryAccessibleInterface(window->findChild<QWidget*>("P"));

@@ -51,7 +51,7 @@ class DetailTest : public EditorTest {
         });
         Press("PrePayment");
         EXPECT_TRUE(ran) << "the detail window was not shown modally";
-        EXPECT_EQ(Editor().detail(), nullptr);
+        EXPECT_EQ(Editor().DetailWindow(), nullptr);
         Editor().hide();
     }
     static QTableWidget* Grid(Detail& d) { return d.findChild<QTableWidget*>("ThisGrid"); }

@@ -37,7 +37,7 @@ TEST_F(DirFormTest, EmptyFileSaysSoAndOpensEmpty) {
     Trigger("EditDir");
     EXPECT_EQ(platform.messages, std::vector<Message>{Message::Information(
                                      "No Active Records on File!", "Attention")});
-    DirForm* dir = menu->dirForm();
+    DirForm* dir = menu->DirectoryWindow();
     ASSERT_NE(dir, nullptr);
     EXPECT_TRUE(dir->isVisible());
     EXPECT_EQ(dir->windowTitle().toStdString(), "Directory Listing");
@@ -50,7 +50,7 @@ TEST_F(DirFormTest, EmptyFileSaysSoAndOpensEmpty) {
 TEST_F(DirFormTest, ListsEveryTitleWithoutTouchingTheActiveLoan) {
     Open({"One", "Two", "Three"});
     Trigger("EditDir");
-    DirForm* dir = menu->dirForm();
+    DirForm* dir = menu->DirectoryWindow();
     ASSERT_NE(dir, nullptr);
     EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", "Three"}));
     // The list is read through a buffer of its own: the next report still sees record 1.
@@ -62,25 +62,25 @@ TEST_F(DirFormTest, ListsEveryTitleWithoutTouchingTheActiveLoan) {
 TEST_F(DirFormTest, DisplaySelectedWithoutASelection) {
     Open({"One", "Two"});
     Trigger("EditDir");
-    Click(*menu->dirForm(), "Display");
+    Click(*menu->DirectoryWindow(), "Display");
     EXPECT_EQ(platform.messages,
               std::vector<Message>{Message::Information("No records selected!", "Attention")});
     EXPECT_EQ(state->db.ActiveRecNo, 1);
-    EXPECT_TRUE(menu->dirForm()->isVisible());
-    EXPECT_FALSE(state->dataRec->isVisible());
-    Click(*menu->dirForm(), "Command1");
+    EXPECT_TRUE(menu->DirectoryWindow()->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
+    Click(*menu->DirectoryWindow(), "Command1");
 }
 
 TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
     Open({"One", "Two", "Three"});
     Trigger("EditDir");
-    QPointer<DirForm> dir = menu->dirForm();
+    QPointer<DirForm> dir = menu->DirectoryWindow();
 
     // Editor closed: it opens on the chosen record and the directory goes out of the way.
     Choose(dir->list(), 1);
     Click(*dir, "Display");
     EXPECT_EQ(state->db.ActiveRecNo, 2);
-    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_TRUE(menu->Editor().isVisible());
     EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Two");
     ASSERT_FALSE(dir.isNull()) << "Display Selected only hides the directory";
     EXPECT_FALSE(dir->isVisible());
@@ -89,38 +89,38 @@ TEST_F(DirFormTest, DisplaySelectedShowsTheEditorOrHidesIt) {
 
     // Opened again while the editor is up: the same window, and Display closes the editor.
     Trigger("EditDir");
-    EXPECT_EQ(menu->dirForm(), dir.data());
+    EXPECT_EQ(menu->DirectoryWindow(), dir.data());
     EXPECT_TRUE(dir->isVisible());
     Choose(dir->list(), 2);
     Click(*dir, "Display");
     EXPECT_EQ(state->db.ActiveRecNo, 3);
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_TRUE(dir->isVisible()) << "the directory stays open";
 
     // Pressed again: the editor shows the chosen record.
     Choose(dir->list(), 2);
     Click(*dir, "Display");
-    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_TRUE(menu->Editor().isVisible());
     EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Three");
     EXPECT_FALSE(dir->isVisible());
     EXPECT_EQ(platform.pointer, Pointer::Default);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Text("ActiveNumber"), " 3") << "the panel names the loan the next report uses";
     EXPECT_EQ(Text("ActiveTitle"), "Three");
-    state->dataRec->hide();
+    menu->Editor().hide();
 }
 
 TEST_F(DirFormTest, AnEntryDeletedMeanwhileIsNotShown) {
     Open({"One", "Two", "Three"});
     Trigger("EditDir");
-    DirForm* dir = menu->dirForm();
+    DirForm* dir = menu->DirectoryWindow();
     Choose(dir->list(), 2);
     state->db.RecordCount = 2;  // the editor deleted the last record meanwhile
     Click(*dir, "Display");
     EXPECT_EQ(platform.messages,
               std::vector<Message>{Message::Information("No records selected!", "Attention")});
     EXPECT_EQ(state->db.ActiveRecNo, 1);
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two"}));
     Click(*dir, "Command1");
 }
@@ -129,12 +129,12 @@ TEST_F(DirFormTest, TypedChangesInTheEditorAreStoredWhenDisplayHidesIt) {
     Open({"One", "Two"});
     platform.inputs.push_back("2");
     Trigger("EditGoTo");
-    state->dataRec->findChild<QLineEdit*>("title")->setText("Two, typed");
+    menu->Editor().findChild<QLineEdit*>("title")->setText("Two, typed");
     Trigger("EditDir");
-    DirForm* dir = menu->dirForm();
+    DirForm* dir = menu->DirectoryWindow();
     Choose(dir->list(), 0);
     Click(*dir, "Display");
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_EQ(TitlesIn(this->dir / "Ferrow.tmp"), (std::vector<std::string>{"One", "Two, typed"}));
     EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two, typed"}));
     Click(*dir, "Command1");
@@ -143,30 +143,30 @@ TEST_F(DirFormTest, TypedChangesInTheEditorAreStoredWhenDisplayHidesIt) {
 TEST_F(DirFormTest, DoubleClickIsDisplaySelected) {
     Open({"One", "Two"});
     Trigger("EditDir");
-    DirForm* dir = menu->dirForm();
+    DirForm* dir = menu->DirectoryWindow();
     Choose(dir->list(), 1);
     emit dir->list()->doubleClicked(dir->list()->model()->index(1, 0));
     EXPECT_EQ(state->db.ActiveRecNo, 2);
-    EXPECT_TRUE(state->dataRec->isVisible());
-    state->dataRec->hide();
+    EXPECT_TRUE(menu->Editor().isVisible());
+    menu->Editor().hide();
 }
 
 TEST_F(DirFormTest, ExitDestroysItAndTheNextOpeningFillsItAfresh) {
     Open({"One", "Two"});
     Trigger("EditDir");
-    QPointer<DirForm> first = menu->dirForm();
+    QPointer<DirForm> first = menu->DirectoryWindow();
     Click(*first, "Command1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(menu->dirForm(), nullptr);
+    EXPECT_EQ(menu->DirectoryWindow(), nullptr);
     // A record appended meanwhile shows up in the new window.
     state->db.CurrentLoan = Loan(3, "Three");
     ASSERT_TRUE(WriteRecord(state->db, platform, 3));
     state->db.RecordCount = 3;
     Trigger("EditDir");
-    EXPECT_EQ(ListTexts(menu->dirForm()->list()),
+    EXPECT_EQ(ListTexts(menu->DirectoryWindow()->list()),
               (std::vector<std::string>{"One", "Two", "Three"}));
-    Click(*menu->dirForm(), "Command1");
+    Click(*menu->DirectoryWindow(), "Command1");
 }
 
 // The list is read anew after each "Display Selected"; the entry chosen before stays chosen, so
@@ -174,30 +174,30 @@ TEST_F(DirFormTest, ExitDestroysItAndTheNextOpeningFillsItAfresh) {
 TEST_F(DirFormTest, TheChosenEntrySurvivesTheRefill) {
     Open({"One", "Two", "Three"});
     Trigger("EditDir");
-    QPointer<DirForm> dir = menu->dirForm();
+    QPointer<DirForm> dir = menu->DirectoryWindow();
     Choose(dir->list(), 1);
     Click(*dir, "Display");
-    ASSERT_TRUE(state->dataRec->isVisible());
+    ASSERT_TRUE(menu->Editor().isVisible());
 
     Trigger("EditDir");
     ASSERT_TRUE(dir->isVisible());
     Click(*dir, "Display");
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_TRUE(dir->isVisible());
 
     Click(*dir, "Display");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_TRUE(state->dataRec->isVisible());
+    EXPECT_TRUE(menu->Editor().isVisible());
     EXPECT_EQ(state->db.ActiveRecNo, 2);
     EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "Two");
-    state->dataRec->hide();
+    menu->Editor().hide();
 }
 
 TEST_F(DirFormTest, TheRefillShowsARecordAppendedMeanwhile) {
     Open({"One", "Two"});
     Trigger("EditDir");
-    QPointer<DirForm> dir = menu->dirForm();
+    QPointer<DirForm> dir = menu->DirectoryWindow();
     Choose(dir->list(), 0);
     LoanRecord third = Loan(3, "Three");
     std::swap(third, state->db.CurrentLoan);
@@ -210,7 +210,7 @@ TEST_F(DirFormTest, TheRefillShowsARecordAppendedMeanwhile) {
     const QModelIndexList chosen = dir->list()->selectionModel()->selectedIndexes();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.front().row(), 0);
-    state->dataRec->hide();
+    menu->Editor().hide();
 }
 
 // A Working file shorter than its count: the titles before the gap are listed, and the read is
@@ -222,9 +222,9 @@ TEST_F(DirFormTest, AnUnreadableRecordIsAskedAboutABoundedNumberOfTimes) {
     platform.answers.assign(3 * kDiskRetryLimit, Answer::Retry);
     Trigger("EditDir");
     EXPECT_EQ(platform.questions.size(), static_cast<std::size_t>(kDiskRetryLimit));
-    EXPECT_EQ(ListTexts(menu->dirForm()->list()),
+    EXPECT_EQ(ListTexts(menu->DirectoryWindow()->list()),
               (std::vector<std::string>{"One", "Two", "Three"}));
-    Click(*menu->dirForm(), "Command1");
+    Click(*menu->DirectoryWindow(), "Command1");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class EditorTest : public MainMenuTest {
             WriteBytes(dir / DetailFileName(static_cast<int>(i)), "detail " + std::to_string(i));
     }
 
-    DataRec& Editor() { return *state->dataRec; }
+    DataRec& Editor() { return menu->Editor(); }
     template <typename T>
     T* In(QWidget& window, const char* name) {
         T* w = window.findChild<T*>(name);

@@ -72,13 +72,13 @@ using EndWithEditorTest = MainMenuTest;
 TEST_F(EndWithEditorTest, AModelessEditorIsClosedBeforeTheSave) {
     Open({"One", "Two"});
     bool closedFirst = false;
-    QObject::connect(state->dataRec, &DataRec::closed,
+    QObject::connect(&menu->Editor(), &DataRec::Closed,
                      [&] { closedFirst = std::filesystem::exists(dir / "Ferrow.tmp"); });
     platform.inputs.push_back("2");
     Trigger("EditGoTo");
-    ASSERT_TRUE(state->dataRec->isVisible());
+    ASSERT_TRUE(menu->Editor().isVisible());
     Trigger("ExitExit");
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_TRUE(closedFirst) << "the editor stores its record before the data file is rebuilt";
     EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
     EXPECT_FALSE(std::filesystem::exists(dir / "Ferrow.tmp"));

@@ -50,7 +50,7 @@ TEST_F(ExportTest, LoansIncludeWhatTheEditorHolds) {
     OpenHouseAndCar();
     platform.inputs.push_back("2");
     Trigger("EditGoTo");  // the editor opens beside the main window on the car
-    auto* title = state->dataRec->findChild<QLineEdit*>("title");
+    auto* title = menu->Editor().findChild<QLineEdit*>("title");
     ASSERT_NE(title, nullptr);
     title->setText("Car, red");
     platform.messages.clear();
@@ -60,7 +60,7 @@ TEST_F(ExportTest, LoansIncludeWhatTheEditorHolds) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].substr(0, 15), "1,House on Elm,");
     EXPECT_EQ(lines[2].substr(0, 13), "2,\"Car, red\",");
-    state->dataRec->hide();
+    menu->Editor().hide();
 }
 
 TEST_F(ExportTest, ACancelledDialogWritesNothing) {

@@ -80,7 +80,7 @@ TEST_F(DiskFileRefusalTest, OwnFilesAreRefusedAndTheDialogStaysOpen) {
     const std::vector<std::string> refused = {
         "Ferrow.dat", "ferrow.TMP", "QFEN.PTR", "Ferrow.lck", "Ferrow.dat.tmp",
         "Det2.Dat",   "det7.dat",   "DET40.DAT", inside};
-    menu->setWorkspaceText("report text");
+    state->workspace.SetText("report text");
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
         platform.messages.clear();
@@ -115,7 +115,7 @@ TEST_F(DiskFileRefusalTest, OwnFilesAreRefusedAndTheDialogStaysOpen) {
 // A name refused once may be followed by a good one in the same dialog.
 TEST_F(DiskFileRefusalTest, AnotherNameIsThenSaved) {
     Open({"One"});
-    menu->setWorkspaceText("report text");
+    state->workspace.SetText("report text");
     platform.OnModal("OutputSelection", [&](QWidget& w) {
         w.findChild<QRadioButton*>("FileButton")->setChecked(true);
         Click(w, "OutputOk");

@@ -154,7 +154,7 @@ TEST_P(HostileDialogs, Calculator) {
     for (const char* item : {"FutureValue", "PresentValue", "InterestRate"}) {
         for (const char* hostileBox : kBoxes) {
             SCOPED_TRACE(std::string(item) + ", " + hostileBox);
-            menu->setWorkspaceText("before\r\n");
+            state->workspace.SetText("before\r\n");
             platform.messages.clear();
             platform.OnModal("ValueOfMoney", [&](QWidget& w) {
                 const std::vector<std::string> typical = {"100000", "7.5", "360", "200000", "699"};

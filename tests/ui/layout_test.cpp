@@ -86,8 +86,8 @@ TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {
     for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "FileExportSchedule",
                              "FileExportLoans", "ExitExit", "EditEdt", "GraphOptions",
                              "LoanSolver", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
-        ASSERT_NE(menu->action(name), nullptr) << name;
-        EXPECT_TRUE(menu->action(name)->isEnabled()) << name;
+        ASSERT_NE(menu->Action(name), nullptr) << name;
+        EXPECT_TRUE(menu->Action(name)->isEnabled()) << name;
     }
 }
 

@@ -16,7 +16,7 @@ const std::string kRule(85, '=');
 TEST_F(LoanSolverWindow, CalculateAppendsTheSolvedBlock) {
     OpenHouseAndCar();
     state->ownerName = "Pat Doe";
-    menu->setWorkspaceText("Before\r\n");
+    state->workspace.SetText("Before\r\n");
     platform.OnModal("LoanSolver", [&](QWidget& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "Loan Solver");
         for (const char* box : {"Amount", "AnnualRate", "Months", "Payment", "FinalBalance"})
@@ -63,7 +63,7 @@ TEST_F(LoanSolverWindow, CalculateAppendsTheSolvedBlock) {
 
 TEST_F(LoanSolverWindow, ARefusedQuestionSaysWhyAndAppendsNothing) {
     OpenHouseAndCar();
-    menu->setWorkspaceText("Kept\r\n");
+    state->workspace.SetText("Kept\r\n");
     platform.OnModal("LoanSolver", [&](QWidget& w) {
         Type(w, "Amount", "100000");
         Type(w, "AnnualRate", "7.5");

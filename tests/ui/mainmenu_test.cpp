@@ -67,7 +67,7 @@ TEST_F(NavigationTest, NextAndPreviousStopSilentlyAtTheEnds) {
     EXPECT_EQ(state->db.LoadedRecNo, 2);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.pointer, Pointer::Default);
-    EXPECT_FALSE(state->dataRec->isVisible()) << "stepping reads the editor without showing it";
+    EXPECT_FALSE(menu->Editor().isVisible()) << "stepping reads the editor without showing it";
 }
 
 TEST_F(NavigationTest, EmptyFileNextAndPreviousDoNothing) {
@@ -109,21 +109,21 @@ TEST_P(GoToTest, ReadsTheLeadingNumber) {
     const int before = c.titles.empty() ? 0 : 1;
     if (c.expectedRecord == 0) {
         EXPECT_EQ(state->db.ActiveRecNo, before);
-        EXPECT_FALSE(state->dataRec->isVisible());
+        EXPECT_FALSE(menu->Editor().isVisible());
     } else {
         EXPECT_EQ(state->db.ActiveRecNo, c.expectedRecord);
-        EXPECT_TRUE(state->dataRec->isVisible()) << "Go To shows the editor modelessly";
+        EXPECT_TRUE(menu->Editor().isVisible()) << "Go To shows the editor modelessly";
         EXPECT_TRUE(platform.modalShown.size() == 1) << "and not modally";
         EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(),
                   c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
-        auto* title = state->dataRec->findChild<QLineEdit*>("title");
+        auto* title = menu->Editor().findChild<QLineEdit*>("title");
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text().trimmed().toStdString(),
                   c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
         // The panel names the loan the next report uses, at once.
         EXPECT_EQ(Text("ActiveNumber"), NumberToText(c.expectedRecord));
         EXPECT_EQ(Text("ActiveTitle"), c.titles[static_cast<std::size_t>(c.expectedRecord - 1)]);
-        state->dataRec->hide();
+        menu->Editor().hide();
     }
 }
 
@@ -157,9 +157,9 @@ TEST_F(EditTest, OpensModallyOrHidesTheModelessEditor) {
 
     platform.inputs.push_back("2");
     Trigger("EditGoTo");
-    ASSERT_TRUE(state->dataRec->isVisible());
+    ASSERT_TRUE(menu->Editor().isVisible());
     Trigger("EditEdt");
-    EXPECT_FALSE(state->dataRec->isVisible()) << "Edit closes a modeless editor";
+    EXPECT_FALSE(menu->Editor().isVisible()) << "Edit closes a modeless editor";
     EXPECT_EQ(platform.modalShown.size(), 2u) << "instead of opening a second one";
     EXPECT_EQ(platform.pointer, Pointer::Default);
 }
@@ -171,16 +171,16 @@ TEST_F(EditTest, ThePanelFollowsGoToAndTheEditorsRecord) {
     EXPECT_EQ(Text("ActiveNumber"), " 3");
     EXPECT_EQ(Text("ActiveTitle"), "Three");
     // The editor's own scroll bar moves the active loan too.
-    state->dataRec->findChild<QScrollBar*>("HScroller")->setValue(2);
+    menu->Editor().findChild<QScrollBar*>("HScroller")->setValue(2);
     EXPECT_EQ(Text("ActiveNumber"), " 2");
     EXPECT_EQ(Text("ActiveTitle"), "Two");
     // A title stored by "Update Record" is the one the panel shows.
-    state->dataRec->findChild<QLineEdit*>("title")->setText("Renamed");
-    Click(*state->dataRec, "Command1");
+    menu->Editor().findChild<QLineEdit*>("title")->setText("Renamed");
+    Click(menu->Editor(), "Command1");
     EXPECT_EQ(Text("ActiveTitle"), "Renamed");
-    state->dataRec->findChild<QScrollBar*>("HScroller")->setValue(3);
-    Click(*state->dataRec, "ExitButton");
-    EXPECT_FALSE(state->dataRec->isVisible());
+    menu->Editor().findChild<QScrollBar*>("HScroller")->setValue(3);
+    Click(menu->Editor(), "ExitButton");
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_EQ(Text("ActiveNumber"), " 3");
     EXPECT_EQ(Text("ActiveTitle"), "Three");
 }
@@ -226,7 +226,7 @@ TEST_F(PurgeTest, HidesAModelessEditorShowingARecordThatIsGone) {
     Trigger("EditGoTo");
     platform.answers.push_back(Answer::Ok);
     Trigger("EditPurge");
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
 }
 
 using OutsideProgramsTest = MainMenuTest;
@@ -270,17 +270,17 @@ TEST_F(AboutTest, OneAboutBoxAtATimeAndContinueDestroysIt) {
     Trigger("About");
     Trigger("About");
     EXPECT_EQ(menu->findChildren<AboutForm*>().size(), 1);
-    AboutForm* about = menu->aboutForm();
+    AboutForm* about = menu->AboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(about->windowTitle().toStdString(), "Ferrowick   ver 5.0w");
     Click(*about, "Command1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(menu->aboutForm(), nullptr);
+    EXPECT_EQ(menu->AboutWindow(), nullptr);
     Trigger("About");
-    EXPECT_NE(menu->aboutForm(), nullptr) << "the next About creates it afresh";
-    menu->aboutForm()->close();
+    EXPECT_NE(menu->AboutWindow(), nullptr) << "the next About creates it afresh";
+    menu->AboutWindow()->close();
 }
 
 using HintTest = MainMenuTest;
@@ -313,8 +313,8 @@ class TypedChangesTest : public MainMenuTest {
         Open({"One", "Two", "Three"});
         platform.inputs.push_back(record);
         Trigger("EditGoTo");
-        ASSERT_TRUE(state->dataRec->isVisible());
-        state->dataRec->findChild<QLineEdit*>("title")->setText(newTitle);
+        ASSERT_TRUE(menu->Editor().isVisible());
+        menu->Editor().findChild<QLineEdit*>("title")->setText(newTitle);
     }
 };
 
@@ -324,14 +324,14 @@ TEST_F(TypedChangesTest, NextStoresTheEditorFirst) {
     EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
               (std::vector<std::string>{"One", "Two, typed", "Three"}));
     EXPECT_EQ(state->db.ActiveRecNo, 3);
-    EXPECT_EQ(state->dataRec->findChild<QLineEdit*>("title")->text().trimmed(), "Three");
-    state->dataRec->hide();
+    EXPECT_EQ(menu->Editor().findChild<QLineEdit*>("title")->text().trimmed(), "Three");
+    menu->Editor().hide();
 }
 
 TEST_F(TypedChangesTest, EditHidingTheEditorStoresIt) {
     OpenEditorOn("3", "Three, typed");
     Trigger("EditEdt");
-    EXPECT_FALSE(state->dataRec->isVisible());
+    EXPECT_FALSE(menu->Editor().isVisible());
     EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
               (std::vector<std::string>{"One", "Two", "Three, typed"}));
 }
@@ -342,8 +342,8 @@ TEST_F(TypedChangesTest, GoToAnotherRecordStoresTheEditorFirst) {
     Trigger("EditGoTo");
     EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"),
               (std::vector<std::string>{"One", "Two", "Three, typed"}));
-    EXPECT_EQ(state->dataRec->findChild<QLineEdit*>("title")->text().trimmed(), "One");
-    state->dataRec->hide();
+    EXPECT_EQ(menu->Editor().findChild<QLineEdit*>("title")->text().trimmed(), "One");
+    menu->Editor().hide();
 }
 
 }  // namespace

@@ -76,12 +76,12 @@ using PieCharts = CommandsTest;
 TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
     OpenHouseAndCar();
     Trigger("GCost");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle().toStdString(), "Graphical Pie Chart Review");
     EXPECT_EQ(window->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(), "Cost of Loan");
-    const QImage& picture = window->picture();
+    const QImage& picture = window->Picture();
     ASSERT_EQ(picture.deviceIndependentSize(), QSizeF(385, 185));
     EXPECT_EQ(window->findChild<QWidget*>("P")->geometry(), QRect(8, 40, 385, 185));
 
@@ -112,21 +112,21 @@ TEST_F(PieCharts, CostOfLoanDrawsTwoWedgesAndTheirLegend) {
 TEST_F(PieCharts, PictureHasAPixelPerDevicePixel) {
     OpenHouseAndCar();
     Trigger("GCost");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     const qreal ratio = window->devicePixelRatioF();
-    EXPECT_EQ(window->picture().devicePixelRatio(), ratio);
-    EXPECT_EQ(window->picture().width(), qRound(kW / 15 * ratio));
-    EXPECT_EQ(window->picture().height(), qRound(kH / 15 * ratio));
+    EXPECT_EQ(window->Picture().devicePixelRatio(), ratio);
+    EXPECT_EQ(window->Picture().width(), qRound(kW / 15 * ratio));
+    EXPECT_EQ(window->Picture().height(), qRound(kH / 15 * ratio));
 }
 
 TEST_F(PieCharts, PrepaymentSavingsReusesTheOpenWindowWithThreeWedges) {
     OpenHouseAndCar();
     Trigger("GCost");
-    QPointer<PieChart> first = commands().pieChart();
+    QPointer<PieChart> first = commands().PieChartWindow();
     ASSERT_TRUE(first);
     Trigger("GPrepayment");
-    ASSERT_EQ(commands().pieChart(), first.data());
+    ASSERT_EQ(commands().PieChartWindow(), first.data());
     EXPECT_EQ(first->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(),
               "PrePayment Chart");
 
@@ -135,10 +135,10 @@ TEST_F(PieCharts, PrepaymentSavingsReusesTheOpenWindowWithThreeWedges) {
     ASSERT_EQ(chart.slices.size(), 3u);
     ASSERT_GT(chart.slices[1].value, 0);  // the 1000 prepaid saves interest
     const std::vector<double> middles = MiddleAngles(chart);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[0]), kLightBlue);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[1], 0.8), kLightGreen);
-    EXPECT_EQ(WedgeColour(first->picture(), middles[2]), kLightCyan);
-    ExpectLegend(first->picture(), 3, {kLightBlue, kLightGreen, kLightCyan});
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[0]), kLightBlue);
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[1], 0.8), kLightGreen);
+    EXPECT_EQ(WedgeColour(first->Picture(), middles[2]), kLightCyan);
+    ExpectLegend(first->Picture(), 3, {kLightBlue, kLightGreen, kLightCyan});
     EXPECT_TRUE(platform.messages.empty());
     first->close();
 }
@@ -151,31 +151,31 @@ TEST_F(PieCharts, EstimatedValueAsksTheEquityDialog) {
         Click(w, "Command1");
     });
     Trigger("GEstValue");
-    PieChart* window = commands().pieChart();
+    PieChart* window = commands().PieChartWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->findChild<QLineEdit*>("PieChartTitle")->text().toStdString(),
               "Estimated Value");
     const PieChartData chart = EstimatedValueChart(state->db.CurrentLoan, ActivePrepayments().table,
                                                    EquityEntry{"24", "150,000"});
     const std::vector<double> middles = MiddleAngles(chart);
-    EXPECT_EQ(WedgeColour(window->picture(), middles[0]), kLightBlue);
-    EXPECT_EQ(WedgeColour(window->picture(), middles[1]), kLightGreen);
+    EXPECT_EQ(WedgeColour(window->Picture(), middles[0]), kLightBlue);
+    EXPECT_EQ(WedgeColour(window->Picture(), middles[1]), kLightGreen);
     window->close();
 }
 
 TEST_F(PieCharts, ExitDestroysTheWindowAndTheNextChartMakesANewOne) {
     OpenHouseAndCar();
     Trigger("GCost");
-    QPointer<PieChart> first = commands().pieChart();
+    QPointer<PieChart> first = commands().PieChartWindow();
     ASSERT_TRUE(first);
     Click(*first, "PieExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(commands().pieChart(), nullptr);
+    EXPECT_EQ(commands().PieChartWindow(), nullptr);
     Trigger("GCost");
-    ASSERT_NE(commands().pieChart(), nullptr);
-    EXPECT_TRUE(commands().pieChart()->isVisible());
-    commands().pieChart()->close();
+    ASSERT_NE(commands().PieChartWindow(), nullptr);
+    EXPECT_TRUE(commands().PieChartWindow()->isVisible());
+    commands().PieChartWindow()->close();
 }
 
 TEST_F(PieCharts, ValuesThatCannotBeDrawnGiveTheErrorBoxAndNoWindow) {
@@ -184,7 +184,7 @@ TEST_F(PieCharts, ValuesThatCannotBeDrawnGiveTheErrorBoxAndNoWindow) {
     const Message error{"Error with PieChart values...can not generate", "QFEN",
                         MessageIcon::Question};
     EXPECT_EQ(platform.messages, std::vector<Message>{error});
-    EXPECT_EQ(commands().pieChart(), nullptr);
+    EXPECT_EQ(commands().PieChartWindow(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->objectName() == "PieChart" && w->isVisible());
     }
@@ -213,10 +213,10 @@ TEST(PieChartWindow, CopyToClipboardPutsOnlyThePicture) {
     EXPECT_EQ(platform.clipboardClears, 1);
     EXPECT_TRUE(platform.clipboardHasImage);
     EXPECT_EQ(platform.image.size(), QSize(385, 185));
-    EXPECT_EQ(platform.image, window.picture());
+    EXPECT_EQ(platform.image, window.Picture());
     // A picture kept by P: painting the window again does not change it.
     window.repaint();
-    EXPECT_EQ(window.picture(), platform.image);
+    EXPECT_EQ(window.Picture(), platform.image);
     window.close();
 }
 

@@ -59,7 +59,7 @@ TEST_F(Calculator, EachQuestionHasItsCaptionAndHiddenRowsInAFreshWindow) {
 TEST_F(Calculator, CalculateAppendsABlockEachTime) {
     OpenHouseAndCar();
     state->ownerName = "Pat Doe";
-    menu->setWorkspaceText(kBefore);
+    state->workspace.SetText(kBefore);
     const TvmEntry first{"1000", "12", "12", "", ""};
     const TvmEntry second{"$2,500.00", "6", "24", "", ""};
     ReportOutput expected = TimeValueOfMoney(first, "Pat Doe", kBefore);
@@ -113,7 +113,7 @@ TEST_F(Calculator, RefusalsAreToldAndNothingIsAppended) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         platform.messages.clear();
-        menu->setWorkspaceText(kBefore);
+        state->workspace.SetText(kBefore);
         const ReportOutput expected = TimeValueOfMoney(row.entry, "", kBefore);
         ASSERT_TRUE(expected.refused);
         platform.OnModal("ValueOfMoney", [&](QWidget& w) {

@@ -109,7 +109,7 @@ class MainMenuTest : public ::testing::Test {
         button->click();
     }
     void Trigger(const char* item) {
-        QAction* action = menu->action(item);
+        QAction* action = menu->Action(item);
         ASSERT_NE(action, nullptr) << item;
         ASSERT_TRUE(action->isEnabled()) << item;
         action->trigger();

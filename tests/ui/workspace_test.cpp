@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <set>
 
+#include "core/faulty_filesystem.h"
 #include "core/report_check.h"
 #include "ui/output/outputselection.h"
 #include "ui/output/reportfile.h"
@@ -14,12 +15,14 @@
 namespace ferrow::ui::testing {
 namespace {
 
+using ferrow::testing::FsOp;
+using ferrow::testing::FsOpName;
 using ferrow::testing::SameReportText;
 
 class WorkspaceTest : public MainMenuTest {
   protected:
     void SetUp() override { Open({"One"}); }
-    QPlainTextEdit* Buffer() { return menu->buffer(); }
+    QPlainTextEdit* Buffer() { return menu->Buffer(); }
     // Selects `length` characters from `start` of the text as shown (one character per line end).
     void Select(int start, int length) {
         QTextCursor c(Buffer()->document());
@@ -30,60 +33,60 @@ class WorkspaceTest : public MainMenuTest {
 };
 
 TEST_F(WorkspaceTest, TextKeepsCrLfThroughTheTextBox) {
-    menu->setWorkspaceText("Line one\r\nLine two\r\n");
+    state->workspace.SetText("Line one\r\nLine two\r\n");
     EXPECT_EQ(Buffer()->toPlainText().toStdString(), "Line one\nLine two\n");
-    EXPECT_TRUE(SameReportText("Line one\r\nLine two\r\n", menu->workspaceText()));
-    menu->appendWorkspaceText("Three\r\n");
-    EXPECT_TRUE(SameReportText("Line one\r\nLine two\r\nThree\r\n", menu->workspaceText()));
+    EXPECT_TRUE(SameReportText("Line one\r\nLine two\r\n", state->workspace.Text()));
+    state->workspace.Append("Three\r\n");
+    EXPECT_TRUE(SameReportText("Line one\r\nLine two\r\nThree\r\n", state->workspace.Text()));
     // A no-break space (Windows-1252 0xA0) in a title survives the round trip.
-    menu->setWorkspaceText(
+    state->workspace.SetText(
         "a\xC2\xA0"
         "b\r\n");
-    EXPECT_EQ(menu->workspaceText(),
+    EXPECT_EQ(state->workspace.Text(),
               "a\xC2\xA0"
               "b\r\n");
 }
 
 TEST_F(WorkspaceTest, CopyCutPasteDeleteAndClearOnASelection) {
-    menu->setWorkspaceText("Line one\r\nLine two\r\n");
+    state->workspace.SetText("Line one\r\nLine two\r\n");
     platform.clipboard = "old";
     Select(5, 8);  // "one\nLine"
     ClickMain("CopyButton");
     EXPECT_EQ(platform.clipboard, "one\r\nLine");
     EXPECT_EQ(platform.clipboardClears, 0) << "Copy does not clear the clipboard first";
-    EXPECT_EQ(menu->workspaceText(), "Line one\r\nLine two\r\n");
+    EXPECT_EQ(state->workspace.Text(), "Line one\r\nLine two\r\n");
 
     ClickMain("CutButton");
     EXPECT_EQ(platform.clipboard, "one\r\nLine");
-    EXPECT_EQ(menu->workspaceText(), "Line  two\r\n");
+    EXPECT_EQ(state->workspace.Text(), "Line  two\r\n");
 
     Select(0, 4);  // "Line"
     platform.clipboard = "A\r\nB";
     ClickMain("PasteButton");
-    EXPECT_EQ(menu->workspaceText(), "A\r\nB  two\r\n");
+    EXPECT_EQ(state->workspace.Text(), "A\r\nB  two\r\n");
 
     Select(0, 1);  // "A"
     ClickMain("DeleteButton");
-    EXPECT_EQ(menu->workspaceText(), "\r\nB  two\r\n");
+    EXPECT_EQ(state->workspace.Text(), "\r\nB  two\r\n");
 
     // Paste with nothing on the clipboard deletes the selection.
     platform.clipboard.clear();
     Select(1, 3);  // "B  "
     ClickMain("PasteButton");
-    EXPECT_EQ(menu->workspaceText(), "\r\ntwo\r\n");
+    EXPECT_EQ(state->workspace.Text(), "\r\ntwo\r\n");
 
     // Paste at the caret inserts.
     platform.clipboard = "X";
     Select(1, 0);
     ClickMain("PasteButton");
-    EXPECT_EQ(menu->workspaceText(), "\r\nXtwo\r\n");
+    EXPECT_EQ(state->workspace.Text(), "\r\nXtwo\r\n");
 
     ClickMain("ClearButton");
-    EXPECT_EQ(menu->workspaceText(), "");
+    EXPECT_EQ(state->workspace.Text(), "");
 }
 
 TEST_F(WorkspaceTest, CutAndCopyWithNothingSelectedPutAnEmptyText) {
-    menu->setWorkspaceText("abc");
+    state->workspace.SetText("abc");
     Select(1, 0);
     platform.clipboard = "old";
     ClickMain("CopyButton");
@@ -91,7 +94,7 @@ TEST_F(WorkspaceTest, CutAndCopyWithNothingSelectedPutAnEmptyText) {
     platform.clipboard = "old";
     ClickMain("CutButton");
     EXPECT_EQ(platform.clipboard, "");
-    EXPECT_EQ(menu->workspaceText(), "abc");
+    EXPECT_EQ(state->workspace.Text(), "abc");
 }
 
 // --- Output -----------------------------------------------------------------------------------
@@ -135,7 +138,7 @@ class OutputTest : public WorkspaceTest {
 };
 
 TEST_F(OutputTest, PrinterGetsTheWholeTextAsOneItemInTimesNewRoman12) {
-    menu->setWorkspaceText("Report line 1\r\nReport line 2\r\n");
+    state->workspace.SetText("Report line 1\r\nReport line 2\r\n");
     Select(0, 3);
     EXPECT_FALSE(Output(false));
     EXPECT_EQ(platform.clipboard, "Report line 1\r\nReport line 2\r\n");
@@ -145,12 +148,12 @@ TEST_F(OutputTest, PrinterGetsTheWholeTextAsOneItemInTimesNewRoman12) {
               (std::vector<std::string>{"font Times New Roman 12",
                                         "print Report line 1\r\nReport line 2\r\n", "enddoc"}));
     EXPECT_TRUE(WholeTextSelected());
-    EXPECT_FALSE(menu->outputSelection()->isVisible());
+    EXPECT_FALSE(menu->OutputDialog()->isVisible());
     EXPECT_EQ(platform.pointer, Pointer::Default);
 }
 
 TEST_F(OutputTest, ExitOutputsNothing) {
-    menu->setWorkspaceText("text");
+    state->workspace.SetText("text");
     platform.OnModal("OutputSelection", [](QWidget& w) { Click(w, "ExitButton"); });
     ClickMain("CreateReportButton");
     EXPECT_TRUE(platform.messages.empty());
@@ -171,7 +174,7 @@ TEST_F(OutputTest, EmptyWorkspaceStillGoesEverywhere) {
 }
 
 TEST_F(OutputTest, DiskFileHoldsTheTextAndCrLfAndIsReplacedNotAppended) {
-    menu->setWorkspaceText("First\r\nreport");
+    state->workspace.SetText("First\r\nreport");
     EXPECT_FALSE(Output(true, "report.txt"));
     EXPECT_EQ(
         platform.messages,
@@ -179,7 +182,7 @@ TEST_F(OutputTest, DiskFileHoldsTheTextAndCrLfAndIsReplacedNotAppended) {
     EXPECT_TRUE(SameReportText("First\r\nreport\r\n", ReadBytes(dir / "report.txt")));
     EXPECT_TRUE(platform.printer.empty()) << "Disk File does not print";
 
-    menu->setWorkspaceText("Second");
+    state->workspace.SetText("Second");
     platform.messages.clear();
     // The choice and the name typed last are offered again.
     platform.OnModal("OutputSelection", [](QWidget& w) {
@@ -202,7 +205,7 @@ TEST_F(OutputTest, DiskFileHoldsTheTextAndCrLfAndIsReplacedNotAppended) {
 }
 
 TEST_F(OutputTest, EmptyNameKeepsTheDialogOpenWithTheTextOnTheClipboard) {
-    menu->setWorkspaceText("text");
+    state->workspace.SetText("text");
     EXPECT_TRUE(Output(true, ""));
     EXPECT_EQ(
         platform.messages,
@@ -212,14 +215,14 @@ TEST_F(OutputTest, EmptyNameKeepsTheDialogOpenWithTheTextOnTheClipboard) {
 }
 
 TEST_F(OutputTest, ClosingTheNameDialogSavesNothing) {
-    menu->setWorkspaceText("text");
+    state->workspace.SetText("text");
     EXPECT_TRUE(Output(true, "typed.txt", /*cancelName=*/true));
     EXPECT_EQ(platform.messages.back(), Message::Plain("No FileName was selected!"));
     EXPECT_FALSE(std::filesystem::exists(dir / "typed.txt"));
 }
 
 TEST_F(OutputTest, FailingNamesAbortAndKeepTheDialogOpen) {
-    menu->setWorkspaceText("text");
+    state->workspace.SetText("text");
     std::filesystem::create_directory(dir / "folder");
     for (const char* name : {"missing/report.txt", "folder", ".", "folder/"}) {
         platform.messages.clear();
@@ -235,7 +238,7 @@ TEST_F(OutputTest, FailingNamesAbortAndKeepTheDialogOpen) {
 }
 
 TEST_F(OutputTest, NameIsUsedAsTypedInTheDataDirectory) {
-    menu->setWorkspaceText("x");
+    state->workspace.SetText("x");
     std::filesystem::create_directory(dir / "sub");
     EXPECT_FALSE(Output(true, "sub/Report"));
     EXPECT_EQ(ReadBytes(dir / "sub" / "Report"), "x\r\n") << "no extension or folder added";
@@ -244,14 +247,35 @@ TEST_F(OutputTest, NameIsUsedAsTypedInTheDataDirectory) {
     EXPECT_EQ(ReadBytes(dir / "abs.out"), "x\r\n");
 }
 
+TEST_F(OutputTest, AFailedStepOfTheDiskFileAbortsAndKeepsTheOldFile) {
+    // The report file goes through the data directory's file system like every data file.
+    ferrow::testing::FaultyFileSystem faulty;
+    state->db.Fs = &faulty;
+    WriteBytes(dir / "report.txt", "old report\r\n");
+    state->workspace.SetText("new report");
+    for (FsOp op : {FsOp::Write, FsOp::Sync, FsOp::Rename}) {
+        SCOPED_TRACE(FsOpName(op));
+        faulty.FailNth(op, 1, std::errc::no_space_on_device);
+        platform.messages.clear();
+        EXPECT_TRUE(Output(true, "report.txt"));
+        EXPECT_EQ(platform.messages.back(),
+                  Message::Plain("File Error attempting to Create Disk Report..ABORTED"));
+        EXPECT_EQ(ReadBytes(dir / "report.txt"), "old report\r\n");
+        faulty.Heal();
+    }
+    state->db.Fs = &RealFileSystem();
+}
+
 TEST(ReportWriterTest, FailureLeavesAnExistingFileAsItWas) {
     TempDir dir;
     WriteBytes(dir / "keep.txt", "old");
     std::error_code ec;
-    EXPECT_FALSE(WriteReportFile(dir.Path(), "", "new", ec));
-    EXPECT_TRUE(WriteReportFile(dir.Path(), "keep.txt", "new", ec)) << ec.message();
+    FileSystem& fs = RealFileSystem();
+    EXPECT_FALSE(WriteReportFile(fs, dir.Path(), "", "new", ec));
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), "old");
+    EXPECT_TRUE(WriteReportFile(fs, dir.Path(), "keep.txt", "new", ec)) << ec.message();
     EXPECT_EQ(ReadBytes(dir / "keep.txt"), "new\r\n");
-    EXPECT_FALSE(WriteReportFile(dir.Path(), "no/such/dir/keep.txt", "x", ec));
+    EXPECT_FALSE(WriteReportFile(fs, dir.Path(), "no/such/dir/keep.txt", "x", ec));
     EXPECT_TRUE(ec);
 }
 

@@ -20,7 +20,6 @@
 #include "ui/detail/detail.h"
 #include "ui/icons.h"
 #include "ui/keepplace.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -310,7 +309,7 @@ void DataRec::ShowRecordInEditor() {
     status_->clear();
     SyncScroller();
     // The record read is the one the next report uses; the panel says so at once.
-    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
+    emit ActiveRecordChanged();
 }
 
 bool DataRec::HasTypedNewRecord() const { return state_.db.AddMode && HasTypedEntries(Fields()); }
@@ -327,7 +326,7 @@ SaveResult DataRec::SaveRecord() {
     // A recurring prepayment that was not stored shows what the record holds instead.
     if (fields.recurring && *fields.recurring != Fields().recurring) SetRecurring(*fields.recurring);
     if (result != SaveResult::Appended) {
-        if (state_.mainMenu) state_.mainMenu->UpdatePanel();  // a title changed in the file
+        emit ActiveRecordChanged();  // a title changed in the file
         return result;
     }
     // A new detail file has been built; a detail window still showing the old one must not
@@ -406,8 +405,7 @@ void DataRec::ShowModeless() {
 
 void DataRec::CloseWindow() {
     hide();
-    if (state_.mainMenu) state_.mainMenu->UpdatePanel();
-    emit closed();
+    emit Closed();
 }
 
 void DataRec::StoreAndClose() {
@@ -442,11 +440,7 @@ void DataRec::DeleteRecord() {
         case DeleteAction::AskPurge:
             if (state_.platform.Ask(OnlyRecordQuestion()) != Answer::Ok) return;
             // The main window's purge asks once more, and empties its panel when it purged.
-            if (state_.mainMenu) {
-                state_.mainMenu->PurgeAll();
-            } else {
-                PurgeAllData(db, state_.platform);
-            }
+            emit PurgeRequested();
             CloseWindow();
             return;
         case DeleteAction::DeleteRecord:

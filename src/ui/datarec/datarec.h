@@ -52,12 +52,16 @@ class DataRec : public QDialog {
     void SetupScroller();
 
     // The prepayment detail window while it is open.
-    Detail* detail() const { return detail_; }
+    Detail* DetailWindow() const { return detail_; }
 
   signals:
-    // The user closed the editor (not emitted for a plain hide()); the main window's panel
-    // has then been brought up to date.
-    void closed();
+    // The user closed the editor (not emitted for a plain hide()); the main window brings its
+    // panel up to date.
+    void Closed();
+    // "Delete" on the only record, confirmed: the main window's purge (which asks once more).
+    void PurgeRequested();
+    // The record the next report uses, or a title the panel shows, changed.
+    void ActiveRecordChanged();
 
   protected:
     // The window's own close button and Escape store the record like "* OK *".

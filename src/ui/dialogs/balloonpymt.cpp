@@ -38,12 +38,12 @@ void BalloonPymt::Prepare() {
     numPymts_->setFocus();
 }
 
-BalloonEntry BalloonPymt::entry() const {
+BalloonEntry BalloonPymt::Entry() const {
     return {numPymts_->text().toStdString(), balloonAmount_->text().toStdString()};
 }
 
 void BalloonPymt::Confirm() {
-    if (auto refusal = ValidateBalloonEntry(entry())) {
+    if (auto refusal = ValidateBalloonEntry(Entry())) {
         platform_.Show(*refusal);
         numPymts_->setFocus();
         numPymts_->selectAll();

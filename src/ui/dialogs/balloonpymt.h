@@ -21,8 +21,8 @@ class BalloonPymt : public QDialog {
     // Called before each showing: the dialog counts as cancelled until "OK" closes it.
     void Prepare();
     // True when "OK" closed it with an entry the report can use.
-    bool confirmed() const { return confirmed_; }
-    BalloonEntry entry() const;
+    bool Confirmed() const { return confirmed_; }
+    BalloonEntry Entry() const;
 
     // "OK": a count that does not fit the report's 16 bits keeps the dialog open.
     void Confirm();

@@ -33,12 +33,12 @@ void Equity::Prepare() {
     pymts_->setFocus();
 }
 
-EquityEntry Equity::entry() const {
+EquityEntry Equity::Entry() const {
     return {pymts_->text().toStdString(), value_->text().toStdString()};
 }
 
 void Equity::Confirm() {
-    const std::vector<Message> refusals = ValidateEquityEntry(entry());
+    const std::vector<Message> refusals = ValidateEquityEntry(Entry());
     if (!refusals.empty()) {
         ShowAll(platform_, refusals);
         return;

@@ -21,8 +21,8 @@ class Equity : public QDialog {
 
     // Called before each showing: the dialog counts as cancelled until "OK" closes it.
     void Prepare();
-    bool confirmed() const { return confirmed_; }
-    EquityEntry entry() const;
+    bool Confirmed() const { return confirmed_; }
+    EquityEntry Entry() const;
 
     // "OK": every refusal is shown, in order; the dialog closes only when there is none.
     void Confirm();

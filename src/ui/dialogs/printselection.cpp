@@ -72,7 +72,7 @@ void PrintSelection::Prepare(const CivilDate& today) {
     sYear_->setFocus();
 }
 
-YearlySelection PrintSelection::selection() const {
+YearlySelection PrintSelection::Selection() const {
     YearlySelection s;
     s.printed = optionP_->isChecked();
     s.continuous = optC_->isChecked();

@@ -23,8 +23,8 @@ class PrintSelection : public QDialog {
     // Called before each showing. The first time: SYear the current year, NumYears 1, the
     // number of years hidden. The dialog counts as cancelled until "OK" closes it.
     void Prepare(const CivilDate& today);
-    bool confirmed() const { return confirmed_; }
-    YearlySelection selection() const;
+    bool Confirmed() const { return confirmed_; }
+    YearlySelection Selection() const;
 
     // OptC shows the number of years, OptS hides it.
     void ShowNumYears(bool show);

@@ -48,7 +48,7 @@ void RemainingBalance::Prepare() {
     numPymts_->setFocus();
 }
 
-RemainingEntry RemainingBalance::entry() const { return {numPymts_->text().toStdString()}; }
+RemainingEntry RemainingBalance::Entry() const { return {numPymts_->text().toStdString()}; }
 
 void RemainingBalance::AsOfToday() {
     option1_->setChecked(true);
@@ -62,7 +62,7 @@ void RemainingBalance::UserSpecified() {
 }
 
 void RemainingBalance::Confirm() {
-    if (auto refusal = ValidateRemainingEntry(entry())) {
+    if (auto refusal = ValidateRemainingEntry(Entry())) {
         state_.platform.Show(*refusal);
         numPymts_->setFocus();
         numPymts_->selectAll();

@@ -22,8 +22,8 @@ class RemainingBalance : public QDialog {
 
     // Called before each showing: the dialog counts as cancelled until "OK" closes it.
     void Prepare();
-    bool confirmed() const { return confirmed_; }
-    RemainingEntry entry() const;
+    bool Confirmed() const { return confirmed_; }
+    RemainingEntry Entry() const;
 
     // "As of Today": the payments due before the current month.
     void AsOfToday();

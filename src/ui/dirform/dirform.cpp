@@ -82,18 +82,7 @@ void DirForm::DisplaySelected() {
         return;
     }
     HourglassScope hourglass(state_.platform);
-    DataRec* editor = state_.dataRec;
-    // What the user typed into an editor on screen is stored before it goes.
-    if (state_.mainMenu) state_.mainMenu->StoreVisibleEditor();
-    state_.db.ActiveRecNo = row + 1;
-    if (editor && editor->isVisible()) {
-        editor->hide();
-        // The chosen record is the active one from now on, also for the next report.
-        editor->ShowRecordInEditor();
-    } else {
-        if (editor) editor->ShowModeless();
-        hide();
-    }
+    emit RecordChosen(row + 1);
     FillList();
 }
 

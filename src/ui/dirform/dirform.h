@@ -24,6 +24,11 @@ class DirForm : public QDialog {
     // "Display Selected" (and a double click on an entry).
     void DisplaySelected();
 
+  signals:
+    // "Display Selected" chose record `number`: the main window shows it in the editor (or
+    // hides an editor on screen), and hides this window when it showed the editor.
+    void RecordChosen(int number);
+
   private:
     // Reads the titles again and updates the rows in place; the chosen entry stays chosen.
     void FillList();

@@ -26,9 +26,9 @@ ExportCommands::ExportCommands(AppState& state, MainMenu& mainMenu)
 
 ExportCommands* ExportCommands::Install(MainMenu& mainMenu, AppState& state) {
     auto* commands = new ExportCommands(state, mainMenu);
-    if (QAction* a = mainMenu.action("FileExportSchedule"))
+    if (QAction* a = mainMenu.Action("FileExportSchedule"))
         connect(a, &QAction::triggered, commands, &ExportCommands::ExportSchedule);
-    if (QAction* a = mainMenu.action("FileExportLoans"))
+    if (QAction* a = mainMenu.Action("FileExportLoans"))
         connect(a, &QAction::triggered, commands, &ExportCommands::ExportLoans);
     return commands;
 }

@@ -5,15 +5,12 @@
 
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
-#include "ui/mainmenu/mainmenu.h"
-#include "ui/reports/reportcommands.h"  // WriteWorkspace
 
 namespace ferrow::ui {
 
 using namespace dialogparts;
 
-LoanSolver::LoanSolver(AppState& state, MainMenu& mainMenu)
-    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+LoanSolver::LoanSolver(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "LoanSolver", "Loan Solver", 4050, 1170, 4410, 4575);
 
     struct Design {
@@ -54,17 +51,17 @@ LoanSolver::LoanSolver(AppState& state, MainMenu& mainMenu)
     setTabOrder(calculate, exitButton);
 }
 
-LoanSolverEntry LoanSolver::entry() const {
+LoanSolverEntry LoanSolver::Entry() const {
     const auto text = [](const QLineEdit* box) { return box->text().toStdString(); };
     return LoanSolverEntry{text(amount_), text(rate_), text(months_), text(payment_),
                            text(balance_)};
 }
 
 void LoanSolver::Calculate() {
-    const std::string before = mainMenu_.workspaceText();
-    const ReportOutput out = LoanSolverReport(entry(), state_.ownerName, before);
+    const std::string before = state_.workspace.Text();
+    const ReportOutput out = LoanSolverReport(Entry(), state_.ownerName, before);
     ShowAll(state_.platform, out.messages);
-    if (!out.refused) WriteWorkspace(mainMenu_, before, out.workspace);
+    if (!out.refused) state_.workspace.Write(before, out.workspace);
 }
 
 }  // namespace ferrow::ui

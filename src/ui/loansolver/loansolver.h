@@ -13,21 +13,19 @@ class QLineEdit;
 namespace ferrow::ui {
 
 struct AppState;
-class MainMenu;
 
 class LoanSolver : public QDialog {
     Q_OBJECT
 
   public:
-    LoanSolver(AppState& state, MainMenu& mainMenu);
+    explicit LoanSolver(AppState& state, QWidget* parent = nullptr);
 
-    LoanSolverEntry entry() const;
+    LoanSolverEntry Entry() const;
     // "Calculate".
     void Calculate();
 
   private:
     AppState& state_;
-    MainMenu& mainMenu_;
     QLineEdit* amount_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* months_ = nullptr;

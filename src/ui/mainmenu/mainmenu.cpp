@@ -1,5 +1,5 @@
-// The main window. The workspace text is kept with CR LF between lines as every report writes
-// it; the text box shows plain line feeds, so texts are converted where they enter and leave it.
+// The main window. Its text box shows AppState's workspace document; the workspace buttons and
+// the program change the text through the Workspace, so each change is one undo step.
 #include "ui/mainmenu/mainmenu.h"
 
 #include <QAccessible>
@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QScrollBar>
 
 #include "storage/database.h"
 #include "storage/datafolder.h"
@@ -46,23 +47,6 @@ namespace {
 constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
 constexpr int kTitleLength = 25;  // characters of a loan's Title
-
-// Workspace text (CR LF) to the text box's form (LF); a lone CR also breaks the line there.
-QString ToWidgetText(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace("\r\n", "\n");
-    shown.replace('\r', '\n');
-    return shown;
-}
-
-// The text box's own line and paragraph separators back to CR LF.
-std::string FromWidgetText(QString shown) {
-    shown.replace(QChar::ParagraphSeparator, "\r\n");
-    shown.replace(QChar::LineSeparator, "\r\n");
-    shown.replace("\r\n", "\n");
-    shown.replace("\n", "\r\n");
-    return shown.toStdString();
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height) {
@@ -97,20 +81,10 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
     return box;
 }
 
-// Report items whose commands are wired by their own windows; until then they are disabled.
-constexpr const char* kReportItems[] = {
-    "FullDetail",    "AmortPayment",      "AmortBalloon", "AmortRemaining",
-    "ReportsYearly", "Yearly_Summary",    "ReportsCost",  "ReportsEquity",
-    "ReportsRate",   "ReportsPrePayment", "GCost",        "GEstValue",
-    "GPrepayment",   "FutureValue",       "PresentValue", "InterestRate",
-    "LoanSolver",
-};
-
 }  // namespace
 
 MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName("MainMenu");
-    state_.mainMenu = this;
     setWindowTitle(kCaption);
     setWindowIcon(ProgramIcon());
     BuildControls();
@@ -123,17 +97,23 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     SetFixedWidthWorkspace(state_.platform.Setting(kFixedWidthSetting, "0") == "1");
     dataRec_ = new DataRec(state_, this);
     dataRec_->setWindowFlag(Qt::Window);
-    state_.dataRec = dataRec_;
-    connect(dataRec_, &DataRec::closed, this, [this] { buffer_->setFocus(); });
+    connect(dataRec_, &DataRec::Closed, this, [this] {
+        UpdatePanel();
+        buffer_->setFocus();
+    });
+    connect(dataRec_, &DataRec::PurgeRequested, this, &MainMenu::PurgeAll);
+    connect(dataRec_, &DataRec::ActiveRecordChanged, this, &MainMenu::UpdatePanel);
+    connect(&state_.workspace, &Workspace::SelectionMoved, this,
+            &MainMenu::ShowWorkspaceSelection);
     move(Px(405), Px(975));
-    ReportCommands::Install(*this, state_);
+    ReportCommands* commands = ReportCommands::Install(*this, state_);
+    connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
+    connect(commands, &ReportCommands::ReturnFocus, this, &MainMenu::TakeFocusBack);
     ExportCommands::Install(*this, state_);
 }
 
-MainMenu::~MainMenu() {
-    if (state_.mainMenu == this) state_.mainMenu = nullptr;
-    if (state_.dataRec == dataRec_) state_.dataRec = nullptr;
-}
+// The document belongs to the workspace, which outlives this window.
+MainMenu::~MainMenu() { buffer_->setDocument(nullptr); }
 
 void MainMenu::BuildControls() {
     auto* central = new QWidget(this);
@@ -170,6 +150,10 @@ void MainMenu::BuildControls() {
 
     buffer_ = new QPlainTextEdit(central);
     buffer_->setObjectName("Buffer");
+    buffer_->setDocument(state_.workspace.Document());
+    const auto follow = [this] { state_.workspace.SetCursor(buffer_->textCursor()); };
+    connect(buffer_, &QPlainTextEdit::cursorPositionChanged, this, follow);
+    connect(buffer_, &QPlainTextEdit::selectionChanged, this, follow);
     Place(buffer_, 840, 840, 7815, 3660);
     Colour(buffer_, kLightGrey, Qt::black);
     buffer_->setFont(WorkspaceFont(false));
@@ -326,7 +310,6 @@ void MainMenu::BuildMenus() {
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
     bar->setCornerWidget(helpBar, Qt::TopRightCorner);
 
-    for (const char* name : kReportItems) action(name)->setEnabled(false);
 }
 
 void MainMenu::NameForScreenReaders() {
@@ -366,11 +349,11 @@ void MainMenu::SetTabOrder() {
         setTabOrder(find(order[i - 1]), find(order[i]));
 }
 
-DirForm* MainMenu::dirForm() const { return dirForm_; }
+DirForm* MainMenu::DirectoryWindow() const { return dirForm_; }
 
-AboutForm* MainMenu::aboutForm() const { return aboutForm_; }
+AboutForm* MainMenu::AboutWindow() const { return aboutForm_; }
 
-QAction* MainMenu::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* MainMenu::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 bool MainMenu::Open() {
     // Before any window shows or any file is read: a second program on the same folder goes
@@ -390,70 +373,70 @@ bool MainMenu::Open() {
 
 // --- Workspace ---------------------------------------------------------------------------
 
-std::string MainMenu::workspaceText() const {
-    return FromWidgetText(buffer_->document()->toRawText());
+void MainMenu::ShowWorkspaceSelection(bool reveal) {
+    QScrollBar* vertical = buffer_->verticalScrollBar();
+    QScrollBar* horizontal = buffer_->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    buffer_->setTextCursor(state_.workspace.Cursor());
+    if (reveal) {
+        buffer_->ensureCursorVisible();
+    } else {
+        vertical->setValue(top);
+        horizontal->setValue(left);
+    }
 }
 
-void MainMenu::setWorkspaceText(const std::string& text) {
-    buffer_->setPlainText(ToWidgetText(text));
-}
-
-void MainMenu::appendWorkspaceText(const std::string& text) {
-    QTextCursor end(buffer_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(ToWidgetText(text));
+void MainMenu::TakeFocusBack() {
+    activateWindow();
+    QWidget* focus = focusWidget();
+    (focus ? focus : buffer_)->setFocus();
 }
 
 void MainMenu::ClearWorkspace() {
-    buffer_->clear();
+    state_.workspace.Clear();
     buffer_->setFocus();
 }
 
 void MainMenu::CutSelection() {
-    QTextCursor cursor = buffer_->textCursor();
-    state_.platform.ClipboardSetText(FromWidgetText(cursor.selectedText()));
-    cursor.removeSelectedText();
-    buffer_->setTextCursor(cursor);
+    state_.platform.ClipboardSetText(state_.workspace.SelectedText());
+    state_.workspace.RemoveSelection();
     buffer_->setFocus();
 }
 
 void MainMenu::CopySelection() {
-    state_.platform.ClipboardSetText(FromWidgetText(buffer_->textCursor().selectedText()));
+    state_.platform.ClipboardSetText(state_.workspace.SelectedText());
     buffer_->setFocus();
 }
 
 void MainMenu::PasteClipboard() {
-    QTextCursor cursor = buffer_->textCursor();
-    cursor.insertText(ToWidgetText(state_.platform.ClipboardText()));
-    buffer_->setTextCursor(cursor);
+    state_.workspace.ReplaceSelection(state_.platform.ClipboardText());
     buffer_->setFocus();
 }
 
 void MainMenu::DeleteSelection() {
-    QTextCursor cursor = buffer_->textCursor();
-    cursor.removeSelectedText();
-    buffer_->setTextCursor(cursor);
+    state_.workspace.RemoveSelection();
     buffer_->setFocus();
 }
 
-OutputSelection& MainMenu::outputDialog() {
-    if (!outputSelection_) outputSelection_ = new OutputSelection(state_, *this);
+OutputSelection& MainMenu::EnsureOutputDialog() {
+    if (!outputSelection_) outputSelection_ = new OutputSelection(state_, this);
     return *outputSelection_;
 }
 
 void MainMenu::CreateReport() {
-    outputDialog().Prepare();
-    state_.platform.RunModal(outputDialog());
+    EnsureOutputDialog().Prepare();
+    state_.platform.RunModal(EnsureOutputDialog());
     buffer_->setFocus();
 }
 
 void MainMenu::PrintWorkspace() {
-    outputDialog().Send(OutputSelection::Device::Printer);
+    EnsureOutputDialog().Send(OutputSelection::Device::Printer);
     buffer_->setFocus();
 }
 
 void MainMenu::SaveWorkspace() {
-    outputDialog().Send(OutputSelection::Device::DiskFile);
+    EnsureOutputDialog().Send(OutputSelection::Device::DiskFile);
     buffer_->setFocus();
 }
 
@@ -543,10 +526,27 @@ void MainMenu::EditRecord() {
 }
 
 void MainMenu::ShowDirectory() {
-    if (!dirForm_) dirForm_ = new DirForm(state_, this);
+    if (!dirForm_) {
+        dirForm_ = new DirForm(state_, this);
+        connect(dirForm_, &DirForm::RecordChosen, this, &MainMenu::ShowChosenRecord);
+    }
     dirForm_->show();
     dirForm_->raise();
     dirForm_->activateWindow();
+}
+
+void MainMenu::ShowChosenRecord(int number) {
+    // What the user typed into an editor on screen is stored before it goes.
+    StoreVisibleEditor();
+    state_.db.ActiveRecNo = number;
+    if (dataRec_->isVisible()) {
+        dataRec_->hide();
+        // The chosen record is the active one from now on, also for the next report.
+        dataRec_->ShowRecordInEditor();
+    } else {
+        dataRec_->ShowModeless();
+        if (dirForm_) dirForm_->hide();
+    }
 }
 
 void MainMenu::PurgeAll() {
@@ -663,7 +663,7 @@ void MainMenu::ChooseDataFolder() {
 void MainMenu::SetFixedWidthWorkspace(bool on) {
     state_.fixedWidthWorkspace = on;
     buffer_->setFont(WorkspaceFont(on));
-    if (QAction* item = action("OptionsFixedWidth"); item && item->isChecked() != on) {
+    if (QAction* item = Action("OptionsFixedWidth"); item && item->isChecked() != on) {
         const QSignalBlocker quiet(item);
         item->setChecked(on);
     }

@@ -3,8 +3,8 @@
 // picture that starts the calculator. It owns the run's start (Welcome opens the database) and
 // every way of ending it (each saves the data file once).
 //
-// Commands that belong to other windows find their menu items by objectName (FullDetail,
-// ReportsYearly, GCost, FutureValue, ...); those not yet wired are disabled.
+// The report commands (ReportCommands, which holds the one list of their items) find their
+// menu items by objectName (FullDetail, ReportsYearly, GCost, FutureValue, ...).
 #pragma once
 
 #include <QMainWindow>
@@ -43,17 +43,11 @@ class MainMenu : public QMainWindow {
     // False when the database could not be opened; the program cannot go on then.
     bool Open();
 
-    // --- The report workspace: its text with CR LF between lines ----------------------------
-    std::string workspaceText() const;
-    void setWorkspaceText(const std::string& text);
-    // Adds text at the end of the workspace (reports add their lines this way).
-    void appendWorkspaceText(const std::string& text);
-    QPlainTextEdit* buffer() const { return buffer_; }
-    // The progress display of the yearly schedule.
-    QLineEdit* processingYear() const { return processingYear_; }
+    // The text box that shows the workspace (AppState's Workspace).
+    QPlainTextEdit* Buffer() const { return buffer_; }
 
     // The menu item named `name` (FullDetail, GCost, ...), or nullptr.
-    QAction* action(const QString& name) const;
+    QAction* Action(const QString& name) const;
 
     // ActiveNumber and ActiveTitle from ActiveRecNo and CurrentLoan.
     void UpdatePanel();
@@ -89,17 +83,19 @@ class MainMenu : public QMainWindow {
     // A session logout or any other ending of the application: save if not yet done.
     void SaveOnShutdown();
     // True once an ending has run (the program is going away).
-    bool hasEnded() const { return ending_; }
+    bool HasEnded() const { return ending_; }
 
     // A modeless editor on screen may hold typed changes to a record on file, or a new record
     // typed into: they are stored before the main window hides it, reads another record into
     // it or exports the loans.
     void StoreVisibleEditor();
 
+    // The record editor, which lives as long as this window.
+    DataRec& Editor() const { return *dataRec_; }
     // The windows of this one while they exist (nullptr otherwise).
-    DirForm* dirForm() const;
-    OutputSelection* outputSelection() const { return outputSelection_; }
-    AboutForm* aboutForm() const;
+    DirForm* DirectoryWindow() const;
+    OutputSelection* OutputDialog() const { return outputSelection_; }
+    AboutForm* AboutWindow() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,6 +120,14 @@ class MainMenu : public QMainWindow {
     bool SaveOnce();
     bool ConfirmEndAfterFailedSave();
 
+    // The workspace's selection moved by the program, shown in the text box.
+    void ShowWorkspaceSelection(bool reveal);
+    // After a command of another window: this window active, the focus where it was (the
+    // workspace when it was nowhere).
+    void TakeFocusBack();
+    // The editor's "Display Selected" from the directory: record `number` in the editor.
+    void ShowChosenRecord(int number);
+
     // Workspace buttons.
     void ClearWorkspace();
     void CutSelection();
@@ -131,7 +135,8 @@ class MainMenu : public QMainWindow {
     void PasteClipboard();
     void DeleteSelection();
     void CreateReport();
-    OutputSelection& outputDialog();
+    // The output dialog, made at its first use.
+    OutputSelection& EnsureOutputDialog();
 
     AppState& state_;
     bool saved_ = false;

@@ -3,7 +3,6 @@
 #include "ui/output/outputselection.h"
 
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -17,8 +16,8 @@
 
 namespace ferrow::ui {
 
-OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
-    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+OutputSelection::OutputSelection(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
     setObjectName("OutputSelection");
     setWindowTitle("Select Output Option");
     setFixedSize(Px(4695), Px(2265));
@@ -57,7 +56,7 @@ OutputSelection::OutputSelection(AppState& state, MainMenu& mainMenu)
     setTabOrder(ok, exitButton);
 }
 
-ReportFile& OutputSelection::reportFile() {
+ReportFile& OutputSelection::ReportFileDialog() {
     if (!reportFile_) reportFile_ = new ReportFile(state_, this);
     return *reportFile_;
 }
@@ -77,8 +76,8 @@ void OutputSelection::Output() {
 bool OutputSelection::Send(Device device) {
     Platform& platform = state_.platform;
     platform.SetPointer(Pointer::Hourglass);
-    mainMenu_.buffer()->selectAll();
-    const std::string text = mainMenu_.workspaceText();
+    state_.workspace.SelectAll();
+    const std::string text = state_.workspace.Text();
     platform.ClipboardClear();
     platform.ClipboardSetText(text);
     platform.ShowPlain(" Report has also been placed in the clipboard for you.");
@@ -89,13 +88,13 @@ bool OutputSelection::Send(Device device) {
         platform.PrinterEndDoc();
     }
     if (device == Device::DiskFile) {
-        ReportFile& dialog = reportFile();
+        ReportFile& dialog = ReportFileDialog();
         dialog.Prepare();
         platform.SetPointer(Pointer::Default);
         platform.RunModal(dialog);
-        const std::string name = dialog.fileName();
+        const std::string name = dialog.FileName();
         // Closing the name dialog without "OK" saves nothing, like an empty name.
-        if (name.empty() || dialog.cancelled()) {
+        if (name.empty() || dialog.Cancelled()) {
             platform.ShowPlain("No FileName was selected!");
             platform.SetPointer(Pointer::Default);
             return false;
@@ -109,7 +108,7 @@ bool OutputSelection::Send(Device device) {
         }
         platform.SetPointer(Pointer::Hourglass);
         std::error_code ec;
-        if (!WriteReportFile(state_.db.Dir, name, text, ec)) {
+        if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
             platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
             platform.SetPointer(Pointer::Default);
             return false;

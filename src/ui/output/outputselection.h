@@ -10,14 +10,13 @@ class QRadioButton;
 namespace ferrow::ui {
 
 struct AppState;
-class MainMenu;
 class ReportFile;
 
 class OutputSelection : public QDialog {
     Q_OBJECT
 
   public:
-    OutputSelection(AppState& state, MainMenu& mainMenu);
+    explicit OutputSelection(AppState& state, QWidget* parent = nullptr);
 
     enum class Device { Printer, DiskFile };
     // Before each showing: the focus on "OK", so that Return sends the report.
@@ -29,11 +28,10 @@ class OutputSelection : public QDialog {
     // sent to the device (no file name, a file error).
     bool Send(Device device);
     // Created on first use.
-    ReportFile& reportFile();
+    ReportFile& ReportFileDialog();
 
   private:
     AppState& state_;
-    MainMenu& mainMenu_;
     QRadioButton* printerButton_ = nullptr;
     QRadioButton* fileButton_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -38,7 +38,7 @@ ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), stat
 }
 
 void ReportFile::Confirm() {
-    if (auto refusal = RefuseReportFileName(state_.db, fileName())) {
+    if (auto refusal = RefuseReportFileName(state_.db, FileName())) {
         state_.platform.Show(*refusal);
         fileName_->setFocus();
         fileName_->selectAll();
@@ -53,7 +53,7 @@ void ReportFile::Prepare() {
     fileName_->selectAll();
 }
 
-std::string ReportFile::fileName() const { return fileName_->text().toStdString(); }
+std::string ReportFile::FileName() const { return fileName_->text().toStdString(); }
 
 void ReportFile::reject() {
     cancelled_ = true;

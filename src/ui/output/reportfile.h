@@ -21,9 +21,9 @@ class ReportFile : public QDialog {
     // Empties the cancelled state; called before each showing.
     void Prepare();
     // The name as typed.
-    std::string fileName() const;
+    std::string FileName() const;
     // True when the dialog was closed by its close command or Escape instead of "OK".
-    bool cancelled() const { return cancelled_; }
+    bool Cancelled() const { return cancelled_; }
 
   protected:
     void reject() override;

@@ -31,7 +31,7 @@ class PieChart : public QWidget {
     // Clears P and draws `drawing` (laid out by DrawPieChart for `chart`) with the title.
     void Draw(const PieChartData& chart, const PieDrawing& drawing);
     // The picture of P: the pie and the legend, without the title.
-    const QImage& picture() const { return picture_; }
+    const QImage& Picture() const { return picture_; }
 
     // "Copy to Clipboard".
     void CopyToClipboard();

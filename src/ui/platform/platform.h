@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/settingsfile.h"  // the settings' names and file
 #include "text/textconv.h"  // CivilDate
 #include "text/prompter.h"
 
@@ -110,8 +111,8 @@ class HourglassScope {
     Platform& platform_;
 };
 
-// Names of the settings (the data folder's is kDataFolderSetting, storage/datafolder.h).
-inline constexpr const char* kOwnerSetting = "owner";
+// Names of the settings kept only by the desktop program; those the command line reads too
+// (the owner, the data folder) and where the file lives are in storage/settingsfile.h.
 inline constexpr const char* kCalculatorSetting = "calculator";
 inline constexpr const char* kFixedWidthSetting = "fixedWidthWorkspace";  // "1" or "0"
 

@@ -429,8 +429,8 @@ void QtPlatform::OpenManualViewer(const QString& manual) {
     manualViewer_->activateWindow();
 }
 
-std::string QtPlatform::Setting(std::string_view key, std::string_view defaultValue) {
-    QSettings settings("Ferrowick", "Ferrowick");
+std::string SavedSetting(std::string_view key, std::string_view defaultValue) {
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
     return settings
         .value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
                QString::fromUtf8(defaultValue.data(), static_cast<qsizetype>(defaultValue.size())))
@@ -438,8 +438,12 @@ std::string QtPlatform::Setting(std::string_view key, std::string_view defaultVa
         .toStdString();
 }
 
+std::string QtPlatform::Setting(std::string_view key, std::string_view defaultValue) {
+    return SavedSetting(key, defaultValue);
+}
+
 void QtPlatform::SetSetting(std::string_view key, std::string_view value) {
-    QSettings settings("Ferrowick", "Ferrowick");
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
     settings.setValue(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
                       QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     settings.sync();

@@ -22,6 +22,10 @@ class QPrinter;
 
 namespace ferrow::ui {
 
+// A setting as the last run saved it (kOwnerSetting, ...); needs no QtPlatform, so the
+// command line reads the owner name the same way.
+std::string SavedSetting(std::string_view key, std::string_view defaultValue = {});
+
 class QtPlatform : public Platform {
   public:
     QtPlatform();

@@ -6,9 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextCursor>
+#include <QElapsedTimer>
 #include <memory>
 
 #include "reports/reports.h"
@@ -20,7 +18,6 @@
 #include "ui/dialogs/printselection.h"
 #include "ui/dialogs/remainingbalance.h"
 #include "ui/loansolver/loansolver.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
 #include "ui/workspaceface.h"
@@ -31,12 +28,15 @@ namespace {
 
 // Opens the calculator for one question and destroys it afterwards, so that the next opening
 // starts with every row visible and empty.
-void OpenCalculator(AppState& state, MainMenu& mainMenu, const QString& title,
+void OpenCalculator(AppState& state, QWidget& parent, const QString& title,
                     std::initializer_list<ValueOfMoney::Row> hidden) {
-    auto window = std::make_unique<ValueOfMoney>(state, mainMenu);
+    auto window = std::make_unique<ValueOfMoney>(state, &parent);
     window->SetMode(title, hidden);
     state.platform.RunModal(*window);
 }
+
+// About one frame of a 60 Hz screen.
+constexpr qint64 kFrameMilliseconds = 16;
 
 void Replay(AppState& state, const std::vector<PrintOp>& job) {
     Platform& platform = state.platform;
@@ -61,21 +61,14 @@ void Replay(AppState& state, const std::vector<PrintOp>& job) {
 
 }  // namespace
 
-void WriteWorkspace(MainMenu& mainMenu, const std::string& before, const std::string& after) {
-    if (after.size() >= before.size() && after.compare(0, before.size(), before) == 0) {
-        if (after.size() > before.size()) mainMenu.appendWorkspaceText(after.substr(before.size()));
-    } else {
-        mainMenu.setWorkspaceText(after);
-    }
-}
-
-ReportCommands::ReportCommands(AppState& state, MainMenu& mainMenu)
-    : QObject(&mainMenu), state_(state), mainMenu_(mainMenu) {
+ReportCommands::ReportCommands(AppState& state, QWidget& window)
+    : QObject(&window), state_(state), window_(window) {
     setObjectName("ReportCommands");
 }
 
-ReportCommands* ReportCommands::Install(MainMenu& mainMenu, AppState& state) {
-    auto* commands = new ReportCommands(state, mainMenu);
+ReportCommands* ReportCommands::Install(QWidget& window, AppState& state) {
+    auto* commands = new ReportCommands(state, window);
+    // The one list of the report menu items and their commands.
     const struct {
         const char* item;
         void (ReportCommands::*command)();
@@ -99,10 +92,9 @@ ReportCommands* ReportCommands::Install(MainMenu& mainMenu, AppState& state) {
         {"LoanSolver", &ReportCommands::OpenLoanSolver},
     };
     for (const auto& entry : kItems) {
-        QAction* action = mainMenu.action(entry.item);
+        auto* action = window.findChild<QAction*>(entry.item);
         if (!action) continue;
         connect(action, &QAction::triggered, commands, entry.command);
-        action->setEnabled(true);
     }
     return commands;
 }
@@ -118,7 +110,7 @@ ReportContext ReportCommands::Context(const LoanRecord& loan) const {
     context.loan = loan;
     context.owner = state_.ownerName;
     context.date = state_.platform.Today();
-    context.workspace = mainMenu_.workspaceText();
+    context.workspace = state_.workspace.Text();
     return context;
 }
 
@@ -130,43 +122,28 @@ PrepaymentLoad ReportCommands::LoadActivePrepayments(const LoanRecord& loan) {
 
 void ReportCommands::Finish(const ReportContext& context, const ReportOutput& output) {
     ShowAll(state_.platform, output.messages);
-    WriteWorkspace(mainMenu_, context.workspace, output.workspace);
+    state_.workspace.Write(context.workspace, output.workspace);
 }
 
-void ReportCommands::FocusMainWindow() {
-    mainMenu_.activateWindow();
-    QWidget* focus = mainMenu_.focusWidget();
-    (focus ? focus : mainMenu_.buffer())->setFocus();
-}
+PieChart* ReportCommands::PieChartWindow() const { return pieChart_.data(); }
 
-void ReportCommands::SelectWorkspaceEnd() {
-    QPlainTextEdit* buffer = mainMenu_.buffer();
-    QTextCursor cursor(buffer->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    buffer->setTextCursor(cursor);
-    buffer->ensureCursorVisible();
-}
-
-PieChart* ReportCommands::pieChart() const { return pieChart_.data(); }
-
-BalloonPymt& ReportCommands::balloonPymt() {
-    if (!balloonPymt_) balloonPymt_ = new BalloonPymt(state_.platform, &mainMenu_);
+BalloonPymt& ReportCommands::BalloonDialog() {
+    if (!balloonPymt_) balloonPymt_ = new BalloonPymt(state_.platform, &window_);
     return *balloonPymt_;
 }
 
-RemainingBalance& ReportCommands::remainingBalance() {
-    if (!remainingBalance_) remainingBalance_ = new RemainingBalance(state_, &mainMenu_);
+RemainingBalance& ReportCommands::RemainingBalanceDialog() {
+    if (!remainingBalance_) remainingBalance_ = new RemainingBalance(state_, &window_);
     return *remainingBalance_;
 }
 
-Equity& ReportCommands::equity() {
-    if (!equity_) equity_ = new Equity(state_.platform, &mainMenu_);
+Equity& ReportCommands::EquityDialog() {
+    if (!equity_) equity_ = new Equity(state_.platform, &window_);
     return *equity_;
 }
 
-PrintSelection& ReportCommands::printSelection() {
-    if (!printSelection_) printSelection_ = new PrintSelection(&mainMenu_);
+PrintSelection& ReportCommands::PrintSelectionDialog() {
+    if (!printSelection_) printSelection_ = new PrintSelection(&window_);
     return *printSelection_;
 }
 
@@ -186,33 +163,33 @@ void ReportCommands::ShowPayment() {
     if (!loan) return;
     const ReportContext context = Context(*loan);
     Finish(context, PaymentReport(context));
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 void ReportCommands::BalloonPayment() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    BalloonPymt& dialog = balloonPymt();
+    BalloonPymt& dialog = BalloonDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, BalloonReport(context, load, dialog.entry()));
-    FocusMainWindow();
+    Finish(context, BalloonReport(context, load, dialog.Entry()));
+    emit ReturnFocus();
 }
 
 void ReportCommands::RemainingBalanceReport() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    RemainingBalance& dialog = remainingBalance();
+    RemainingBalance& dialog = RemainingBalanceDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.entry()));
-    FocusMainWindow();
+    Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.Entry()));
+    emit ReturnFocus();
 }
 
 // --- Reports -----------------------------------------------------------------------------------
@@ -220,11 +197,11 @@ void ReportCommands::RemainingBalanceReport() {
 void ReportCommands::YearlySchedule() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    PrintSelection& dialog = printSelection();
+    PrintSelection& dialog = PrintSelectionDialog();
     dialog.Prepare(state_.platform.Today());
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
-    const YearlySelection selection = dialog.selection();
+    if (!dialog.Confirmed()) return;
+    const YearlySelection selection = dialog.Selection();
 
     HourglassScope hourglass(state_.platform);
     PrepaymentLoad load = LoadActivePrepayments(*loan);
@@ -234,25 +211,42 @@ void ReportCommands::YearlySchedule() {
     load.message.reset();
 
     const ReportContext context = Context(*loan);
-    QLineEdit* progress = mainMenu_.processingYear();
-    std::string shown = context.workspace;
-    const YearlyObserver observer = [&](const YearlyProgress& step) {
-        progress->setText(QString::fromStdString(step.processingYear));
-        WriteWorkspace(mainMenu_, shown, step.workspace);
-        shown = step.workspace;
-        if (selection.continuous) SelectWorkspaceEnd();
-        // One thread and no timers: paint now, or the year would never be seen. User input
-        // waits until the report is done.
-        progress->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Workspace& workspace = state_.workspace;
+    // The whole schedule is one undo step, however many years it adds.
+    const Workspace::OneStep step(workspace);
+    // Each year's block is added as it comes; the text before it is never copied or laid out
+    // again. A single year replaces the workspace.
+    std::size_t shown = context.workspace.size();
+    QElapsedTimer sincePaint;
+    const YearlyObserver observer = [&](const YearlyProgress& year) {
+        emit ProgressShown(QString::fromStdString(year.processingYear));
+        if (selection.continuous) {
+            workspace.Append(year.workspace.substr(shown));
+        } else {
+            workspace.SetText(year.workspace);
+        }
+        shown = year.workspace.size();
+        // One thread and no timers: paint now, or the year would never be seen; but no more
+        // often than a screen shows frames, as a year takes far less than one to build. User
+        // input waits until the report is done.
+        if (!sincePaint.isValid() || sincePaint.elapsed() >= kFrameMilliseconds) {
+            // The end of what was added in view.
+            if (selection.continuous) workspace.SelectLastCharacter();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.start();
+        }
     };
     const YearlyOutput out = YearlyScheduleReport(context, load, selection, observer);
 
     ShowAll(state_.platform, out.messages);
-    WriteWorkspace(mainMenu_, shown, out.workspace);
-    if (out.selectEnd) SelectWorkspaceEnd();
+    if (selection.continuous) {
+        workspace.Append(std::string_view(out.workspace).substr(shown));
+    } else if (out.workspace.size() != shown || workspace.Text() != out.workspace) {
+        workspace.SetText(out.workspace);
+    }
+    if (out.selectEnd) workspace.SelectLastCharacter();
     Replay(state_, out.printJob);
-    progress->setText(" ");
+    emit ProgressShown(" ");
 }
 
 void ReportCommands::YearlySummary() {
@@ -268,20 +262,20 @@ void ReportCommands::CostOfLoan() {
     if (!loan) return;
     const ReportContext context = Context(*loan);
     Finish(context, CostOfLoanReport(context));
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 void ReportCommands::EquityVsBalance() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    Equity& dialog = equity();
+    Equity& dialog = EquityDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, EquityReport(context, load, dialog.entry()));
-    FocusMainWindow();
+    Finish(context, EquityReport(context, load, dialog.Entry()));
+    emit ReturnFocus();
 }
 
 void ReportCommands::RateComparison() {
@@ -289,7 +283,7 @@ void ReportCommands::RateComparison() {
     if (!loan) return;
     const ReportContext context = Context(*loan);
     Finish(context, RateComparisonReport(context));
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 void ReportCommands::PrepaymentAnalysis() {
@@ -298,7 +292,7 @@ void ReportCommands::PrepaymentAnalysis() {
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
     Finish(context, PrepaymentAnalysisReport(context, load));
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 // --- Graphs ------------------------------------------------------------------------------------
@@ -311,7 +305,7 @@ void ReportCommands::ShowChart(const PieChartData& chart) {
                                      MessageIcon::Question});
         return;
     }
-    if (!pieChart_) pieChart_ = new PieChart(state_.platform, &mainMenu_);
+    if (!pieChart_) pieChart_ = new PieChart(state_.platform, &window_);
     pieChart_->Draw(chart, *drawing);
     pieChart_->show();
     pieChart_->raise();
@@ -327,13 +321,13 @@ void ReportCommands::CostOfLoanChart() {
 void ReportCommands::EstimatedValueChart() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    Equity& dialog = equity();
+    Equity& dialog = EquityDialog();
     dialog.Prepare();
     state_.platform.RunModal(dialog);
-    if (!dialog.confirmed()) return;
+    if (!dialog.Confirmed()) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     if (load.message) state_.platform.Show(*load.message);
-    ShowChart(ferrow::EstimatedValueChart(*loan, load.table, dialog.entry()));
+    ShowChart(ferrow::EstimatedValueChart(*loan, load.table, dialog.Entry()));
 }
 
 void ReportCommands::PrepaymentSavingsChart() {
@@ -349,27 +343,27 @@ void ReportCommands::PrepaymentSavingsChart() {
 using Row = ValueOfMoney::Row;
 
 void ReportCommands::FindFutureValue() {
-    OpenCalculator(state_, mainMenu_, "Future Value of Money",
+    OpenCalculator(state_, window_, "Future Value of Money",
                    {Row::FutureValue, Row::MonthlyPayment});
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 void ReportCommands::FindPresentValue() {
-    OpenCalculator(state_, mainMenu_, "Present Value of Money",
+    OpenCalculator(state_, window_, "Present Value of Money",
                    {Row::PresentValue, Row::MonthlyPayment});
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 void ReportCommands::FindInterestRate() {
-    OpenCalculator(state_, mainMenu_, "Interest Rate", {Row::FutureValue, Row::InterestRate});
-    FocusMainWindow();
+    OpenCalculator(state_, window_, "Interest Rate", {Row::FutureValue, Row::InterestRate});
+    emit ReturnFocus();
 }
 
 // The solver keeps its boxes only while it is open, like the calculator.
 void ReportCommands::OpenLoanSolver() {
-    LoanSolver window(state_, mainMenu_);
+    LoanSolver window(state_, &window_);
     state_.platform.RunModal(window);
-    FocusMainWindow();
+    emit ReturnFocus();
 }
 
 }  // namespace ferrow::ui

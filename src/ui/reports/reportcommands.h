@@ -1,6 +1,7 @@
 // The report commands of the Details, Reports, Graphs and Finance menus. Each command takes the
 // active loan, the owner, the system date and the workspace text, asks its dialog if it has one,
-// calls its report builder, shows the builder's messages and puts the result in the workspace.
+// calls its report builder, shows the builder's messages and puts the result in the workspace
+// (AppState's Workspace); it knows the main window only as the parent of its dialogs.
 // The option dialogs live as long as the main window (hidden between uses); the pie chart
 // window lives until the user closes it.
 #pragma once
@@ -19,24 +20,19 @@ namespace ferrow::ui {
 struct AppState;
 class BalloonPymt;
 class Equity;
-class MainMenu;
 class PieChart;
 class PrintSelection;
 class RemainingBalance;
-
-// Writes `after` into the workspace that holds `before`: by appending when it only grew, so
-// the user's place in the text stays where it was.
-void WriteWorkspace(MainMenu& mainMenu, const std::string& before, const std::string& after);
 
 class ReportCommands : public QObject {
     Q_OBJECT
 
   public:
-    ReportCommands(AppState& state, MainMenu& mainMenu);
+    ReportCommands(AppState& state, QWidget& window);
 
-    // Connects the menu items of `mainMenu` to the commands and enables them; the commands
-    // live as long as the window.
-    static ReportCommands* Install(MainMenu& mainMenu, AppState& state);
+    // Connects the menu items of `window` (found by their names, FullDetail, GCost, ...) to the
+    // commands; the commands live as long as the window.
+    static ReportCommands* Install(QWidget& window, AppState& state);
 
     // Details.
     void FullDetail();
@@ -61,12 +57,18 @@ class ReportCommands : public QObject {
     void OpenLoanSolver();
 
     // The dialogs, created on first use.
-    BalloonPymt& balloonPymt();
-    RemainingBalance& remainingBalance();
-    Equity& equity();
-    PrintSelection& printSelection();
+    BalloonPymt& BalloonDialog();
+    RemainingBalance& RemainingBalanceDialog();
+    Equity& EquityDialog();
+    PrintSelection& PrintSelectionDialog();
     // The open pie chart window, or nullptr.
-    PieChart* pieChart() const;
+    PieChart* PieChartWindow() const;
+
+  signals:
+    // The yearly schedule's progress text ("Processing Year: 1994", and " " when done).
+    void ProgressShown(const QString& text);
+    // A command that ran a window of its own is done: the main window takes the focus back.
+    void ReturnFocus();
 
   private:
     // The loan the command describes: the active record, or nullopt after "No Active Records
@@ -77,12 +79,10 @@ class ReportCommands : public QObject {
     PrepaymentLoad LoadActivePrepayments(const LoanRecord& loan);
     // Shows the messages in order, then puts the text in the workspace.
     void Finish(const ReportContext& context, const ReportOutput& output);
-    void FocusMainWindow();
-    void SelectWorkspaceEnd();
     void ShowChart(const PieChartData& chart);
 
     AppState& state_;
-    MainMenu& mainMenu_;
+    QWidget& window_;
     BalloonPymt* balloonPymt_ = nullptr;
     RemainingBalance* remainingBalance_ = nullptr;
     Equity* equity_ = nullptr;

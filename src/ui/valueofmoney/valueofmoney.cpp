@@ -3,15 +3,13 @@
 
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
-#include "ui/mainmenu/mainmenu.h"
-#include "ui/reports/reportcommands.h"  // WriteWorkspace
 
 namespace ferrow::ui {
 
 using namespace dialogparts;
 
-ValueOfMoney::ValueOfMoney(AppState& state, MainMenu& mainMenu)
-    : QDialog(&mainMenu), state_(state), mainMenu_(mainMenu) {
+ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
     DesignDialog(this, "ValueOfMoney", "Value of Money", 4050, 1170, 4410, 3855);
 
     struct Design {
@@ -52,8 +50,8 @@ ValueOfMoney::ValueOfMoney(AppState& state, MainMenu& mainMenu)
 void ValueOfMoney::SetMode(const QString& title, std::initializer_list<Row> hidden) {
     setWindowTitle("Find " + title);
     for (Row r : hidden) {
-        row(r).label->setVisible(false);
-        row(r).box->setVisible(false);
+        Controls(r).label->setVisible(false);
+        Controls(r).box->setVisible(false);
     }
 }
 
@@ -62,7 +60,7 @@ std::string ValueOfMoney::BoxText(Row r) const {
     return controls.box->isHidden() ? std::string() : controls.box->text().toStdString();
 }
 
-TvmEntry ValueOfMoney::entry() const {
+TvmEntry ValueOfMoney::Entry() const {
     TvmEntry e;
     e.presentValue = BoxText(Row::PresentValue);
     e.interestRate = BoxText(Row::InterestRate);
@@ -73,12 +71,12 @@ TvmEntry ValueOfMoney::entry() const {
 }
 
 void ValueOfMoney::Calculate() {
-    const std::string before = mainMenu_.workspaceText();
-    const ReportOutput out = TimeValueOfMoney(entry(), state_.ownerName, before);
+    const std::string before = state_.workspace.Text();
+    const ReportOutput out = TimeValueOfMoney(Entry(), state_.ownerName, before);
     ShowAll(state_.platform, out.messages);
-    if (!out.refused) WriteWorkspace(mainMenu_, before, out.workspace);
+    if (!out.refused) state_.workspace.Write(before, out.workspace);
 }
 
-void ValueOfMoney::ClearWorkspace() { mainMenu_.setWorkspaceText(""); }
+void ValueOfMoney::ClearWorkspace() { state_.workspace.Clear(); }
 
 }  // namespace ferrow::ui

@@ -14,7 +14,6 @@ class QLineEdit;
 namespace ferrow::ui {
 
 struct AppState;
-class MainMenu;
 
 class ValueOfMoney : public QDialog {
     Q_OBJECT
@@ -23,12 +22,12 @@ class ValueOfMoney : public QDialog {
     // The rows of the window, top to bottom.
     enum class Row { PresentValue, InterestRate, NumPeriods, FutureValue, MonthlyPayment };
 
-    ValueOfMoney(AppState& state, MainMenu& mainMenu);
+    explicit ValueOfMoney(AppState& state, QWidget* parent = nullptr);
 
     // The caption "Find " + title, and the rows that stay out of sight.
     void SetMode(const QString& title, std::initializer_list<Row> hidden);
     // The texts of the boxes; a hidden box gives "".
-    TvmEntry entry() const;
+    TvmEntry Entry() const;
 
     // "Calculate": appends one block to the workspace, or shows why it cannot.
     void Calculate();
@@ -40,11 +39,10 @@ class ValueOfMoney : public QDialog {
         QLabel* label = nullptr;
         QLineEdit* box = nullptr;
     };
-    RowControls& row(Row r) { return rows_[static_cast<int>(r)]; }
+    RowControls& Controls(Row r) { return rows_[static_cast<int>(r)]; }
     std::string BoxText(Row r) const;
 
     AppState& state_;
-    MainMenu& mainMenu_;
     RowControls rows_[5];
 };
 
