@@ -18,6 +18,8 @@
 #include <memory>
 
 #include "reports/yearly.h"
+#include "shared/temp_dir.h"
+#include "shared/test_loan.h"
 #include "storage/datafiles.h"
 #include "storage/loanrecord.h"
 #include "storage/prepayments.h"
@@ -75,17 +77,15 @@ class BenchPlatform : public Platform {
 };
 
 LoanRecord BenchLoan(int months) {
-    LoanRecord r;
-    r.SerialNo = 1;
-    r.Title.Assign("Thirty years from 1990");
-    r.Principal = Money::FromUnits(100000);
-    r.AnnualRate = 7.0f;
-    r.TermMonths = months;
-    r.StartMonth = 1;
-    r.StartYearIndex = 1990 - 1964;
-    r.MonthlyPayment = Money::FromTicks(6653000);
-    r.PrepayFileName.Assign(DetailFileName(1));
-    return r;
+    using namespace ferrow::testing;
+    return TestLoan("Thirty years from 1990")
+        .Serial(1)
+        .Principal(Units(100000))
+        .Rate(7.0f)
+        .Term(months)
+        .Starting(1, 1990)
+        .Payment(Cents(66530))
+        .DetailFile(DetailFileName(1));
 }
 
 YearlySelection AllYears() {
@@ -100,13 +100,10 @@ YearlySelection AllYears() {
 class Desktop {
   public:
     explicit Desktop(int months) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ferrow-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern;
         const RecordBytes bytes = EncodeRecord(BenchLoan(months));
-        std::ofstream(dir_ / kLoanDataFile, std::ios::binary)
+        std::ofstream(dir() / kLoanDataFile, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::ofstream(dir_ / DetailFileName(1), std::ios::binary) << "";
+        std::ofstream(dir() / DetailFileName(1), std::ios::binary) << "";
         platform_.scripts["Welcome"] = [](QWidget& w) {
             w.findChild<QPushButton*>("Command1")->click();
         };
@@ -117,7 +114,7 @@ class Desktop {
             w.findChild<QLineEdit*>("NumYears")->setText(QString::fromStdString(s.numYears));
             w.findChild<QPushButton*>("Command1")->click();
         };
-        state_ = std::make_unique<AppState>(platform_, dir_);
+        state_ = std::make_unique<AppState>(platform_, dir());
         menu_ = std::make_unique<MainMenu>(*state_);
         if (!menu_->Open()) std::abort();
         commands_ = menu_->findChild<ReportCommands*>("ReportCommands");
@@ -126,8 +123,6 @@ class Desktop {
         menu_->hide();
         menu_.reset();
         state_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Clear() { menu_->centralWidget()->findChild<QPushButton*>("ClearButton")->click(); }
@@ -140,7 +135,9 @@ class Desktop {
     }
 
   private:
-    std::filesystem::path dir_;
+    const std::filesystem::path& dir() const { return dir_.Path(); }
+
+    ferrow::testing::TempDir dir_;  // goes last, after the window and the state that use it
     BenchPlatform platform_;
     std::unique_ptr<AppState> state_;
     std::unique_ptr<MainMenu> menu_;
