@@ -120,8 +120,8 @@ long PeakKb(const std::string& program, const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> FullDetail(const DataDir& dir) {
-    return {"report", "full-detail", "--record", "1",          "--dir",
-            dir.path().string(),     "--date",   "01-01-2000", "--owner", "Bench"};
+    return {"report", "full-detail", "--record", "1",    "--dir", dir.path().string(),
+            "--date", "01-01-2000",  "--owner",  "Bench"};
 }
 
 std::vector<std::string> List(const DataDir& dir) { return {"list", "--dir", dir.path().string()}; }

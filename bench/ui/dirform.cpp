@@ -5,6 +5,8 @@
 // while "Display Selected" fills it again. For comparison, the list filled the old way (one
 // QListWidget item per title). Prints medians of interleaved runs; the aim is at most 1.5 times
 // the bare program's start and no stall over 100 ms.
+#include "ui/dirform/dirform.h"
+
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -27,7 +29,6 @@
 #include "storage/database.h"
 #include "storage/loanrecord.h"
 #include "ui/appstate.h"
-#include "ui/dirform/dirform.h"
 #include "ui/platform/qtplatform.h"
 #include "ui/twips.h"
 

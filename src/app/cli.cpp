@@ -218,8 +218,7 @@ bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
     const auto status = std::filesystem::status(dir, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         // A folder on the way that may not be searched is not a missing one.
-        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
-            << '\n';
+        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message() << '\n';
         return false;
     }
     if (!std::filesystem::exists(status)) {

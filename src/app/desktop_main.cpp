@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     if (parsed->dir) {
         folder.dir = *parsed->dir;
     } else {
-        auto found = ferrow::app::FindDesktopFolder(ferrow::app::SavedDataFolderSources(), std::cerr);
+        auto found =
+            ferrow::app::FindDesktopFolder(ferrow::app::SavedDataFolderSources(), std::cerr);
         if (!found) return 1;
         folder = *found;
     }

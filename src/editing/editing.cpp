@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "engine/amortize.h"
-#include "text/textfields.h"
-#include "text/textconv.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
 #include "storage/diskerror.h"  // kDiskRetryLimit
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 

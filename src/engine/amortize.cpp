@@ -12,7 +12,8 @@ Money ComputePayment(Money principal, float annualRate, std::int32_t termMonths)
     // The monthly rate is kept in single precision; the rest is double.
     float r = annualRate / 100.0f / 12.0f;
     double rd = r;
-    double payment = principal.ToDouble() / ((1.0 - std::pow(1.0 + rd, -static_cast<double>(termMonths))) / rd);
+    double payment =
+        principal.ToDouble() / ((1.0 - std::pow(1.0 + rd, -static_cast<double>(termMonths))) / rd);
     // Rendered with two decimals and read back, as the editor shows it.
     return Money::FromDecimal(Decimal::FromDouble(payment).RoundedTo(2));
 }
@@ -21,7 +22,8 @@ AmortizationResults AmortizeLoan(const LoanRecord& loan, const PrepaymentTable& 
                                  std::int16_t n) {
     AmortizationResults res;
     res.Balance = loan.Principal;
-    if (n == 0 || loan.AnnualRate == 0 || !std::isfinite(loan.AnnualRate) || loan.Principal <= Money{} || loan.MonthlyPayment == Money{})
+    if (n == 0 || loan.AnnualRate == 0 || !std::isfinite(loan.AnnualRate) ||
+        loan.Principal <= Money{} || loan.MonthlyPayment == Money{})
         return res;
     if (n < 0) {
         // No payment runs; the count is kept so the report can say what was asked for.

@@ -14,10 +14,10 @@ namespace ferrow {
 
 // The results of one AmortizeLoan run, kept by the caller until the next run.
 struct AmortizationResults {
-    Money Balance;         // owed after the payments (negative when overpaid)
-    Money TotalInterest;   // interest contained in those payments
-    Money TotalPrincipal;  // principal repaid by the regular payments
-    Money TotalPrepaid;    // individual prepayments of those payments
+    Money Balance;                  // owed after the payments (negative when overpaid)
+    Money TotalInterest;            // interest contained in those payments
+    Money TotalPrincipal;           // principal repaid by the regular payments
+    Money TotalPrepaid;             // individual prepayments of those payments
     std::int16_t PaymentsDone = 0;  // payments run, 0 when the inputs were refused
 };
 
@@ -29,9 +29,10 @@ inline Money ComputePayment(const LoanRecord& loan) {
 }
 
 // Runs payments 1..n of `loan` against its principal, applying with payment i prepayments(i)
-// (none beyond 360) and the record's recurring prepayment where it applies (PrepaymentFor). A loan with no rate, principal or payment, or n = 0, is
-// refused: the principal stays owed and everything else is 0. A negative n runs no payment
-// either but is kept in PaymentsDone. Every result is rounded to the nearest cent.
+// (none beyond 360) and the record's recurring prepayment where it applies (PrepaymentFor). A loan
+// with no rate, principal or payment, or n = 0, is refused: the principal stays owed and everything
+// else is 0. A negative n runs no payment either but is kept in PaymentsDone. Every result is
+// rounded to the nearest cent.
 AmortizationResults AmortizeLoan(const LoanRecord& loan, const PrepaymentTable& prepayments,
                                  std::int16_t n);
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "text/textconv.h"
-#include "storage/prepayments.h"
 #include "storage/loanrecord.h"
+#include "storage/prepayments.h"
 #include "text/prompter.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 

@@ -145,16 +145,15 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
 
     for (const ScheduleRow& row : MonthlySchedule(loan, prepayments.table)) {
         const int year = row.year;
-        const bool selected = continuous
-                                  ? (year >= startYear && year <= startYear + numYears - 1)
-                                  : year == startYear;
+        const bool selected = continuous ? (year >= startYear && year <= startYear + numYears - 1)
+                                         : year == startYear;
         if (selected && !headerBuilt) {
             block.SetHeader(BlockHeader(ctx), YearHeading(year));
             headerBuilt = true;
         }
         if (selected) {
-            block.Add(PaymentLine(row.number, row.month, row.prepayment, paymentField, row.principal,
-                                  row.interest, row.balance));
+            block.Add(PaymentLine(row.number, row.month, row.prepayment, paymentField,
+                                  row.principal, row.interest, row.balance));
             yearInterest += row.interest;
             yearPrincipal += row.principal;
             yearPrepaid += row.prepayment;

@@ -218,17 +218,18 @@ std::string UnsavedCopyName(std::int64_t modified, int tries) {
     return name + ".tmp";
 }
 
-Question RecoveryQuestion(const std::string& leftover, std::int32_t records,
-                          std::int64_t modified, const std::string& keptAs) {
+Question RecoveryQuestion(const std::string& leftover, std::int32_t records, std::int64_t modified,
+                          const std::string& keptAs) {
     Question q;
     q.title = "Recover Unsaved Changes?";
-    q.text = "The last run of the program on this data folder did not end normally. Its changes "
-             "are in " +
-             leftover + " (" + std::to_string(records) +
-             (records == 1 ? " loan record" : " loan records") + ", last changed " +
-             LocalTime(modified, "%Y-%m-%d %H:%M") +
-             ").\r\rYes: go on with these changes.\rNo: start from " + kLoanDataFile +
-             " as it was last saved, and keep the changes in " + keptAs + ".";
+    q.text =
+        "The last run of the program on this data folder did not end normally. Its changes "
+        "are in " +
+        leftover + " (" + std::to_string(records) +
+        (records == 1 ? " loan record" : " loan records") + ", last changed " +
+        LocalTime(modified, "%Y-%m-%d %H:%M") +
+        ").\r\rYes: go on with these changes.\rNo: start from " + kLoanDataFile +
+        " as it was last saved, and keep the changes in " + keptAs + ".";
     q.buttons = Buttons::YesNo;
     q.icon = MessageIcon::Question;
     return q;
@@ -431,8 +432,7 @@ bool IsDetailFileName(std::string_view name) {
         return IsDetailFileName(target);
     }
     if (EndsWithNoCase(base, ".tmp")) base.remove_suffix(4);
-    if (base.size() < 8 || !EqualsNoCase(base.substr(0, 3), "Det") ||
-        !EndsWithNoCase(base, ".Dat"))
+    if (base.size() < 8 || !EqualsNoCase(base.substr(0, 3), "Det") || !EndsWithNoCase(base, ".Dat"))
         return false;
     const std::string_view digits = base.substr(3, base.size() - 7);
     return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
@@ -674,14 +674,13 @@ PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
     }
     const std::int32_t wanted = DetailLineCount(loan);
     std::error_code ec;
-    auto lines =
-        ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
+    auto lines = ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
     if (!lines) {
         // A file that is there but cannot be read is not "not found".
-        result.message = ec == std::errc::no_such_file_or_directory
-                             ? NotFoundMessage(loan)
-                             : Message::Plain("File " + name + " could not be read (" +
-                                              ec.message() + ").");
+        result.message =
+            ec == std::errc::no_such_file_or_directory
+                ? NotFoundMessage(loan)
+                : Message::Plain("File " + name + " could not be read (" + ec.message() + ").");
         return result;
     }
     for (std::int32_t i = 1; i <= wanted; ++i) {

@@ -92,7 +92,8 @@ std::int16_t NextDetailNumber(LoanDatabase& db);
 // it. A name that is not a plain file name, or that names one of the program's own files, is
 // refused. On failure shows "Problem with writing out detail file..ERR Code:" and the error
 // number, and returns false.
-bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter, const std::vector<DetailLine>& lines);
+bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
+                            const std::vector<DetailLine>& lines);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
 // The "Delete All ?" question, Cancel its default button.

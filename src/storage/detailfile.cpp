@@ -1,15 +1,16 @@
 // Prepayment detail files: the field-stream reader and the writer whose lines read back as
 // written. Files hold Windows-1252; the fields in memory are UTF-8.
+#include "storage/detailfile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "text/textconv.h"
-#include "text/cp1252.h"
-#include "storage/detailfile.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/filesystem.h"
+#include "text/cp1252.h"
+#include "text/textconv.h"
 
 namespace ferrow {
 

@@ -47,15 +47,16 @@ std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
                                                        const std::filesystem::path& path,
                                                        std::size_t maxLines, std::error_code& ec);
 // The payments of a detail file in order, up to the first line that could not be read.
-std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs, const std::filesystem::path& path,
-                                                     std::size_t maxLines, std::error_code& ec);
+std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs,
+                                                      const std::filesystem::path& path,
+                                                      std::size_t maxLines, std::error_code& ec);
 // One line as written: " n,amount,comment" and CR LF. The amount is written without thousands
 // commas ("$1500.00") and a comment holding a comma or a double quote is quoted, so every line
 // reads back as written. A comment that would make the line longer than kMaxDetailLineBytes
 // is cut so that it fits.
 std::string FormatDetailLine(int number, std::string_view amount, std::string_view comment);
 // Writes the lines (Windows-1252) through a temporary file renamed over `path`.
-bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path, const std::vector<DetailLine>& lines,
-                     std::error_code& ec);
+bool WriteDetailFile(FileSystem& fs, const std::filesystem::path& path,
+                     const std::vector<DetailLine>& lines, std::error_code& ec);
 
 }  // namespace ferrow

@@ -1,8 +1,9 @@
 // The disk-error prompt: a file error becomes one of the kinds the user is asked about, and the
 // answer becomes retry, give up or pass on.
+#include "storage/diskerror.h"
+
 #include <cerrno>
 
-#include "storage/diskerror.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {

@@ -65,8 +65,8 @@ class FileSystem {
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::error_code& ec) = 0;
     // Fails with file_exists instead of replacing `to`.
-    virtual bool RenameNoReplace(const std::filesystem::path& from,
-                                 const std::filesystem::path& to, std::error_code& ec) = 0;
+    virtual bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 std::error_code& ec) = 0;
     // Deletes a file (never a directory).
     virtual bool Remove(const std::filesystem::path& path, std::error_code& ec) = 0;
     // Makes a rename or delete in `dir` durable.
@@ -127,8 +127,7 @@ class PosixFileSystem : public FileSystem {
     bool Status(int fd, FileStatus& status, std::error_code& ec) override;
     bool PathStatus(const std::filesystem::path& path, FileStatus& status,
                     std::error_code& ec) override;
-    std::filesystem::path ReadLink(const std::filesystem::path& path,
-                                   std::error_code& ec) override;
+    std::filesystem::path ReadLink(const std::filesystem::path& path, std::error_code& ec) override;
     bool Truncate(int fd, std::uint64_t size, std::error_code& ec) override;
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::error_code& ec) override;

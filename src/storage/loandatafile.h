@@ -19,8 +19,9 @@ class FileSystem;
 
 // Every whole record of Ferrow.dat in `dir`, without creating or changing any file. nullopt
 // with `ec` set when the file cannot be read; an absent file gives no records.
-std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
-                                                         std::error_code& ec);
+std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,
+                                                        const std::filesystem::path& dir,
+                                                        std::error_code& ec);
 
 // Ferrow.dat opened for reading only, read by record number.
 class LoanDataReader {

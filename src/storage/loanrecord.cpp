@@ -42,7 +42,8 @@ template <typename T>
 void Put(RecordBytes& out, std::size_t offset, T value) {
     using U = std::make_unsigned_t<T>;
     auto u = static_cast<U>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) out[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
 template <typename T>

@@ -17,7 +17,7 @@ namespace ferrow {
 // at once, so what a report shows right after typing is what the file will hold.
 template <std::size_t W>
 class FixedText {
-public:
+  public:
     FixedText() { bytes_.fill(' '); }
     FixedText(std::string_view utf8) { Assign(utf8); }  // NOLINT: implicit on purpose
 
@@ -36,7 +36,7 @@ public:
 
     friend bool operator==(const FixedText&, const FixedText&) = default;
 
-private:
+  private:
     std::array<char, W> bytes_;
 };
 
@@ -79,7 +79,8 @@ struct PrepaymentTable {
         return payment >= 1 && payment <= kSize ? values[static_cast<std::size_t>(payment - 1)] : 0;
     }
     void Set(int payment, std::int32_t amount) {
-        if (payment >= 1 && payment <= kSize) values[static_cast<std::size_t>(payment - 1)] = amount;
+        if (payment >= 1 && payment <= kSize)
+            values[static_cast<std::size_t>(payment - 1)] = amount;
     }
     void Clear() { values.fill(0); }
     friend bool operator==(const PrepaymentTable&, const PrepaymentTable&) = default;

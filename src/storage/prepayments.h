@@ -18,7 +18,8 @@ struct PrepaymentLoad {
     std::optional<Message> message;  // "File <name> can not be found?? " when it failed
 };
 // Reads the detail file of `loan` (payments 1..min(term, 360)) without touching any state.
-PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan);
+PrepaymentLoad LoadPrepayments(FileSystem& fs, const std::filesystem::path& dir,
+                               const LoanRecord& loan);
 // The same over the names an operation has already looked up, so it lists the directory once.
 PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan);
 

@@ -1,7 +1,8 @@
 // RecordFile: an open random-access file of 104-byte Loan records on the storage seam.
+#include "storage/recordfile.h"
+
 #include <utility>
 
-#include "storage/recordfile.h"
 #include "storage/diskerror.h"
 #include "storage/filesystem.h"
 

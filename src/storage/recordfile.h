@@ -14,9 +14,10 @@ namespace ferrow {
 
 // A random-access file of 104-byte Loan records, open for reading and writing.
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
-    RecordFile(FileSystem& fs, int fd, std::filesystem::path path) : fs_(&fs), fd_(fd), path_(std::move(path)) {}
+    RecordFile(FileSystem& fs, int fd, std::filesystem::path path)
+        : fs_(&fs), fd_(fd), path_(std::move(path)) {}
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
     RecordFile(const RecordFile&) = delete;
@@ -39,9 +40,10 @@ public:
     // `count` whole records from record `first` on, as raw bytes (count * 104 of them), so
     // copies move large blocks instead of one record per call.
     bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
-    bool WriteRecords(std::int32_t first, std::int32_t count, const char* data, std::error_code& ec);
+    bool WriteRecords(std::int32_t first, std::int32_t count, const char* data,
+                      std::error_code& ec);
 
-private:
+  private:
     FileSystem* fs_ = nullptr;
     int fd_ = -1;
     std::filesystem::path path_;

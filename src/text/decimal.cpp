@@ -97,8 +97,8 @@ Decimal Decimal::FromScaled(std::int64_t units, int scale) {
     if (units == 0) return d;
     d.negative = units < 0;
     // Through unsigned so that the most negative value has a magnitude too.
-    std::uint64_t mag = d.negative ? 0 - static_cast<std::uint64_t>(units)
-                                   : static_cast<std::uint64_t>(units);
+    std::uint64_t mag =
+        d.negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     d.digits = std::to_string(mag);
     d.exponent = -scale;
     Normalize(d);
@@ -134,7 +134,8 @@ std::string Decimal::FractionDigits(int count) const {
     // j (0-based after the period) has weight 10^-(j+1).
     for (long k = 0; k < n; ++k) {
         long j = -(exponent + n - 1 - k) - 1;
-        if (j >= 0 && j < count) out[static_cast<std::size_t>(j)] = digits[static_cast<std::size_t>(k)];
+        if (j >= 0 && j < count)
+            out[static_cast<std::size_t>(j)] = digits[static_cast<std::size_t>(k)];
     }
     return out;
 }
@@ -142,7 +143,7 @@ std::string Decimal::FractionDigits(int count) const {
 std::optional<std::int64_t> Decimal::ToScaled(int scale) const {
     Decimal r = RoundedTo(scale);
     if (r.IsZero()) return 0;
-    long totalExp = r.exponent + scale;  // r = digits x 10^(totalExp) units
+    long totalExp = r.exponent + scale;     // r = digits x 10^(totalExp) units
     if (totalExp < 0) return std::nullopt;  // cannot happen after rounding
     if (static_cast<long>(r.digits.size()) + totalExp > 19) return std::nullopt;
     std::uint64_t mag = 0;

@@ -57,8 +57,7 @@ Money Money::FromDouble(double value) {
         std::uint64_t scale = 1;
         for (int i = 0; i < shift; ++i) scale *= 10;
         std::uint64_t t = 0;
-        if (__builtin_mul_overflow(mantissa, scale, &t) ||
-            t > static_cast<std::uint64_t>(kMax))
+        if (__builtin_mul_overflow(mantissa, scale, &t) || t > static_cast<std::uint64_t>(kMax))
             return Money{Saturate(negative)};
         auto ticks = static_cast<std::int64_t>(t);
         return Money{negative ? -ticks : ticks};

@@ -17,7 +17,9 @@ struct Message {
     std::string title = kProgramTitle;
     MessageIcon icon = MessageIcon::None;
 
-    static Message Plain(std::string text) { return Message{std::move(text), kProgramTitle, MessageIcon::None}; }
+    static Message Plain(std::string text) {
+        return Message{std::move(text), kProgramTitle, MessageIcon::None};
+    }
     static Message Stop(std::string text, std::string title) {
         return Message{std::move(text), std::move(title), MessageIcon::Stop};
     }
@@ -41,7 +43,7 @@ struct Question {
 };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual void Show(const Message& message) = 0;
     virtual Answer Ask(const Question& question) = 0;

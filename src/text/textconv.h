@@ -34,7 +34,9 @@ inline std::string FormatMask(int value, std::string_view mask) {
 // thousands separators, no trailing zeros and no zero before the period (" 7.5", " 360", " .5").
 // Floats keep at most 7 significant digits, doubles 15, Money its 4 decimals.
 std::string NumberToText(std::int64_t value);
-inline std::string NumberToText(int value) { return NumberToText(static_cast<std::int64_t>(value)); }
+inline std::string NumberToText(int value) {
+    return NumberToText(static_cast<std::int64_t>(value));
+}
 std::string NumberToText(float value);
 std::string NumberToText(double value);
 std::string NumberToText(Money value);

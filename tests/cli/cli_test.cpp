@@ -723,7 +723,8 @@ struct HostileDirCase {
 // Gives a folder to the user nobody (when running as root) so that its mode decides.
 void GiveToNobody(const fs::path& dir) {
     if (geteuid() != 0) return;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
     ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
 }
 
@@ -763,8 +764,10 @@ void MakeFifo(const fs::path& path) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CliHostileDir,
     ::testing::Values(
-        HostileDirCase{"fifo_as_data_file", [](const fs::path& d) { MakeFifo(d / "Ferrow.dat"); },
-                       {"list"}, 1,
+        HostileDirCase{"fifo_as_data_file",
+                       [](const fs::path& d) { MakeFifo(d / "Ferrow.dat"); },
+                       {"list"},
+                       1,
                        "ferrowick: cannot read Ferrow.dat in DIR: not a regular file\n"},
         HostileDirCase{"fifo_as_detail_file", [](const fs::path& d) { MakeFifo(d / "Det1.Dat"); },
                        Report({"full-detail", "--record", "1"}), 0,
@@ -774,8 +777,10 @@ INSTANTIATE_TEST_SUITE_P(
                            GiveToNobody(d);
                            fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
                        },
-                       {"list"}, 1,
-                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n", true},
+                       {"list"},
+                       1,
+                       "ferrowick: cannot read Ferrow.dat in DIR: Permission denied\n",
+                       true},
         HostileDirCase{"unsearchable_folder_report",
                        [](const fs::path& d) {
                            GiveToNobody(d);
@@ -789,8 +794,10 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::permissions(d.parent_path(),
                                            fs::perms::owner_read | fs::perms::owner_write);
                        },
-                       {"list"}, 1,
-                       "ferrowick: cannot reach the data directory DIR: Permission denied\n", true},
+                       {"list"},
+                       1,
+                       "ferrowick: cannot reach the data directory DIR: Permission denied\n",
+                       true},
         HostileDirCase{"read_only_data_file",
                        [](const fs::path& d) {
                            GiveToNobody(d);
@@ -798,7 +805,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  fs::perms::group_read |
                                                                  fs::perms::others_read);
                        },
-                       {"list"}, 0, "", true}),
+                       {"list"},
+                       0,
+                       "",
+                       true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 100 MB of commas as a detail file: the report reads what it can use and no more, so the
@@ -1143,9 +1153,9 @@ std::string MapsWhileWriting(const std::vector<std::string>& args, const fs::pat
     }
     // Its first output means main() runs, so every library it needs is mapped.
     char first = 0;
-    std::string maps = read(out[0], &first, 1) == 1 ? ReadFile("/proc/" + std::to_string(pid) +
-                                                                "/maps")
-                                                     : "no output";
+    std::string maps = read(out[0], &first, 1) == 1
+                           ? ReadFile("/proc/" + std::to_string(pid) + "/maps")
+                           : "no output";
     char buffer[65536];
     while (read(out[0], buffer, sizeof buffer) > 0) {
     }
@@ -1168,15 +1178,16 @@ TEST_F(CliTest, ARunningCommandMapsNoQtLibrary) {
     }
 }
 
-// --- Starting the desktop program -----------------------------------------------------------------
+// --- Starting the desktop program
+// -----------------------------------------------------------------
 
 // Qt's own options reach Qt: with no display at all, -platform offscreen lets the desktop program
 // start, and it is the desktop executable that runs, with the arguments as given.
 TEST_F(CliTest, ToolkitOptionsReachTheDesktopProgram) {
     if (!BuiltWithDesktop(env_)) GTEST_SKIP() << "a build without the desktop program";
     const std::string records = ReadFile(data_.Path() / "Ferrow.dat");
-    std::vector<std::string> strings{FERROWICK_BINARY, "-platform", "offscreen", "-reverse",
-                                     "--dir", data_.Path().string()};
+    std::vector<std::string> strings{FERROWICK_BINARY, "-platform", "offscreen",
+                                     "-reverse",       "--dir",     data_.Path().string()};
     std::vector<char*> argv;
     for (auto& a : strings) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -1195,7 +1206,8 @@ TEST_F(CliTest, ToolkitOptionsReachTheDesktopProgram) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     bool exited = false;
-    while (!fs::exists(data_.Path() / "Ferrow.tmp") && std::chrono::steady_clock::now() < deadline) {
+    while (!fs::exists(data_.Path() / "Ferrow.tmp") &&
+           std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             exited = true;
             break;
@@ -1240,11 +1252,11 @@ std::string ShellQuote(const std::string& text) {
 TEST_F(CliTest, AMovedInstallStillFindsTheDesktopProgram) {
     TempDir root;
     const fs::path first = root.Path() / "first";
-    ASSERT_EQ(std::system((ShellQuote(FERROWICK_CMAKE) + " --install " +
-                           ShellQuote(FERROWICK_BUILD_DIR) + " --prefix " +
-                           ShellQuote(first.string()) + " >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((ShellQuote(FERROWICK_CMAKE) + " --install " + ShellQuote(FERROWICK_BUILD_DIR) +
+                     " --prefix " + ShellQuote(first.string()) + " >/dev/null")
+                        .c_str()),
+        0);
     const fs::path moved = root.Path() / "moved";
     fs::rename(first, moved);
     const std::string binary = (moved / "bin" / "ferrowick").string();
@@ -1266,8 +1278,8 @@ TEST_F(CliTest, AMovedInstallStillFindsTheDesktopProgram) {
     EXPECT_NE(start.err.find("no display"), std::string::npos) << start;
 
     fs::remove(moved / "libexec" / "ferrowick-desktop");
-    auto missing = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30), nullptr,
-                                false, binary.c_str());
+    auto missing = RunFerrowick({}, data_.Path(), env_, std::chrono::seconds(30), nullptr, false,
+                                binary.c_str());
     EXPECT_EQ(missing.exitCode, 1) << missing;
     ASSERT_EQ(Lines(missing.err).size(), 1u) << missing;
     EXPECT_NE(missing.err.find("ferrowick: the desktop program is not installed"),
@@ -1287,15 +1299,16 @@ namespace {
 TEST_F(CliTest, SolvePrintsTheBlock) {
     // 10000 over 36 months at 332.14 costs 11.999351 % a year exactly (bisection in Python's
     // decimal module); the calculator's approximation says 12.694 %.
-    auto r = Run({"solve", "--pv", "$10,000", "--months", "36", "--pmt", "332.14", "--owner", "Jo"});
+    auto r =
+        Run({"solve", "--pv", "$10,000", "--months", "36", "--pmt", "332.14", "--owner", "Jo"});
     ASSERT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "");
-    EXPECT_REPORT_TEXT(CrLfLines({std::string(85, '='), "Report produced for : Jo", "Loan Solver:",
-                                  "", "Amount            : $10,000.00",
-                                  "Annual Rate       : 11.999351 %  (solved)",
-                                  "Number of Months  : 36.00", "Monthly Payment   : $332.14",
-                                  "Final Balance     : $0.00"}),
-                       r.out);
+    EXPECT_REPORT_TEXT(
+        CrLfLines({std::string(85, '='), "Report produced for : Jo", "Loan Solver:", "",
+                   "Amount            : $10,000.00", "Annual Rate       : 11.999351 %  (solved)",
+                   "Number of Months  : 36.00", "Monthly Payment   : $332.14",
+                   "Final Balance     : $0.00"}),
+        r.out);
 }
 
 struct SolveStatusCase {
@@ -1335,7 +1348,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--pmt", "6"},
                         2,
                         "ferrowick: solve needs exactly one of"},
-        SolveStatusCase{"TwoLeftOut", {"solve", "--pv", "1", "--rate", "7.5"}, 2,
+        SolveStatusCase{"TwoLeftOut",
+                        {"solve", "--pv", "1", "--rate", "7.5"},
+                        2,
                         "ferrowick: solve needs exactly one of"},
         SolveStatusCase{"EmptyTextIsLeftOut",
                         {"solve", "--pv", "", "--rate", "", "--months", "3", "--pmt", "6"},
@@ -1372,9 +1387,10 @@ TEST_F(CliTest, ExportScheduleRowsSumToTheYearlyTotals) {
         const auto before = Snapshot(data_.Path());
         auto csv = Run({"export", "schedule", "--record", record});
         ASSERT_EQ(csv.exitCode, 0) << csv;
-        EXPECT_EQ(csv.err, std::string(record) == "2" ? "File Det2.Dat     can not be found?? \n"
-                                                      : "");
-        auto yearly = Run(Report({"yearly", "--record", record, "--year", "1990", "--years", "40"}));
+        EXPECT_EQ(csv.err,
+                  std::string(record) == "2" ? "File Det2.Dat     can not be found?? \n" : "");
+        auto yearly =
+            Run(Report({"yearly", "--record", record, "--year", "1990", "--years", "40"}));
         ASSERT_EQ(yearly.exitCode, 0) << yearly;
         EXPECT_EQ(Snapshot(data_.Path()), before);
 

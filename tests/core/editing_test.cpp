@@ -3,7 +3,6 @@
 #include "editing/editing.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -13,10 +12,10 @@
 #include "faulty_filesystem.h"
 #include "report_check.h"
 #include "scripted_prompter.h"
-#include "storage/filesystem.h"
-#include "storage_fixture.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"  // kMaxDetailLineBytes
+#include "storage/filesystem.h"
+#include "storage_fixture.h"
 
 namespace ferrow {
 namespace {
@@ -442,7 +441,8 @@ const std::vector<DetailRow> kReset =
     Rows({{"001", " 11- 1993", "$.00", "-"}, {"002", " 12- 1993", "$.00", "-"}});
 
 std::string Skipped(const std::string& lines, bool one) {
-    return "Det1.Dat: " + lines + (one ? " could not be read and is" : " could not be read and are") +
+    return "Det1.Dat: " + lines +
+           (one ? " could not be read and is" : " could not be read and are") +
            " left out. The other lines are shown; \"Exit\" writes the file without " +
            (one ? "it." : "them.");
 }
@@ -507,8 +507,7 @@ TEST(EditingDetail, ManyBadLinesMakeOneMessage) {
     WriteBytes(dir / "Det1.Dat", content);
     const DetailGrid grid = ReadDetailGrid(RealFileSystem(), dir.Path(), DetailLoan(2));
     ASSERT_TRUE(grid.message);
-    EXPECT_EQ(grid.message->text,
-              Skipped("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more", false));
+    EXPECT_EQ(grid.message->text, Skipped("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more", false));
     EXPECT_EQ(grid.message->icon, MessageIcon::Information);
 }
 

@@ -1,8 +1,7 @@
 // The monthly payment and AmortizeLoan, on the figures users check against their bank.
-#include "engine/amortize.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/amortize.h"
 #include "shared/test_loan.h"
 
 namespace ferrow {
@@ -40,8 +39,9 @@ TEST(ComputePayment, RefusedFiguresGiveZero) {
     EXPECT_EQ(ComputePayment(Money::FromDouble(0.99), 7.5f, 360), Money{});
     EXPECT_EQ(ComputePayment(Money::FromDouble(100000), 7.5f, 0), Money{});
     EXPECT_EQ(ComputePayment(Money::FromDouble(100000), 7.5f, -12), Money{});
-    EXPECT_EQ(ComputePayment(Money::FromDouble(100000), std::numeric_limits<float>::quiet_NaN(), 360),
-              Money{});
+    EXPECT_EQ(
+        ComputePayment(Money::FromDouble(100000), std::numeric_limits<float>::quiet_NaN(), 360),
+        Money{});
 }
 
 TEST(AmortizeLoan, ZeroPaymentsLeavesThePrincipal) {
@@ -57,8 +57,8 @@ TEST(AmortizeLoan, RefusedLoans) {
     // A rate below 1 % gets no payment from the editor, and the engine then refuses the loan.
     LoanRecord lowRate = Loan(10000, 0.5f, 12, 0);
     lowRate.MonthlyPayment = ComputePayment(lowRate);
-    for (const LoanRecord& loan : {lowRate, Loan(10000, 0, 12, 879.16), Loan(0, 10, 12, 879.16),
-                                   Loan(-5, 10, 12, 879.16)}) {
+    for (const LoanRecord& loan :
+         {lowRate, Loan(10000, 0, 12, 879.16), Loan(0, 10, 12, 879.16), Loan(-5, 10, 12, 879.16)}) {
         auto res = AmortizeLoan(loan, PrepaymentTable{}, 6);
         EXPECT_EQ(res.PaymentsDone, 0);
         EXPECT_EQ(res.Balance, loan.Principal);

@@ -25,11 +25,11 @@
 #include "core/faulty_filesystem.h"
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
-#include "storage/database.h"
 #include "editing/editing.h"
-#include "storage/filesystem.h"
+#include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/filesystem.h"
 
 namespace ferrow::testing {
 namespace {

@@ -39,8 +39,8 @@ enum class FsOp {
 
 inline const char* FsOpName(FsOp op) {
     static constexpr std::array<const char*, static_cast<std::size_t>(FsOp::kCount)> kNames = {
-        "open",     "read",   "write",  "sync",    "close", "size",     "truncate",
-        "rename",   "remove", "syncdir", "list",  "stat",  "readlink", "mkdir",    "lock"};
+        "open",   "read",    "write", "sync", "close",    "size",  "truncate", "rename",
+        "remove", "syncdir", "list",  "stat", "readlink", "mkdir", "lock"};
     return kNames[static_cast<std::size_t>(op)];
 }
 

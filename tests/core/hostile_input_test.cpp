@@ -21,19 +21,19 @@
 
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
+#include "editing/editing.h"
 #include "engine/amortize.h"
-#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
 #include "reports/piechart.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
-#include "text/cp1252.h"
 #include "storage/database.h"
-#include "editing/editing.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
 #include "storage/prepayments.h"
+#include "text/cp1252.h"
+#include "text/textfields.h"
 
 namespace ferrow::testing {
 namespace {
@@ -74,8 +74,8 @@ const std::vector<Hostile>& Table() {
         {"twenty nines", "99999999999999999999", 1e20, nullptr, 32767},
         // Beyond the largest float (a rate), and the largest float itself.
         {"forty nines", std::string(40, '9'), 1e40, nullptr, 32767},
-        {"largest float", "340282346638528859811704183484516925440", 3.4028234663852886e38,
-         nullptr, 32767},
+        {"largest float", "340282346638528859811704183484516925440", 3.4028234663852886e38, nullptr,
+         32767},
     };
     return table;
 }

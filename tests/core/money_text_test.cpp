@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "text/decimal.h"
-#include "text/cp1252.h"
 #include "storage/loanrecord.h"
+#include "text/cp1252.h"
+#include "text/decimal.h"
 #include "text/money.h"
 #include "text/textconv.h"
 
@@ -17,8 +17,8 @@ TEST(Money, FromDoubleRoundsTheShortestDecimalHalfAwayFromZero) {
         double value;
         std::int64_t ticks;
     } rows[] = {
-        {1234.5678, 12345678},  {1234.5, 12345000},   {0.00005, 1},        {-0.00005, -1},
-        {0.00004999, 0},        {2.00015, 20002},     {1e-300, 0},         {-1234.56785, -12345679},
+        {1234.5678, 12345678},  {1234.5, 12345000}, {0.00005, 1}, {-0.00005, -1},
+        {0.00004999, 0},        {2.00015, 20002},   {1e-300, 0},  {-1234.56785, -12345679},
         {5124.44925, 51244493}, {0.1 + 0.2, 3000},
     };
     for (const auto& r : rows) EXPECT_EQ(Money::FromDouble(r.value).ticks, r.ticks) << r.value;
@@ -64,11 +64,13 @@ TEST(Cp1252, RoundTripsEveryByte) {
 
 TEST(Cp1252, ConvertsAtTheEdge) {
     EXPECT_EQ(Cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");
-    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");        // the euro sign
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // the euro sign
     EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC 5"), "\x80 5");
-    EXPECT_EQ(Utf8ToCp1252("\xE6\x97\xA5"), "?");            // a character the set lacks
-    EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a?b");             // invalid UTF-8
-    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80"), "?");         // outside the BMP
+    EXPECT_EQ(Utf8ToCp1252("\xE6\x97\xA5"), "?");  // a character the set lacks
+    EXPECT_EQ(Utf8ToCp1252("a\xFF"
+                           "b"),
+              "a?b");                                  // invalid UTF-8
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80"), "?");  // outside the BMP
 }
 
 TEST(FixedText, PadsCutsAndKeepsCharactersNotBytes) {
@@ -93,12 +95,27 @@ namespace {
 
 // The integer fast path of Money::FromDouble must agree with the decimal route everywhere.
 TEST(Money, FromDoubleAgreesWithTheDecimalRoute) {
-    const double values[] = {0.00005, 0.000049999, 1.23455, 123.45675, 5124.44925, 1e14 + 0.5,
-                             9.2e14, 9.3e14, 1e18, 1e-5, 3e-5, 7.000050000000001, 699.21,
-                             0.1 + 0.2, 1234.5678, 922337203685477.5807, 922337203685477.5};
+    const double values[] = {0.00005,
+                             0.000049999,
+                             1.23455,
+                             123.45675,
+                             5124.44925,
+                             1e14 + 0.5,
+                             9.2e14,
+                             9.3e14,
+                             1e18,
+                             1e-5,
+                             3e-5,
+                             7.000050000000001,
+                             699.21,
+                             0.1 + 0.2,
+                             1234.5678,
+                             922337203685477.5807,
+                             922337203685477.5};
     for (double v : values) {
         for (double s : {v, -v}) {
-            EXPECT_EQ(Money::FromDouble(s).ticks, Money::FromDecimal(Decimal::FromDouble(s)).ticks) << s;
+            EXPECT_EQ(Money::FromDouble(s).ticks, Money::FromDecimal(Decimal::FromDouble(s)).ticks)
+                << s;
         }
     }
     std::uint64_t x = 88172645463325252ull;  // xorshift: many doubles of every magnitude
@@ -106,8 +123,10 @@ TEST(Money, FromDoubleAgreesWithTheDecimalRoute) {
         x ^= x << 13;
         x ^= x >> 7;
         x ^= x << 17;
-        double v = static_cast<double>(x % 2000000000000ull) / static_cast<double>(1ull << (x % 40));
-        ASSERT_EQ(Money::FromDouble(v).ticks, Money::FromDecimal(Decimal::FromDouble(v)).ticks) << v;
+        double v =
+            static_cast<double>(x % 2000000000000ull) / static_cast<double>(1ull << (x % 40));
+        ASSERT_EQ(Money::FromDouble(v).ticks, Money::FromDecimal(Decimal::FromDouble(v)).ticks)
+            << v;
     }
 }
 

@@ -304,7 +304,8 @@ TEST(ValidateEquityEntry, MessagesInOrder) {
 }
 
 std::string EquityOpening() {
-    return CrLfLines({""}) + testing::LakeHouseHeader() + CrLfLines({kSep, "Equity vs. Balance Report"});
+    return CrLfLines({""}) + testing::LakeHouseHeader() +
+           CrLfLines({kSep, "Equity vs. Balance Report"});
 }
 
 TEST(EquityReport, WholeText) {

@@ -18,8 +18,8 @@ const std::string kRule(55, '=');
 
 LoanRecord Loan(const char* title, double principal, float rate, int term, double payment,
                 int startMonth, int startYear) {
-    return testing::FiguresLoan({title, "Second home", startMonth, startYear}, principal, rate, term,
-                                payment);
+    return testing::FiguresLoan({title, "Second home", startMonth, startYear}, principal, rate,
+                                term, payment);
 }
 
 ReportContext Context(const LoanRecord& loan, std::string workspace = "") {

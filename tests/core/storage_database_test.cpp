@@ -7,12 +7,12 @@
 #include "faulty_filesystem.h"
 #include "scripted_prompter.h"
 #include "storage/database.h"
-#include "storage/filesystem.h"
-#include "storage_fixture.h"
 #include "storage/datafiles.h"
 #include "storage/diskerror.h"
-#include "storage/recordfile.h"
+#include "storage/filesystem.h"
 #include "storage/loandatafile.h"
+#include "storage/recordfile.h"
+#include "storage_fixture.h"
 
 namespace ferrow {
 namespace {
@@ -483,10 +483,10 @@ TEST(StorageDatabase, UnreadableDataFileIsNeverReplaced) {
     EXPECT_EQ(s.prompter.questions.size(), 1u);
     EXPECT_EQ(s.prompter.questions[0].text, "Can't open your file for that type of access.");
     // Said as it is: the file is there, it could not be opened.
-    EXPECT_EQ(s.prompter.MessageTexts(),
-              (Names{std::string("Ferrow.dat could not be opened (Permission denied).") +
-                         kStartsEmpty,
-                     kBuilding.text}));
+    EXPECT_EQ(
+        s.prompter.MessageTexts(),
+        (Names{std::string("Ferrow.dat could not be opened (Permission denied).") + kStartsEmpty,
+               kBuilding.text}));
     EXPECT_TRUE(s.db.AddMode);
     fs.Heal();
 
@@ -510,10 +510,10 @@ TEST(StorageDatabase, CopyGivenUpHalfwayStartsEmpty) {
     s.db.Fs = &fs;
     fs.FailNth(testing::FsOp::Write, 1, std::errc::permission_denied);
     ASSERT_TRUE(OpenLoanDatabase(s.db, s.prompter));
-    EXPECT_EQ(s.prompter.MessageTexts(),
-              (Names{std::string("Ferrow.tmp could not be written (Permission denied).") +
-                         kStartsEmpty,
-                     kBuilding.text}));
+    EXPECT_EQ(
+        s.prompter.MessageTexts(),
+        (Names{std::string("Ferrow.tmp could not be written (Permission denied).") + kStartsEmpty,
+               kBuilding.text}));
     EXPECT_EQ(s.db.RecordCount, 0);
     EXPECT_EQ(ReadBytes(s.dir / "Ferrow.tmp"), "");
     EXPECT_TRUE(s.db.KeepDataFile);

@@ -4,17 +4,17 @@
 
 #include <cerrno>
 
-#include "text/textfields.h"
 #include "faulty_filesystem.h"
 #include "report_check.h"
-#include "text/textconv.h"
 #include "scripted_prompter.h"
 #include "storage/database.h"
-#include "storage/filesystem.h"
-#include "storage_fixture.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/filesystem.h"
 #include "storage/prepayments.h"
+#include "storage_fixture.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {

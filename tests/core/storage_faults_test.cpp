@@ -8,9 +8,9 @@
 #include "faulty_filesystem.h"
 #include "scripted_prompter.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/filesystem.h"
 #include "storage_fixture.h"
-#include "storage/datafiles.h"
 
 namespace ferrow {
 namespace {

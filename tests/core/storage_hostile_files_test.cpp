@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "editing/editing.h"
 #include "faulty_filesystem.h"
 #include "scripted_prompter.h"
-#include "editing/editing.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
@@ -76,7 +76,7 @@ bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(pat
 
 struct RecoveryCase {
     const char* name;
-    int dataRecords;   // in Ferrow.dat; -1: no Ferrow.dat
+    int dataRecords;  // in Ferrow.dat; -1: no Ferrow.dat
     int leftoverRecords;
     std::vector<Answer> answers;
     bool asked;
@@ -124,17 +124,44 @@ const std::string kKept = "Ferrow-unsaved-20240305-140312.tmp";
 INSTANTIATE_TEST_SUITE_P(
     Table, Recovery,
     ::testing::Values(
-        RecoveryCase{"yes_uses_the_changes", 2, 5, {Answer::Yes}, true, 5,
-                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}, ""},
-        RecoveryCase{"no_keeps_them_beside_the_data", 2, 5, {Answer::No}, true, 2,
+        RecoveryCase{"yes_uses_the_changes",
+                     2,
+                     5,
+                     {Answer::Yes},
+                     true,
+                     5,
+                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
+                     ""},
+        RecoveryCase{"no_keeps_them_beside_the_data",
+                     2,
+                     5,
+                     {Answer::No},
+                     true,
+                     2,
                      {"Ferrow-unsaved-20240305-140312.tmp", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
                      kKept},
-        RecoveryCase{"a_closed_question_keeps_them_too", 2, 5, {Answer::Cancel}, true, 2,
+        RecoveryCase{"a_closed_question_keeps_them_too",
+                     2,
+                     5,
+                     {Answer::Cancel},
+                     true,
+                     2,
                      {"Ferrow-unsaved-20240305-140312.tmp", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
                      kKept},
-        RecoveryCase{"deleted_records_stay_deleted", 5, 3, {Answer::Yes}, true, 3,
-                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}, ""},
-        RecoveryCase{"no_data_file_yet", -1, 4, {Answer::No}, true, 0,
+        RecoveryCase{"deleted_records_stay_deleted",
+                     5,
+                     3,
+                     {Answer::Yes},
+                     true,
+                     3,
+                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
+                     ""},
+        RecoveryCase{"no_data_file_yet",
+                     -1,
+                     4,
+                     {Answer::No},
+                     true,
+                     0,
                      {"Ferrow-unsaved-20240305-140312.tmp", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
                      kKept}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -188,9 +215,8 @@ TEST(StorageRecovery, KeptCopiesNeverReplaceEachOtherAndSurviveAPurge) {
               DataFileBytes(NumberedLoans(3)));
     s.prompter.QueueAnswer(Answer::Ok);
     ASSERT_TRUE(PurgeAllData(s.db, s.prompter));
-    EXPECT_EQ(FileNames(s.dir.Path()),
-              (Names{"Ferrow-unsaved-20240305-140312-2.tmp", kKept, "Ferrow.dat", "Ferrow.tmp",
-                     "Qfen.Ptr"}));
+    EXPECT_EQ(FileNames(s.dir.Path()), (Names{"Ferrow-unsaved-20240305-140312-2.tmp", kKept,
+                                              "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}));
 }
 
 // A run killed while it started leaves only a temporary file, never a part-copied Ferrow.tmp
@@ -367,8 +393,8 @@ TEST(StoragePermissions, AReadOnlyDataFileIsReadAndNeverRefused) {
     TempDir dir;
     const std::string data = DataFileBytes(NumberedLoans(3));
     WriteBytes(dir / kLoanDataFile, data);
-    fs::permissions(dir / kLoanDataFile, fs::perms::owner_read | fs::perms::group_read |
-                                             fs::perms::others_read);
+    fs::permissions(dir / kLoanDataFile,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const int status = AsAnotherUser(dir.Path(), [&] {
         ScriptedPrompter prompter;
         LoanDatabase db;

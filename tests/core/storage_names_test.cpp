@@ -51,18 +51,28 @@ TEST_P(DirectoryNamesTest, ResolvesAndListsAtMostOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Names, DirectoryNamesTest,
     ::testing::Values(
-        ResolveCase{"ExactNameNeedsNoListing", {"Ferrow.dat", "Det1.Dat"},
-                    {"Ferrow.dat", "Det1.Dat"}, {"Ferrow.dat", "Det1.Dat"}, 0},
+        ResolveCase{"ExactNameNeedsNoListing",
+                    {"Ferrow.dat", "Det1.Dat"},
+                    {"Ferrow.dat", "Det1.Dat"},
+                    {"Ferrow.dat", "Det1.Dat"},
+                    0},
         ResolveCase{"OtherCaseIsFound", {"FERROW.DAT"}, {"Ferrow.dat"}, {"FERROW.DAT"}, 1},
         ResolveCase{"MissingKeepsTheSpelling", {"Other.dat"}, {"Det9.Dat"}, {"Det9.Dat"}, 1},
         ResolveCase{"SeveralMatchesGiveTheFirstInByteOrder",
-                    {"det1.dat", "DET1.DAT", "Det1.dat"}, {"Det1.Dat"}, {"DET1.DAT"}, 1},
+                    {"det1.dat", "DET1.DAT", "Det1.dat"},
+                    {"Det1.Dat"},
+                    {"DET1.DAT"},
+                    1},
         ResolveCase{"OneListingServesEveryName",
                     {"FERROW.DAT", "det1.dat", "DET2.DAT"},
                     {"Ferrow.dat", "Det1.Dat", "Det2.Dat", "Det3.Dat", "Ferrow.dat"},
-                    {"FERROW.DAT", "det1.dat", "DET2.DAT", "Det3.Dat", "FERROW.DAT"}, 1},
-        ResolveCase{"OnlyAsciiLettersFoldCase", {"D\xC3\x89T1.DAT"}, {"D\xC3\xA9t1.Dat"},
-                    {"D\xC3\xA9t1.Dat"}, 1}),
+                    {"FERROW.DAT", "det1.dat", "DET2.DAT", "Det3.Dat", "FERROW.DAT"},
+                    1},
+        ResolveCase{"OnlyAsciiLettersFoldCase",
+                    {"D\xC3\x89T1.DAT"},
+                    {"D\xC3\xA9t1.Dat"},
+                    {"D\xC3\xA9t1.Dat"},
+                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Before, every name missing as spelt listed and sorted the whole directory once more.
@@ -81,8 +91,9 @@ TEST(DirectoryNamesOperations, NextDetailNumberListsTheDirectoryOnce) {
 TEST(DirectoryNamesOperations, StartAndReportListTheDirectoryOnceEach) {
     TempDir dir;
     WriteBytes(dir / "FERROW.DAT", DataFileBytes({MakeLoan("One", "Det1.Dat")}));
-    WriteBytes(dir / "det1.dat", std::string(" 1,$25.00,             \r\n").append(
-                                     std::string(" 2,0.0,             \r\n")));
+    WriteBytes(
+        dir / "det1.dat",
+        std::string(" 1,$25.00,             \r\n").append(std::string(" 2,0.0,             \r\n")));
     FaultyFileSystem fs;
     ScriptedPrompter prompter;
     LoanDatabase db;

@@ -8,9 +8,9 @@
 #include "scripted_prompter.h"
 #include "storage/database.h"
 #include "storage/filesystem.h"
-#include "storage_fixture.h"
-#include "storage/recordfile.h"
 #include "storage/loandatafile.h"
+#include "storage/recordfile.h"
+#include "storage_fixture.h"
 
 namespace ferrow {
 namespace {

@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "core/scripted_prompter.h"
+#include "editing/editing.h"
 #include "fuzz/fuzz_check.h"
 #include "reports/piechart.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
-#include "editing/editing.h"
-#include "storage/filesystem.h"
 #include "storage/datafiles.h"
+#include "storage/filesystem.h"
 #include "storage/prepayments.h"
 
 namespace {

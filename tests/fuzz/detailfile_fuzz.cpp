@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
-#include "text/textconv.h"
 #include "storage/database.h"
-#include "storage/filesystem.h"
 #include "storage/detailfile.h"
+#include "storage/filesystem.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace {
 

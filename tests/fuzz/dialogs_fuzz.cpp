@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "core/scripted_prompter.h"
+#include "editing/editing.h"
 #include "engine/amortize.h"
-#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
 #include "reports/piechart.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
 #include "reports/yearly.h"
-#include "editing/editing.h"
-#include "storage/loanrecord.h"
 #include "storage/detailfile.h"
+#include "storage/loanrecord.h"
 #include "storage/prepayments.h"
+#include "text/textfields.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "text/textfields.h"
 #include "fuzz/fuzz_check.h"
-#include "text/textconv.h"
-#include "text/cp1252.h"
 #include "storage/loanrecord.h"
+#include "text/cp1252.h"
 #include "text/money.h"
+#include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "core/report_check.h"
 #include "reports/report.h"
 #include "storage/database.h"
-#include "storage/filesystem.h"
-#include "ui/reports/reportcommands.h"
-#include "ui_fixture.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/filesystem.h"
 #include "storage/prepayments.h"
+#include "ui/reports/reportcommands.h"
+#include "ui_fixture.h"
 
 namespace ferrow::ui::testing {
 

@@ -11,8 +11,8 @@
 #include "commands_fixture.h"
 #include "reports/reports.h"
 #include "reports/yearly.h"
-#include "ui/piechart/piechart.h"
 #include "storage/prepayments.h"
+#include "ui/piechart/piechart.h"
 
 namespace ferrow::ui::testing {
 namespace {

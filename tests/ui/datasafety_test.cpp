@@ -204,7 +204,8 @@ TEST_F(SafePurgeTest, TakesOnlyTheProgramsOwnFilesAndNoWindowDescribesAGoneLoan)
     EXPECT_TRUE(std::filesystem::exists(dir / "Ferrow.lck"));
     EXPECT_EQ(ReadBytes(dir / kPointerFile), " 0\r\n");
     EXPECT_FALSE(menu->Editor().isVisible());
-    EXPECT_TRUE(commands().PieChartWindow() == nullptr || !commands().PieChartWindow()->isVisible());
+    EXPECT_TRUE(commands().PieChartWindow() == nullptr ||
+                !commands().PieChartWindow()->isVisible());
 }
 
 // After a purge (and in any empty database) every command about the active loan refuses with
@@ -223,7 +224,8 @@ TEST_P(NoRecordsTest, SaysNoActiveRecordsAndWritesNothing) {
                                      "No Active Records on File!", "Attention")});
     EXPECT_EQ(Workspace(), kBefore);
     EXPECT_EQ(platform.modalShown.size(), modals) << "no dialog asks first";
-    EXPECT_TRUE(commands().PieChartWindow() == nullptr || !commands().PieChartWindow()->isVisible());
+    EXPECT_TRUE(commands().PieChartWindow() == nullptr ||
+                !commands().PieChartWindow()->isVisible());
     EXPECT_TRUE(platform.printer.empty());
 }
 

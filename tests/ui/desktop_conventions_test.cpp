@@ -134,7 +134,9 @@ TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {
     Trigger("ReportsYearly");
     ASSERT_FALSE(platform.printer.empty());
     for (const std::string& call : platform.printer) {
-        if (call.rfind("font ", 0) == 0) EXPECT_EQ(call, "font Liberation Mono 12");
+        if (call.rfind("font ", 0) == 0) {
+            EXPECT_EQ(call, "font Liberation Mono 12");
+        }
     }
 }
 

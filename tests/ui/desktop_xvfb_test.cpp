@@ -9,10 +9,10 @@
 
 #include "commands_fixture.h"
 #include "reports/reports.h"
-#include "text/textconv.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
 #include "storage/prepayments.h"
+#include "text/textconv.h"
 
 namespace ferrow::ui::testing {
 namespace {

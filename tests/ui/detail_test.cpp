@@ -4,7 +4,6 @@
 #include "ui/detail/detail.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <QHeaderView>
@@ -242,11 +241,11 @@ TEST_F(DetailTest, AnUnreadableFileKeepsTheWindowClosed) {
         Press("PrePayment");
         EXPECT_EQ(std::count(platform.modalShown.begin(), platform.modalShown.end(), "DETAIL"), 0)
             << row.what;
-        EXPECT_EQ(platform.MessageTexts(),
-                  std::vector<std::string>{std::string("Det1.Dat could not be read (") +
-                                           row.reason +
-                                           "). The prepayment detail window does not open, so "
-                                           "the file is left as it is."})
+        EXPECT_EQ(
+            platform.MessageTexts(),
+            std::vector<std::string>{std::string("Det1.Dat could not be read (") + row.reason +
+                                     "). The prepayment detail window does not open, so "
+                                     "the file is left as it is."})
             << row.what;
         EXPECT_EQ(platform.pointer, Pointer::Default);
         Editor().hide();

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "text/textconv.h"
 #include "editing/editing.h"
+#include "storage/datafiles.h"
+#include "text/textconv.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
-#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 

@@ -47,8 +47,7 @@ TEST_F(RecoveryTest, YesGoesOnWithTheKilledRunsChanges) {
     EXPECT_EQ(TitlesIn(dir / kLoanDataFile),
               (std::vector<std::string>{"One", "Two, edited", "Three"}));
     // The lock file stays, empty, for the next run.
-    EXPECT_EQ(Entries(dir.Path()),
-              (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
 }
 
 TEST_F(RecoveryTest, NoStartsFromTheDataFileAndKeepsTheChanges) {
@@ -77,9 +76,9 @@ TEST_F(DiskFileRefusalTest, OwnFilesAreRefusedAndTheDialogStaysOpen) {
     WriteBytes(dir / "Det2.Dat", detail);
     WriteBytes(dir / "det7.dat", detail);  // no record names it: still a detail file's name
     const std::string inside = (dir.Path() / ".." / dir.Path().filename() / "FERROW.DAT").string();
-    const std::vector<std::string> refused = {
-        "Ferrow.dat", "ferrow.TMP", "QFEN.PTR", "Ferrow.lck", "Ferrow.dat.tmp",
-        "Det2.Dat",   "det7.dat",   "DET40.DAT", inside};
+    const std::vector<std::string> refused = {"Ferrow.dat", "ferrow.TMP",     "QFEN.PTR",
+                                              "Ferrow.lck", "Ferrow.dat.tmp", "Det2.Dat",
+                                              "det7.dat",   "DET40.DAT",      inside};
     state->workspace.SetText("report text");
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
@@ -100,11 +99,11 @@ TEST_F(DiskFileRefusalTest, OwnFilesAreRefusedAndTheDialogStaysOpen) {
         ClickMain("CreateReportButton");
         EXPECT_TRUE(stayedOpen) << "the name dialog stays open for another name";
         ASSERT_GE(platform.messages.size(), 2u);
-        EXPECT_EQ(platform.messages[1],
-                  Message::Plain(name +
-                                 " is one of the program's own files in the data folder, so the "
-                                 "report cannot be saved under that name. Please choose another "
-                                 "name."));
+        EXPECT_EQ(
+            platform.messages[1],
+            Message::Plain(name + " is one of the program's own files in the data folder, so the "
+                                  "report cannot be saved under that name. Please choose another "
+                                  "name."));
     }
     EXPECT_EQ(ReadBytes(dir / kLoanDataFile), before);
     EXPECT_EQ(ReadBytes(dir / "Det2.Dat"), detail);

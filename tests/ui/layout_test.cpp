@@ -84,8 +84,8 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
 TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {
     Open({"One"});
     for (const char* name : {"EditDir", "EditGoTo", "EditPurge", "FileExportSchedule",
-                             "FileExportLoans", "ExitExit", "EditEdt", "GraphOptions",
-                             "LoanSolver", "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
+                             "FileExportLoans", "ExitExit", "EditEdt", "GraphOptions", "LoanSolver",
+                             "OptionsCalc", "OptionsOwner", "LoanHelp", "About"}) {
         ASSERT_NE(menu->Action(name), nullptr) << name;
         EXPECT_TRUE(menu->Action(name)->isEnabled()) << name;
     }

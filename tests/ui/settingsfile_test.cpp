@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"LeadingAt", "@home"}, OwnerCase{"Equals", "a=b"},
                       OwnerCase{"ControlCharacters", "tab\there\nnew line\x01"},
                       OwnerCase{"NonAscii", "Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC 5"},
-                      OwnerCase{"HexDigitAfterEscape", "\x01" "abc"},
+                      OwnerCase{"HexDigitAfterEscape",
+                                "\x01"
+                                "abc"},
                       OwnerCase{"BracketsAndHash", "[General] #1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

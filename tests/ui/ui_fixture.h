@@ -20,10 +20,10 @@
 #include "shared/temp_dir.h"
 #include "shared/test_loan.h"
 #include "storage/database.h"
+#include "storage/datafiles.h"
 #include "storage/loanrecord.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
-#include "storage/datafiles.h"
 
 namespace ferrow::ui::testing {
 

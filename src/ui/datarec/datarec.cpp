@@ -255,8 +255,8 @@ EditorFields DataRec::Fields() const {
     f.paymentAmount = S(paymentAmount_->text());
     f.monthEntry = monthBox_->currentIndex();
     f.yearEntry = yearBox_->currentIndex();
-    f.recurring = RecurringFields{S(fixedPrepayment_->text()), S(prepayFrom_->text()),
-                                  S(prepayTo_->text())};
+    f.recurring =
+        RecurringFields{S(fixedPrepayment_->text()), S(prepayFrom_->text()), S(prepayTo_->text())};
     return f;
 }
 
@@ -324,7 +324,8 @@ SaveResult DataRec::SaveRecord() {
     if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
     // A recurring prepayment that was not stored shows what the record holds instead.
-    if (fields.recurring && *fields.recurring != Fields().recurring) SetRecurring(*fields.recurring);
+    if (fields.recurring && *fields.recurring != Fields().recurring)
+        SetRecurring(*fields.recurring);
     if (result != SaveResult::Appended) {
         emit ActiveRecordChanged();  // a title changed in the file
         return result;

@@ -18,7 +18,7 @@ namespace ferrow {
 struct EditorFields;
 enum class SaveResult;
 struct RecurringFields;
-}
+}  // namespace ferrow
 
 namespace ferrow::ui {
 

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "text/textconv.h"  // CivilDate
-#include "reports/yearly.h"    // YearlySelection
+#include "reports/yearly.h"  // YearlySelection
+#include "text/textconv.h"   // CivilDate
 
 class QLabel;
 class QLineEdit;

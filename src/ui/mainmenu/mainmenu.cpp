@@ -16,12 +16,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QScrollBar>
 
 #include "storage/database.h"
 #include "storage/datafolder.h"
@@ -103,8 +103,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     });
     connect(dataRec_, &DataRec::PurgeRequested, this, &MainMenu::PurgeAll);
     connect(dataRec_, &DataRec::ActiveRecordChanged, this, &MainMenu::UpdatePanel);
-    connect(&state_.workspace, &Workspace::SelectionMoved, this,
-            &MainMenu::ShowWorkspaceSelection);
+    connect(&state_.workspace, &Workspace::SelectionMoved, this, &MainMenu::ShowWorkspaceSelection);
     move(Px(405), Px(975));
     ReportCommands* commands = ReportCommands::Install(*this, state_);
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
@@ -309,7 +308,6 @@ void MainMenu::BuildMenus() {
     AddItem(help, "helpdash", "-");
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
     bar->setCornerWidget(helpBar, Qt::TopRightCorner);
-
 }
 
 void MainMenu::NameForScreenReaders() {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "storage/settingsfile.h"  // the settings' names and file
-#include "text/textconv.h"  // CivilDate
 #include "text/prompter.h"
+#include "text/textconv.h"  // CivilDate
 
 class QImage;
 class QWidget;

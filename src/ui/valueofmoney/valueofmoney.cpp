@@ -8,8 +8,7 @@ namespace ferrow::ui {
 
 using namespace dialogparts;
 
-ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "ValueOfMoney", "Value of Money", 4050, 1170, 4410, 3855);
 
     struct Design {
