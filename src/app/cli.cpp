@@ -250,6 +250,29 @@ bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& e
     return true;
 }
 
+// Record `recordNo` of DIR/Ferrow.dat, read alone; false after a message. A file without
+// records says so, as a folder without the file does.
+bool ReadOneLoan(DirectoryNames& names, std::int64_t recordNo, LoanRecord& loan,
+                 std::ostream& err) {
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return false;
+    if (data.RecordCount() == 0) {
+        err << "ferrowick: the data folder " << Where(names.Dir()) << " holds no loans: its "
+            << kLoanDataFile << " has no records\n";
+        return false;
+    }
+    if (recordNo < 1 || recordNo > data.RecordCount()) {
+        err << "Invalid Record Number Entered!\n";
+        return false;
+    }
+    std::error_code ec;
+    if (!data.Read(static_cast<std::int32_t>(recordNo), loan, ec)) {
+        ReportUnreadable(names.Dir(), ec, err);
+        return false;
+    }
+    return true;
+}
+
 // Records read per block: about 850 KB, whatever the size of the file.
 constexpr std::int32_t kBlockRecords = 8192;
 
@@ -436,24 +459,8 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 
     // One look at the directory's names serves Ferrow.dat and the detail file.
     DirectoryNames names(RealFileSystem(), dir);
-    LoanDataReader data;
-    if (!OpenLoanData(names, data, err)) return kExitRefused;
-    if (data.RecordCount() == 0) {
-        err << "ferrowick: the data folder " << Where(dir) << " holds no loans: its "
-            << kLoanDataFile << " has no records\n";
-        return kExitRefused;
-    }
-    if (recordNo < 1 || recordNo > data.RecordCount()) {
-        err << "Invalid Record Number Entered!\n";
-        return kExitRefused;
-    }
-
     ReportContext ctx;
-    std::error_code ec;
-    if (!data.Read(static_cast<std::int32_t>(recordNo), ctx.loan, ec)) {
-        ReportUnreadable(dir, ec, err);
-        return kExitRefused;
-    }
+    if (!ReadOneLoan(names, recordNo, ctx.loan, err)) return kExitRefused;
     ctx.owner = OwnerName(parsed, env);
     ctx.date = date;
     // Reads the active loan's detail file only; never builds a missing one.
@@ -568,18 +575,8 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
     DirectoryNames names(RealFileSystem(), dir);
-    LoanDataReader data;
-    if (!OpenLoanData(names, data, err)) return kExitRefused;
-    if (recordNo < 1 || recordNo > data.RecordCount()) {
-        err << "Invalid Record Number Entered!\n";
-        return kExitRefused;
-    }
     LoanRecord loan;
-    std::error_code ec;
-    if (!data.Read(static_cast<std::int32_t>(recordNo), loan, ec)) {
-        ReportUnreadable(dir, ec, err);
-        return kExitRefused;
-    }
+    if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
     const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
     if (prepayments.message) WriteMessages(err, {*prepayments.message});
     WriteText(out, ScheduleCsv(loan, prepayments.table));

@@ -632,7 +632,8 @@ TEST(CliData, FolderWithoutLoanFileSaysItHoldsNoLoans) {
     ChildEnvironment env;
     const std::string where =
         "the data folder \"" + fs::canonical(dir.Path()).string() + "\" holds no loans";
-    for (const auto& args : std::vector<std::vector<std::string>>{{"list"}, Report({"cost"})}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"list"}, Report({"cost"}), {"export", "schedule"}, {"export", "loans"}}) {
         SCOPED_TRACE(Joined(args));
         auto r = RunFerrowick(args, dir.Path(), env);
         EXPECT_EQ(r.exitCode, 1) << r;
@@ -645,7 +646,8 @@ TEST(CliData, FolderWithoutLoanFileSaysItHoldsNoLoans) {
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
-// An empty Ferrow.dat (all loans purged) lists nothing; a report says there is no loan.
+// An empty Ferrow.dat (all loans purged) lists nothing; a report or a schedule export says
+// there is no loan.
 TEST(CliData, EmptyLoanFileListsNothingAndRefusesAReport) {
     TempDir dir;
     ChildEnvironment env;
@@ -653,9 +655,15 @@ TEST(CliData, EmptyLoanFileListsNothingAndRefusesAReport) {
     auto list = RunFerrowick({"list"}, dir.Path(), env);
     EXPECT_EQ(list.exitCode, 0) << list;
     EXPECT_EQ(list.out, "");
-    auto report = RunFerrowick(Report({"full-detail"}), dir.Path(), env);
-    EXPECT_EQ(report.exitCode, 1) << report;
-    EXPECT_NE(report.err.find("holds no loans"), std::string::npos) << report;
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{Report({"full-detail"}), {"export", "schedule"}}) {
+        SCOPED_TRACE(Joined(args));
+        auto r = RunFerrowick(args, dir.Path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("holds no loans: its Ferrow.dat has no records"), std::string::npos)
+            << r;
+    }
 }
 
 // --dir naming a plain file says it is no folder, whichever command is run.
