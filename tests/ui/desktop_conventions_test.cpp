@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -69,6 +70,17 @@ TEST_F(Conventions, KeysWorkFromTheWorkspace) {
     QTest::keyClick(Control("Buffer"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(platform.endStatuses, std::vector<int>{0}) << "Ctrl+Q ends as File, Exit does";
     EXPECT_TRUE(TitlesIn(dir / kLoanDataFile) == std::vector<std::string>{"One"});
+}
+
+TEST_F(Conventions, HelpKeyWorksInTheProgramsOtherWindows) {
+    Open({"One"});
+    DataRec& editor = menu->Editor();
+    editor.ShowModeless();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(editor.findChild<QLineEdit*>("title"), Qt::Key_F1);
+    EXPECT_EQ(platform.manualOpens, 1) << "F1 in the record editor opens the manual";
+    editor.hide();
 }
 
 TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {

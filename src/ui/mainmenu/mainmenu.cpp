@@ -301,8 +301,9 @@ void MainMenu::BuildMenus() {
     help->setObjectName("Help");
     QAction* manual = AddItem(help, "LoanHelp", "&Ferrowick Help");
     manual->setShortcut(QKeySequence(Qt::Key_F1));
-    // The item sits in a bar of its own; its key must work anywhere in the window.
-    manual->setShortcutContext(Qt::WindowShortcut);
+    // The item sits in a bar of its own; its key must work in every window of the program (the
+    // editor, the directory, a chart), not only in this one.
+    manual->setShortcutContext(Qt::ApplicationShortcut);
     addAction(manual);
     connect(manual, &QAction::triggered, this, &MainMenu::OpenManual);
     AddItem(help, "helpdash", "-");
