@@ -40,6 +40,11 @@ add_custom_command(OUTPUT ${changelog_gz}
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/changelog VERBATIM)
 add_custom_target(ferrowick_docs ALL DEPENDS ${man_gz} ${changelog_gz})
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(FERROWICK_UI)
+  # The desktop program has no manual page of its own: ferrowick(1) covers it.
+  install(FILES data/ferrowick.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ferrowick)
+endif()
 install(FILES docs/manual.html docs/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # A build-tree run finds the manual beside the executable, as an installed one finds it in

@@ -2,7 +2,7 @@
 # Builds the Debian package from a build tree, unpacks it into a scratch root as dpkg would and
 # checks what a user of the desktop gets: the program, its desktop entry, icons, metadata,
 # manual, manual page and licence, each accepted by its validator, with no path of the build
-# compiled into the program. lintian's warnings are printed; its errors fail the test.
+# compiled into the program. lintian's notes are printed; its errors and warnings fail the test.
 #   check_package.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(realpath "$1")
@@ -101,7 +101,7 @@ done
 echo "== lintian"
 lintian --allow-root --display-info "$deb" >"$work/lintian.txt" 2>&1
 cat "$work/lintian.txt"
-if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian errors"; fi
+if grep -qE '^(E|W): ' "$work/lintian.txt"; then fail "lintian errors or warnings"; fi
 
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
