@@ -15,17 +15,17 @@ namespace ferrow::ui {
 namespace {
 
 constexpr const char* kCsvFilter = "CSV files (*.csv);;All files (*)";
-constexpr const char* kNoRecords = "No Active Records on File!";
 
 }  // namespace
 
-ExportCommands::ExportCommands(AppState& state, MainMenu& mainMenu)
-    : QObject(&mainMenu), state_(state), mainMenu_(mainMenu) {
+ExportCommands::ExportCommands(AppState& state, QObject* parent) : QObject(parent), state_(state) {
     setObjectName("ExportCommands");
 }
 
 ExportCommands* ExportCommands::Install(MainMenu& mainMenu, AppState& state) {
-    auto* commands = new ExportCommands(state, mainMenu);
+    auto* commands = new ExportCommands(state, &mainMenu);
+    connect(commands, &ExportCommands::StoreEditorRequested, &mainMenu,
+            &MainMenu::StoreVisibleEditor);
     if (QAction* a = mainMenu.Action("FileExportSchedule"))
         connect(a, &QAction::triggered, commands, &ExportCommands::ExportSchedule);
     if (QAction* a = mainMenu.Action("FileExportLoans"))
@@ -35,20 +35,18 @@ ExportCommands* ExportCommands::Install(MainMenu& mainMenu, AppState& state) {
 
 void ExportCommands::ExportSchedule() {
     // Changes typed into an editor on screen belong to the loan being exported.
-    mainMenu_.StoreVisibleEditor();
+    emit StoreEditorRequested();
     LoanDatabase& db = state_.db;
-    if (db.RecordCount <= 0 || db.ActiveRecNo <= 0) {
-        state_.platform.ShowInformation(kNoRecords, "Attention");
-        return;
-    }
-    const PrepaymentLoad prepayments = LoadPrepayments(*db.Fs, db.Dir, db.CurrentLoan);
-    db.Prepayments = prepayments.table;
+    // The loan the reports use ("No Active Records on File!" when there is none).
+    const std::optional<LoanRecord> loan = ActiveLoan(db, state_.platform);
+    if (!loan) return;
+    const PrepaymentLoad prepayments = LoadPrepayments(*db.Fs, db.Dir, *loan);
     if (prepayments.message) state_.platform.Show(*prepayments.message);
-    Save("Export Schedule as CSV", "schedule.csv", ScheduleCsv(db.CurrentLoan, prepayments.table));
+    Save("Export Schedule as CSV", "schedule.csv", ScheduleCsv(*loan, prepayments.table));
 }
 
 void ExportCommands::ExportLoans() {
-    mainMenu_.StoreVisibleEditor();
+    emit StoreEditorRequested();
     std::error_code ec;
     const std::optional<std::vector<LoanRecord>> records = ReadWorkingRecords(state_.db, ec);
     if (!records) {

@@ -9,15 +9,16 @@
 namespace ferrow::ui {
 
 struct AppState;
-class MainMenu;
+class MainMenu;  // Install only: the menu items to connect
 
 class ExportCommands : public QObject {
     Q_OBJECT
 
   public:
-    ExportCommands(AppState& state, MainMenu& mainMenu);
+    ExportCommands(AppState& state, QObject* parent);
 
-    // Connects the items FileExportSchedule and FileExportLoans of `mainMenu`.
+    // Connects the items FileExportSchedule and FileExportLoans of `mainMenu`, and its
+    // StoreVisibleEditor to StoreEditorRequested.
     static ExportCommands* Install(MainMenu& mainMenu, AppState& state);
 
     // "Export &Schedule as CSV...".
@@ -25,12 +26,16 @@ class ExportCommands : public QObject {
     // "Export &Loans as CSV...".
     void ExportLoans();
 
+  signals:
+    // Before an export: what is typed into an editor on screen is stored first, so it belongs
+    // to what is exported.
+    void StoreEditorRequested();
+
   private:
     // Asks for the name and writes `text`; says what happened.
     void Save(const std::string& title, const std::string& suggestedName, const std::string& text);
 
     AppState& state_;
-    MainMenu& mainMenu_;
 };
 
 }  // namespace ferrow::ui
