@@ -79,6 +79,9 @@ TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
         "w=$(xdotool search --sync --onlyvisible --name '^Ferrowick, ver 5.0w$' | head -n1)\n"
         "xdotool windowfocus --sync \"$w\" key Return\n"
         "m=$(xdotool search --sync --onlyvisible --name '^QfeN' | head -n1)\n"
+        // The main window shows before Welcome does: the windows are counted once Welcome has
+        // gone, or its closing would hide the menu's popup from the count below.
+        "while xdotool search --onlyvisible --name '^Ferrowick, ver 5.0w$' >/dev/null; do :; done\n"
         "before=$(xdotool search --onlyvisible --pid \"$pid\" '' | wc -l)\n"
         "xdotool windowfocus --sync \"$m\" key alt+f\n"
         "while [ \"$(xdotool search --onlyvisible --pid \"$pid\" '' | wc -l)\" -le \"$before\" ]; "

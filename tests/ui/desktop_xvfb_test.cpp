@@ -33,17 +33,25 @@ pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
 focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
+gone() { while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do :; done; }
+menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
+    before=$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)
+    xdotool key "alt+$1"
+    while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ];
+do :;
+done xdotool key "$2"
+}
 
-focus 'Ferrowick, ver' >/dev/null; xdotool key Return
-main=$(focus '^QfeN')
-xdotool key alt+d f
-# "Report" has no access key: a click on it (left column, below the menu bar).
-xdotool mousemove --window "$main" 20 300 click 1
-out=$(focus '^Select Output Option$')
-xdotool mousemove --window "$out" 60 88 click 1
-xdotool key Return
-focus '^QFEN$' >/dev/null; xdotool key Return
-focus '^Save Disk File As' >/dev/null; xdotool type 'written.txt'; xdotool key Return
+#The main window shows before Welcome does; keys for it wait until Welcome, which is modal,
+#has gone.
+focus 'Ferrowick, ver' > / dev / null;
+xdotool key Return gone 'Ferrowick, ver' main = $(focus '^QfeN') menu d f
+#"Report" has no access key : a click on it(left column, below the menu bar).
+    xdotool mousemove-- window "$main" 20 300 click 1 out =
+        $(focus '^Select Output Option$') xdotool mousemove-- window
+        "$out" 60 88 click 1 xdotool key Return focus '^QFEN$' > / dev / null;
+xdotool key Return focus '^Save Disk File As' > / dev / null;
+xdotool type 'written.txt'; xdotool key Return
 focus '^QFEN$' >/dev/null
 test -f "$work/data/written.txt"
 xdotool key Return
@@ -87,6 +95,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
 focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
+gone() { while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do :; done; }
 menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
     before=$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)
     xdotool key "alt+$1"
@@ -97,6 +106,7 @@ menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
 "$bin" --dir "$work/data" >"$work/first.log" 2>&1 &
 pid=$!
 focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+gone 'Ferrowick, ver'
 focus '^QfeN' >/dev/null
 menu d e
 focus '^Loan Data Record$' >/dev/null
@@ -111,6 +121,7 @@ test -f "$work/data/Ferrow.tmp"
 pid=$!
 focus '^Recover Unsaved Changes' >/dev/null; xdotool key Return
 focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+gone 'Ferrowick, ver'
 focus '^QfeN' >/dev/null
 menu f x
 wait $pid
