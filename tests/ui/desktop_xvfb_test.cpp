@@ -22,7 +22,7 @@ bool OnPath(const std::string& program) {
 }
 
 // Each step waits for its window by name before it types, so nothing depends on timing.
-constexpr const char* kDriver = R"(#!/bin/sh
+constexpr const char* kDriver = R"SH(#!/bin/sh
 set -eu
 bin=$1; work=$2
 unset QT_QPA_PLATFORM
@@ -37,25 +37,27 @@ gone() { while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do :; d
 menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
     before=$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)
     xdotool key "alt+$1"
-    while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ];
-do :;
-done xdotool key "$2"
+    while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ]; do :; done
+    xdotool key "$2"
 }
 
-#The main window shows before Welcome does; keys for it wait until Welcome, which is modal,
-#has gone.
-focus 'Ferrowick, ver' > / dev / null;
-xdotool key Return gone 'Ferrowick, ver' main = $(focus '^QfeN') menu d f
-#"Report" has no access key : a click on it(left column, below the menu bar).
-    xdotool mousemove-- window "$main" 20 300 click 1 out =
-        $(focus '^Select Output Option$') xdotool mousemove-- window
-        "$out" 60 88 click 1 xdotool key Return focus '^QFEN$' > / dev / null;
-xdotool key Return focus '^Save Disk File As' > / dev / null;
-xdotool type 'written.txt'; xdotool key Return
+# The main window shows before Welcome does; keys for it wait until Welcome, which is modal,
+# has gone.
+focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+gone 'Ferrowick, ver'
+main=$(focus '^QfeN')
+menu d f
+# "Report" has no access key: a click on it (left column, below the menu bar).
+xdotool mousemove --window "$main" 20 300 click 1
+out=$(focus '^Select Output Option$')
+xdotool mousemove --window "$out" 60 88 click 1
+xdotool key Return
+focus '^QFEN$' >/dev/null; xdotool key Return
+focus '^Save Disk File As' >/dev/null; xdotool type 'written.txt'; xdotool key Return
 focus '^QFEN$' >/dev/null
 test -f "$work/data/written.txt"
 xdotool key Return
-)";
+)SH";
 
 TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
