@@ -50,16 +50,6 @@ const char* const kErrorTitle = "ERROR";
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-    return name.size() >= suffix.size() &&
-           EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
-}
-
 std::filesystem::path Resolve(const LoanDatabase& db, std::string_view name) {
     return ResolveDataFile(*db.Fs, db.Dir, name);
 }
@@ -745,6 +735,25 @@ void DeletePrepaymentFile(LoanDatabase& db) {
     if (db.Fs->IsRegularFile(path)) db.Fs->Remove(path, ignored);
 }
 
+bool ForEachWorkingRecord(const LoanDatabase& db,
+                          const std::function<bool(const LoanRecord&)>& visit,
+                          std::error_code& ec) {
+    ec.clear();
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        if (!db.Working.ReadRecords(first, n, buffer.data(), ec)) return false;
+        for (std::int32_t i = 0; i < n; ++i) {
+            RecordBytes bytes;
+            std::copy_n(buffer.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            if (!visit(DecodeRecord(bytes))) return true;
+        }
+    }
+    return true;
+}
+
 // --- Purge -----------------------------------------------------------------------------------
 
 namespace {
@@ -761,11 +770,15 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
         names.push_back(lower);
     };
     if (db.Working.IsOpen()) {
-        for (std::int32_t n = 1; n <= db.RecordCount; ++n) {
-            LoanRecord loan;
-            std::error_code ec;
-            if (db.Working.Read(n, loan, ec)) add(loan);
-        }
+        // A block that cannot be read names no file, so nothing is removed for it.
+        std::error_code ec;
+        ForEachWorkingRecord(
+            db,
+            [&add](const LoanRecord& loan) {
+                add(loan);
+                return true;
+            },
+            ec);
     } else {
         // A run that could not open its Working file: the records are those of Ferrow.dat.
         std::error_code ec;
@@ -837,6 +850,28 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     return true;
 }
 
+// --- Names in the data folder ------------------------------------------------------------------
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() &&
+           EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+bool IsInDataFolder(FileSystem& fs, const std::filesystem::path& dir,
+                    const std::filesystem::path& file) {
+    std::filesystem::path parent = file.parent_path();
+    if (parent.empty()) parent = ".";
+    FileStatus folder, data;
+    std::error_code ec;
+    return fs.PathStatus(parent, folder, ec) && fs.PathStatus(dir, data, ec) &&
+           folder.device == data.device && folder.inode == data.inode;
+}
+
 // --- Report files ----------------------------------------------------------------------------
 
 std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::string& typed) {
@@ -846,16 +881,7 @@ std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::s
     const std::string leaf = full.filename().string();
     if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
 
-    // The same folder whatever the path: "../data/Ferrow.dat", a link to the folder, an
-    // absolute path.
-    FileSystem& fs = *db.Fs;
-    FileStatus folder, data;
-    std::error_code ec;
-    std::filesystem::path parent = full.parent_path();
-    if (parent.empty()) parent = ".";
-    if (!fs.PathStatus(parent, folder, ec) || !fs.PathStatus(db.Dir, data, ec) ||
-        folder.device != data.device || folder.inode != data.inode)
-        return std::nullopt;
+    if (!IsInDataFolder(*db.Fs, db.Dir, full)) return std::nullopt;
 
     // "Det2.Dat", "Det2.Dat.tmp" and "Det2.Dat.3f9a1c2e.tmp" all stand for Det2.Dat.
     std::vector<std::string> forms = {leaf};
@@ -878,17 +904,16 @@ std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::s
     };
     if (names(db.CurrentLoan)) return refuse();
     if (!db.Working.IsOpen()) return std::nullopt;
-    std::vector<char> buffer(static_cast<std::size_t>(kCopyChunk) * kRecordSize);
-    for (std::int32_t first = 1; first <= db.RecordCount; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, db.RecordCount - first + 1);
-        if (!db.Working.ReadRecords(first, n, buffer.data(), ec)) break;
-        for (std::int32_t i = 0; i < n; ++i) {
-            RecordBytes bytes;
-            std::copy_n(buffer.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            if (names(DecodeRecord(bytes))) return refuse();
-        }
-    }
+    bool named = false;
+    std::error_code ec;
+    ForEachWorkingRecord(
+        db,
+        [&](const LoanRecord& loan) {
+            named = names(loan);
+            return !named;
+        },
+        ec);
+    if (named) return refuse();
     return std::nullopt;
 }
 

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "storage/loanrecord.h"
@@ -104,6 +106,12 @@ Question PurgeQuestion();
 // in any letter case and the temporary files of those. Every other file stays, Ferrow.lck
 // included. Then opens an empty database and writes Qfen.Ptr with 0. True when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
+
+// Calls `visit` with records 1..RecordCount of the open Working file in order, read in large
+// blocks, until it returns false. False with `ec` set when a block could not be read (the
+// records before it have been visited).
+bool ForEachWorkingRecord(const LoanDatabase& db,
+                          const std::function<bool(const LoanRecord&)>& visit, std::error_code& ec);
 
 // Qfen.Ptr holds one short line.
 inline constexpr std::uint64_t kMaxPointerFileBytes = 4096;

@@ -36,4 +36,14 @@ bool IsUnsavedCopyName(std::string_view name);
 // letter case.
 bool IsDetailFileName(std::string_view name);
 
+// File names of the data folder compared without regard to letter case (ASCII letters), as
+// files copied from another machine may be spelt in capitals.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view name, std::string_view suffix);
+// Whether `file` lies directly in the data folder `dir`, however its path reaches it
+// ("../data/Ferrow.dat", a link to the folder, an absolute path): the folders are compared by
+// device and inode. False when either folder cannot be looked at.
+bool IsInDataFolder(FileSystem& fs, const std::filesystem::path& dir,
+                    const std::filesystem::path& file);
+
 }  // namespace ferrow
