@@ -356,11 +356,16 @@ std::optional<std::filesystem::path> DefaultDir(const CliEnvironment& env, std::
     return folder.dir;
 }
 
+// A usage error, so it is told before anything else about the run is looked at.
+void CheckDirValue(const ParsedArgs& parsed) {
+    if (auto dir = parsed.Get("--dir"); dir && dir->empty())
+        throw UsageError{"--dir needs a directory name"};
+}
+
 std::optional<std::filesystem::path> DataDir(const ParsedArgs& parsed, const CliEnvironment& env,
                                              std::ostream& err) {
-    auto dir = parsed.Get("--dir");
-    if (dir && dir->empty()) throw UsageError{"--dir needs a directory name"};
-    if (dir) return std::filesystem::path(*dir);
+    CheckDirValue(parsed);
+    if (auto dir = parsed.Get("--dir")) return std::filesystem::path(*dir);
     return DefaultDir(env, err);
 }
 
@@ -449,8 +454,7 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     CheckReportOptions(parsed, report->kind, name);
 
     // Everything about the arguments is settled before the data directory is read.
-    if (auto d = parsed.Get("--dir"); d && d->empty())
-        throw UsageError{"--dir needs a directory name"};
+    CheckDirValue(parsed);
     const CivilDate date = ReportDate(parsed, env);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
@@ -568,8 +572,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     }
     if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
-    if (auto d = parsed.Get("--dir"); d && d->empty())
-        throw UsageError{"--dir needs a directory name"};
+    CheckDirValue(parsed);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
