@@ -273,9 +273,6 @@ bool ReadOneLoan(DirectoryNames& names, std::int64_t recordNo, LoanRecord& loan,
     return true;
 }
 
-// Records read per block: about 850 KB, whatever the size of the file.
-constexpr std::int32_t kBlockRecords = 8192;
-
 // Every record of DIR/Ferrow.dat, for the one command that needs them all; nullopt after a
 // message.
 std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::path& dir,
@@ -283,23 +280,11 @@ std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::pat
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return std::nullopt;
-    const std::int32_t count = data.RecordCount();
     std::vector<LoanRecord> records;
-    records.reserve(static_cast<std::size_t>(count));
-    std::vector<char> block(static_cast<std::size_t>(std::min(count, kBlockRecords)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
-        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
-        std::error_code ec;
-        if (!data.ReadRecords(first, n, block.data(), ec)) {
-            ReportUnreadable(dir, ec, err);
-            return std::nullopt;
-        }
-        for (std::int32_t i = 0; i < n; ++i) {
-            RecordBytes bytes;
-            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            records.push_back(DecodeRecord(bytes));
-        }
+    std::error_code ec;
+    if (!data.ReadAll(records, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return std::nullopt;
     }
     return records;
 }
@@ -585,6 +570,9 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     WriteText(out, ScheduleCsv(loan, prepayments.table));
     return kExitOk;
 }
+
+// Records listed per block: about 850 KB, whatever the size of the file.
+constexpr std::int32_t kBlockRecords = 8192;
 
 // The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
 constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;

@@ -917,32 +917,4 @@ std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::s
     return std::nullopt;
 }
 
-// --- Read-only access ------------------------------------------------------------------------
-
-std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,
-                                                        const std::filesystem::path& dir,
-                                                        std::error_code& ec) {
-    ec.clear();
-    const std::filesystem::path path = ResolveDataFile(fs, dir, kLoanDataFile);
-    std::vector<LoanRecord> records;
-    std::string content;
-    if (!fs.ReadWholeFile(path, content, ec)) {
-        // Only a file that is not there is an empty database; a folder the user may not search
-        // gives permission_denied, which is no "no file".
-        if (ec == std::errc::no_such_file_or_directory) {
-            ec.clear();
-            return records;
-        }
-        return std::nullopt;
-    }
-    const std::size_t count = content.size() / kRecordSize;
-    records.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        RecordBytes bytes;
-        std::copy_n(content.data() + i * kRecordSize, kRecordSize, bytes.data());
-        records.push_back(DecodeRecord(bytes));
-    }
-    return records;
-}
-
 }  // namespace ferrow
