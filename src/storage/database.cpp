@@ -837,13 +837,21 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
 
     // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
     FileSystem& fs = *db.Fs;
-    for (const std::string& name : fs.ListDirectory(db.Dir, ec)) {
+    std::string kept;  // the files that could not be removed, told rather than reported purged
+    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
+    if (ec) kept = db.Dir.string() + " (" + ec.message() + ")";
+    for (const std::string& name : entries) {
         if (!IsPurgedFile(name, detailNames)) continue;
         const std::filesystem::path path = db.Dir / name;
-        std::error_code ignored;
-        if (fs.IsRegularFile(path)) fs.Remove(path, ignored);
+        std::error_code removeEc;
+        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc))
+            kept += (kept.empty() ? "" : ", ") + name + " (" + removeEc.message() + ")";
     }
-    // The purge went through; a database that then fails to open has said so itself.
+    if (!kept.empty()) {
+        prompter.Show(Message::Stop("Not every file of the loans could be deleted: " + kept + ".",
+                                    kErrorTitle));
+    }
+    // A database that then fails to open has said so itself.
     OpenLoanDatabase(db, prompter);
     db.LastDetailNo = 0;
     WritePointerFile(db, prompter);

@@ -307,6 +307,27 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(s.db.Working.IsOpen());
 }
 
+// A file that could not be deleted is told, not reported purged: its loans would come back.
+TEST(StorageDatabase, PurgeTellsWhichFileCouldNotBeDeleted) {
+    testing::FaultyFileSystem fs;  // outlives the session that uses it
+    Session s;
+    s.db.Fs = &fs;
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(2)));
+    ASSERT_TRUE(s.Start());
+    s.prompter.Clear();
+    s.prompter.QueueAnswer(Answer::Ok);
+    fs.FailNth(testing::FsOp::Remove, 1, std::errc::permission_denied);
+    EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
+    ASSERT_FALSE(s.prompter.messages.empty());
+    const Message& told = s.prompter.messages.front();
+    EXPECT_EQ(told.icon, MessageIcon::Stop);
+    EXPECT_NE(told.text.find("Ferrow.dat"), std::string::npos) << told.text;
+    EXPECT_TRUE(std::filesystem::exists(s.dir / "Ferrow.dat"));
+    EXPECT_NE(told.text.find(std::make_error_code(std::errc::permission_denied).message()),
+              std::string::npos)
+        << told.text;
+}
+
 // Records deleted in the run are beyond RecordCount: their detail files went with them, and a
 // name they still hold in the Working file is no licence to delete a file of the user's.
 TEST(StorageDatabase, PurgeIgnoresNamesOfRecordsBeyondTheCount) {
