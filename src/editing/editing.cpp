@@ -117,6 +117,11 @@ std::optional<Message> RecurringRefusal(const std::string& what) {
 }
 
 // The typed recurring prepayment for a loan of `term` payments; nullopt when it may be stored.
+void ClearRecurring(LoanRecord& loan) {
+    loan.FixedPrepayment = Money{};
+    loan.FixedPrepayFrom = loan.FixedPrepayTo = 0;
+}
+
 std::optional<Message> CheckRecurring(std::int64_t from, std::int64_t to, int term) {
     const std::string range = "from 1 to the term (" + std::to_string(term) + ").";
     if (from < 1 || from > term) return RecurringRefusal("its first payment must be " + range);
@@ -133,8 +138,7 @@ std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
     const std::int64_t from = RoundHalfEven(NumericValue(typed.from));
     const std::int64_t to = RoundHalfEven(NumericValue(typed.to));
     if (amount == Money{} && from == 0 && to == 0) {
-        loan.FixedPrepayment = Money{};
-        loan.FixedPrepayFrom = loan.FixedPrepayTo = 0;
+        ClearRecurring(loan);
         return std::nullopt;
     }
     if (auto refusal = CheckRecurring(from, to, loan.TermMonths)) {
@@ -183,8 +187,7 @@ SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& 
         prompter.Show(*refusal);
         // A new loan must not take over the recurring prepayment of the record shown before.
         if (db.AddMode) {
-            db.CurrentLoan.FixedPrepayment = Money{};
-            db.CurrentLoan.FixedPrepayFrom = db.CurrentLoan.FixedPrepayTo = 0;
+            ClearRecurring(db.CurrentLoan);
             if (fields.recurring) *fields.recurring = RecurringFields{};
         }
     }
