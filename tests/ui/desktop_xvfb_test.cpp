@@ -21,16 +21,14 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// What every driver starts with: its arguments, a home of its own, and the steps it is made of.
 // Each step waits for its window by name before it types, so nothing depends on timing.
-constexpr const char* kDriver = R"SH(#!/bin/sh
+constexpr const char* kDriverSteps = R"SH(#!/bin/sh
 set -eu
 bin=$1; work=$2
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-"$bin" --dir "$work/data" >"$work/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
 window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
 focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
 gone() { while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do :; done; }
@@ -40,6 +38,11 @@ menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
     while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ]; do :; done
     xdotool key "$2"
 }
+)SH";
+
+constexpr const char* kDriver = R"SH("$bin" --dir "$work/data" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
 
 # The main window shows before Welcome does; keys for it wait until Welcome, which is modal,
 # has gone.
@@ -72,7 +75,7 @@ TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
     for (int n = 1; n <= loan.TermMonths; ++n)
         detail += FormatDetailLine(n, n == 3 ? "$500.00" : "$0.00", "");
     WriteBytes(data / loan.PrepayFileName.Trimmed(), detail);
-    WriteBytes(work / "drive.sh", kDriver);
+    WriteBytes(work / "drive.sh", std::string(kDriverSteps) + kDriver);
 
     const CivilDate today = ferrow::Today();
     const std::string command = "timeout 120 xvfb-run -a sh '" + (work / "drive.sh").string() +
@@ -89,22 +92,7 @@ TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
 
 // A run killed (SIGKILL, no save) after an edit: the next start asks, "Yes" recovers the edit,
 // and the exit puts it into Ferrow.dat.
-constexpr const char* kKillDriver = R"SH(#!/bin/sh
-set -eu
-bin=$1; work=$2
-unset QT_QPA_PLATFORM
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-window() { xdotool search --sync --onlyvisible --name "$1" | tail -n 1; }
-focus() { w=$(window "$1"); xdotool windowfocus --sync "$w"; echo "$w"; }
-gone() { while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do :; done; }
-menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
-    before=$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)
-    xdotool key "alt+$1"
-    while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ]; do :; done
-    xdotool key "$2"
-}
-
+constexpr const char* kKillDriver = R"SH(
 "$bin" --dir "$work/data" >"$work/first.log" 2>&1 &
 pid=$!
 focus 'Ferrowick, ver' >/dev/null; xdotool key Return
@@ -139,7 +127,7 @@ TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
     loan.SerialNo = 1;
     const RecordBytes bytes = EncodeRecord(loan);
     WriteBytes(data / kLoanDataFile, std::string(bytes.data(), bytes.size()));
-    WriteBytes(work / "drive.sh", kKillDriver);
+    WriteBytes(work / "drive.sh", std::string(kDriverSteps) + kKillDriver);
 
     const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
                                 (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
