@@ -22,6 +22,7 @@ using testing::FileNames;
 using testing::NumberedLoans;
 using testing::ReadBytes;
 using testing::ScriptedPrompter;
+using testing::Session;
 using testing::TempDir;
 using testing::WriteBytes;
 using Names = std::vector<std::string>;
@@ -29,17 +30,6 @@ using Names = std::vector<std::string>;
 const Message kBuilding = Message::Plain("Building New Loan Data Base");
 const char* const kStartsEmpty =
     " The program starts with an empty database and leaves Ferrow.dat as it is.";
-
-struct Session {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    LoanDatabase db;
-    Session() { db.Dir = dir.Path(); }
-    bool Start() {
-        ReadPointerFile(db, prompter);
-        return OpenLoanDatabase(db, prompter);
-    }
-};
 
 TEST(StorageDatabase, FirstStartInAnEmptyDirectory) {
     Session s;

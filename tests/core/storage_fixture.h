@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scripted_prompter.h"
 #include "shared/temp_dir.h"
 #include "shared/test_loan.h"
 #include "storage/database.h"
@@ -68,5 +69,18 @@ inline std::vector<LoanRecord> NumberedLoans(int n) {
         loans.push_back(MakeLoan("Loan " + std::to_string(i), "Det" + std::to_string(i) + ".Dat"));
     return loans;
 }
+
+// A run's database on a fresh data directory, its messages and questions scripted.
+struct Session {
+    TempDir dir;
+    ScriptedPrompter prompter;
+    LoanDatabase db;
+    Session() { db.Dir = dir.Path(); }
+    // The start-up's two reads: the Pointer file, then the database.
+    bool Start() {
+        ReadPointerFile(db, prompter);
+        return OpenLoanDatabase(db, prompter);
+    }
+};
 
 }  // namespace ferrow::testing

@@ -36,21 +36,11 @@ using testing::FileNames;
 using testing::NumberedLoans;
 using testing::ReadBytes;
 using testing::ScriptedPrompter;
+using testing::Session;
 using testing::TempDir;
 using testing::WriteBytes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-struct Session {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    LoanDatabase db;
-    Session() { db.Dir = dir.Path(); }
-    bool Start() {
-        ReadPointerFile(db, prompter);
-        return OpenLoanDatabase(db, prompter);
-    }
-};
 
 // Seconds since 1970 of a local time, for a file's last change.
 std::time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
