@@ -2,11 +2,6 @@
 // of `ferrowick --version`, so the report's own work can be seen next to process start. Both
 // run in a scratch data directory with one 360-month loan from 1990 with prepayments.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,69 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "shared/temp_dir.h"
-#include "shared/test_loan.h"
-#include "storage/loanrecord.h"
-
-extern char** environ;
+#include "process_bench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DataDir {
-  public:
-    DataDir() {
-        using namespace ferrow::testing;
-        const ferrow::LoanRecord loan = TestLoan("Thirty years from 1990")
-                                            .Serial(1)
-                                            .Principal(Units(100000))
-                                            .Rate(7.0f)
-                                            .Term(360)
-                                            .Starting(1, 1990)
-                                            .Payment(Cents(66530))
-                                            .DetailFile("Det1.Dat");
-        auto bytes = ferrow::EncodeRecord(loan);
-        std::ofstream(dir_ / "Ferrow.dat", std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-
-        // A prepayment with every sixth payment, as the detail editor writes them.
-        std::ofstream detail(dir_ / "Det1.Dat", std::ios::binary);
-        for (int n = 1; n <= 360; ++n) {
-            detail << ' ' << n << ',' << (n % 6 == 0 ? "$250.00" : "$.00") << ','
-                   << std::string(13, ' ') << "\r\n";
-        }
-    }
-    const fs::path& path() const { return dir_.Path(); }
-
-  private:
-    ferrow::testing::TempDir dir_;
-};
-
-const DataDir& Data() {
-    static const DataDir dir;
+const ferrow::bench::DataDir& Data() {
+    static const ferrow::bench::DataDir dir(1);
     return dir;
 }
 
 // Starts ferrowick with its output thrown away and waits for it; false when it did not exit 0.
 bool RunProcess(const std::vector<std::string>& args) {
-    std::vector<std::string> strings{FERROWICK_BINARY};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, FERROWICK_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ferrow::bench::RunQuietly(FERROWICK_BINARY, args);
 }
 
 void BM_ProcessVersion(benchmark::State& state) {

@@ -6,11 +6,6 @@
 //   - `list` of 1,000,000 records against a plain loop over the records (aim: at most 1.2).
 // FERROWICK_BASELINE=/path/to/an/older/ferrowick adds that binary's figures for comparison.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,58 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "shared/temp_dir.h"
-#include "shared/test_loan.h"
-#include "storage/loanrecord.h"
-
-extern char** environ;
+#include "process_bench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-ferrow::LoanRecord ThirtyYears() {
-    using namespace ferrow::testing;
-    return TestLoan("Thirty years from 1990")
-        .Principal(Units(100000))
-        .Rate(7.0f)
-        .Term(360)
-        .Starting(1, 1990)
-        .Payment(Cents(66530))
-        .DetailFile("Det1.Dat");
-}
-
-// A data directory of `records` loans, each the same 360-month loan under its own title, with
-// the detail file of loan 1.
-class DataDir {
-  public:
-    explicit DataDir(int records) {
-        std::ofstream data(path() / "Ferrow.dat", std::ios::binary);
-        ferrow::LoanRecord loan = ThirtyYears();
-        std::string block;
-        for (int i = 1; i <= records; ++i) {
-            loan.SerialNo = i;
-            loan.Title.Assign("Loan " + std::to_string(i));
-            const auto bytes = ferrow::EncodeRecord(loan);
-            block.append(bytes.data(), bytes.size());
-            if (block.size() > (1 << 20) || i == records) {
-                data.write(block.data(), static_cast<std::streamsize>(block.size()));
-                block.clear();
-            }
-        }
-        std::ofstream detail(path() / "Det1.Dat", std::ios::binary);
-        for (int n = 1; n <= 360; ++n) {
-            detail << ' ' << n << ',' << (n % 6 == 0 ? "$250.00" : "$.00") << ','
-                   << std::string(13, ' ') << "\r\n";
-        }
-    }
-    const fs::path& path() const { return dir_.Path(); }
-    std::string file() const { return (path() / "Ferrow.dat").string(); }
-
-  private:
-    ferrow::testing::TempDir dir_;
-};
+using ferrow::bench::DataDir;
 
 const DataDir& OneLoan() {
     static const DataDir dir(1);
@@ -85,24 +36,8 @@ const DataDir& Million() {
     return dir;
 }
 
-// Runs a program with its output thrown away; false unless it exits 0.
 bool Run(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> strings{program};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ferrow::bench::RunQuietly(program, args);
 }
 
 // Peak resident memory in KB, measured by a small process of its own (a child would inherit
