@@ -214,18 +214,20 @@ std::filesystem::path Where(const std::filesystem::path& dir) {
 
 // Whether DIR can be a data folder; when not, one line says why.
 bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
+    FileSystem& fs = RealFileSystem();
+    FileStatus status;
     std::error_code ec;
-    const auto status = std::filesystem::status(dir, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        // A folder on the way that may not be searched is not a missing one.
-        err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message() << '\n';
+    if (!fs.PathStatus(dir, status, ec)) {
+        if (ec == std::errc::no_such_file_or_directory) {
+            err << "ferrowick: the data folder " << dir << " does not exist\n";
+        } else {
+            // A folder on the way that may not be searched is not a missing one.
+            err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
+                << '\n';
+        }
         return false;
     }
-    if (!std::filesystem::exists(status)) {
-        err << "ferrowick: the data folder " << dir << " does not exist\n";
-        return false;
-    }
-    if (!std::filesystem::is_directory(status)) {
+    if (!fs.IsDirectory(dir)) {
         err << "ferrowick: " << dir << " is not a folder\n";
         return false;
     }
