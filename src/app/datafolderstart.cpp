@@ -16,10 +16,14 @@ std::string Env(const char* name) {
 
 }  // namespace
 
+std::filesystem::path UsersSettingsFile() {
+    return SettingsFilePath(Env("XDG_CONFIG_HOME"), Env("HOME"));
+}
+
 DataFolderSources SavedDataFolderSources() {
     DataFolderSources sources;
     sources.chosen =
-        ReadSettingsValue(RealFileSystem(), SettingsFilePath(), kDataFolderSetting).value_or("");
+        ReadSettingsValue(RealFileSystem(), UsersSettingsFile(), kDataFolderSetting).value_or("");
     sources.xdgDataHome = Env("XDG_DATA_HOME");
     sources.home = Env("HOME");
     return sources;

@@ -12,6 +12,9 @@
 
 namespace ferrow::app {
 
+// The desktop program's settings file for this user (XDG_CONFIG_HOME, HOME).
+std::filesystem::path UsersSettingsFile();
+
 // The setting and the environment (XDG_DATA_HOME, HOME) that name the folder.
 DataFolderSources SavedDataFolderSources();
 

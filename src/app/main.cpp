@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
 #ifdef FERROWICK_HAVE_DESKTOP
     // The owner name the desktop program saved; a build without it has no such setting.
     env.savedOwner = [] {
-        return ferrow::ReadSettingsValue(ferrow::RealFileSystem(), ferrow::SettingsFilePath(),
+        return ferrow::ReadSettingsValue(ferrow::RealFileSystem(), ferrow::app::UsersSettingsFile(),
                                          ferrow::kOwnerSetting)
             .value_or("");
     };

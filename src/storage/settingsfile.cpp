@@ -4,7 +4,6 @@
 #include "storage/settingsfile.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "storage/filesystem.h"
 
@@ -14,11 +13,6 @@ namespace {
 
 // Files larger than this are no settings file of ours.
 constexpr std::uint64_t kMaxSettingsBytes = 1 << 20;
-
-std::string EnvOrEmpty(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a lone UTF-16 half
@@ -175,11 +169,10 @@ std::optional<std::string> UnescapeValue(std::string_view raw) {
 
 }  // namespace
 
-std::filesystem::path SettingsFilePath() {
-    std::filesystem::path config = EnvOrEmpty("XDG_CONFIG_HOME");
+std::filesystem::path SettingsFilePath(const std::string& xdgConfigHome, const std::string& home) {
+    std::filesystem::path config = xdgConfigHome;
     if (config.empty() || !config.is_absolute())
-        config = std::filesystem::path(EnvOrEmpty("HOME").empty() ? "/" : EnvOrEmpty("HOME")) /
-                 ".config";
+        config = std::filesystem::path(home.empty() ? "/" : home) / ".config";
     return config / kSettingsOrganization / (std::string(kSettingsApplication) + ".conf");
 }
 

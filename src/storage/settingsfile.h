@@ -20,9 +20,9 @@ inline constexpr const char* kSettingsApplication = "Ferrowick";
 // storage/datafolder.h).
 inline constexpr const char* kOwnerSetting = "owner";
 
-// $XDG_CONFIG_HOME/Ferrowick/Ferrowick.conf, or ~/.config/Ferrowick/Ferrowick.conf when the
-// variable is unset or not an absolute path.
-std::filesystem::path SettingsFilePath();
+// $XDG_CONFIG_HOME/Ferrowick/Ferrowick.conf, or $HOME/.config/Ferrowick/Ferrowick.conf when
+// the variable is unset (empty) or not an absolute path. The caller reads the environment.
+std::filesystem::path SettingsFilePath(const std::string& xdgConfigHome, const std::string& home);
 
 // The value of `key` in the [General] section of the INI file, decoded as QSettings writes
 // texts (quotes around texts with blanks at the ends or ",;=", backslash escapes, "@@" for a

@@ -91,42 +91,11 @@ TEST(SettingsFile, AMissingOrUnreadableFileHasNoValue) {
     EXPECT_EQ(ReadSettingsValue(fs, dir / "folder.conf", "owner"), std::nullopt);
 }
 
-// The environment of this process for one test, restored afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(SettingsFile, LivesInTheUsersConfigurationFolder) {
-    ScopedEnv home("HOME", "/home/ann");
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-        EXPECT_EQ(SettingsFilePath(), "/cfg/Ferrowick/Ferrowick.conf");
-    }
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-        EXPECT_EQ(SettingsFilePath(), "/home/ann/.config/Ferrowick/Ferrowick.conf");
-    }
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
-        EXPECT_EQ(SettingsFilePath(), "/home/ann/.config/Ferrowick/Ferrowick.conf");
-    }
+    EXPECT_EQ(SettingsFilePath("/cfg", "/home/ann"), "/cfg/Ferrowick/Ferrowick.conf");
+    EXPECT_EQ(SettingsFilePath("", "/home/ann"), "/home/ann/.config/Ferrowick/Ferrowick.conf");
+    EXPECT_EQ(SettingsFilePath("relative/cfg", "/home/ann"),
+              "/home/ann/.config/Ferrowick/Ferrowick.conf");
 }
 
 }  // namespace

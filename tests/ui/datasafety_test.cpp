@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -20,6 +21,12 @@
 
 namespace ferrow::ui::testing {
 namespace {
+
+// The environment as the program reads it; an unset variable is empty.
+std::string EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
@@ -290,7 +297,8 @@ TEST(SettingsFileTest, IsTheFileTheDesktopProgramKeepsItsSettingsIn) {
     QStandardPaths::setTestModeEnabled(false);
     const QString native = QSettings("Ferrowick", "Ferrowick").fileName();
     QStandardPaths::setTestModeEnabled(true);
-    EXPECT_EQ(SettingsFilePath(), std::filesystem::path(native.toStdString()));
+    EXPECT_EQ(SettingsFilePath(EnvText("XDG_CONFIG_HOME"), EnvText("HOME")),
+              std::filesystem::path(native.toStdString()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,12 @@
 
 namespace ferrow::ui::testing {
 namespace {
+
+// The environment as the program reads it; an unset variable is empty.
+std::string EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 struct OwnerCase {
     const char* name;
@@ -67,7 +74,8 @@ TEST(SettingsFilePath, IsWhereQtKeepsTheApplicationsSettings) {
         }
         const QString qt = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            "/Ferrowick/Ferrowick.conf";
-        EXPECT_EQ(SettingsFilePath().string(), qt.toStdString());
+        EXPECT_EQ(SettingsFilePath(EnvText("XDG_CONFIG_HOME"), EnvText("HOME")).string(),
+                  qt.toStdString());
     }
     QStandardPaths::setTestModeEnabled(true);
     if (saved) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
