@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "storage/datafolder.h"
+#include "storage/filesystem.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/platform/qtplatform.h"
@@ -133,8 +134,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
                       const std::string& notice) {
     if (std::string problem = DisplayProblem(argc, argv); !problem.empty())
         return {1, std::move(problem)};
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dataDir, ec)) {
+    if (!RealFileSystem().IsDirectory(dataDir)) {
         return {1, dataDir.string() + " is not a directory"};
     }
     Application app(argc, argv);
