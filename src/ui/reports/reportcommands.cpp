@@ -115,9 +115,7 @@ ReportContext ReportCommands::Context(const LoanRecord& loan) const {
 }
 
 PrepaymentLoad ReportCommands::LoadActivePrepayments(const LoanRecord& loan) {
-    PrepaymentLoad load = LoadPrepayments(*state_.db.Fs, state_.db.Dir, loan);
-    state_.db.Prepayments = load.table;
-    return load;
+    return LoadPrepayments(*state_.db.Fs, state_.db.Dir, loan);
 }
 
 void ReportCommands::Finish(const ReportContext& context, const ReportOutput& output) {
