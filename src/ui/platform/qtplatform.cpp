@@ -361,16 +361,17 @@ void QtPlatform::PreviewJob() {
         QAction* pdf = bar->addAction("Save as PDF...");
         pdf->setObjectName("SaveAsPdf");
         QObject::connect(pdf, &QAction::triggered, &preview,
-                         [this, &preview, &printer, &job] { SavePdf(job, printer, &preview); });
+                         [this, &printer, &job] { SavePdf(job, printer); });
     }
     preview.exec();
 }
 
-void QtPlatform::SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout,
-                         QWidget* parent) {
-    const QString name =
-        QFileDialog::getSaveFileName(parent, "Save as PDF", "report.pdf", "PDF files (*.pdf)");
-    if (name.isEmpty()) return;
+void QtPlatform::SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout) {
+    FileSystem& fs = db_ ? *db_->Fs : RealFileSystem();
+    const std::filesystem::path dataDir = db_ ? db_->Dir : std::filesystem::path();
+    const std::optional<std::string> name =
+        SaveFileName("Save as PDF", (dataDir / "report.pdf").string(), "PDF files (*.pdf)");
+    if (!name || name->empty()) return;
     QByteArray bytes;
     bool rendered = false;
     {
@@ -382,15 +383,12 @@ void QtPlatform::SavePdf(const std::vector<PrintItem>& job, const QPrinter& layo
         writer.setTitle(layout.docName());
         rendered = RenderJob(job, writer) > 0;
     }
-    FileSystem& fs = db_ ? *db_->Fs : RealFileSystem();
-    const std::filesystem::path dataDir = db_ ? db_->Dir : std::filesystem::path();
     std::error_code ec;
-    if (rendered && WriteExportFile(fs, dataDir, name.toStdString(),
-                                    std::string_view(bytes.constData(), bytes.size()), ec))
+    if (rendered &&
+        WriteExportFile(fs, dataDir, *name, std::string_view(bytes.constData(), bytes.size()), ec))
         return;
     const std::string reason = rendered ? " (" + ec.message() + ")" : std::string();
-    ShowStop("File Error attempting to create " + name.toStdString() + "..ABORTED" + reason,
-             "ERROR");
+    ShowStop("File Error attempting to create " + *name + "..ABORTED" + reason, "ERROR");
 }
 
 void QtPlatform::StartCalculator() {

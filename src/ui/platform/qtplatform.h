@@ -93,7 +93,7 @@ class QtPlatform : public Platform {
     };
     void PreviewJob();
     // "Save as PDF...": the job as laid out on `layout`, written by the storage layer.
-    void SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout, QWidget* parent);
+    void SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout);
     void OpenManualViewer(const QString& manual);
 
     bool hourglass_ = false;
