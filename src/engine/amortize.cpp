@@ -7,6 +7,10 @@
 
 namespace ferrow {
 
+Money ShownCents(double value) {
+    return Money::FromDecimal(Decimal::FromDouble(value).RoundedTo(2));
+}
+
 Money ComputePayment(Money principal, float annualRate, std::int32_t termMonths) {
     if (principal < Money::FromUnits(1) || !(annualRate >= 1.0f) || termMonths < 1) return Money{};
     // The monthly rate is kept in single precision; the rest is double.
@@ -15,7 +19,7 @@ Money ComputePayment(Money principal, float annualRate, std::int32_t termMonths)
     double payment =
         principal.ToDouble() / ((1.0 - std::pow(1.0 + rd, -static_cast<double>(termMonths))) / rd);
     // Rendered with two decimals and read back, as the editor shows it.
-    return Money::FromDecimal(Decimal::FromDouble(payment).RoundedTo(2));
+    return ShownCents(payment);
 }
 
 AmortizationResults AmortizeLoan(const LoanRecord& loan, const PrepaymentTable& prepayments,

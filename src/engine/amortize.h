@@ -21,6 +21,11 @@ struct AmortizationResults {
     std::int16_t PaymentsDone = 0;  // payments run, 0 when the inputs were refused
 };
 
+// `value` in whole cents as the editor and the schedule show it: the shortest decimal form of the
+// double, rounded to two decimals, halves away from zero (writing it with "#####.##" and reading
+// it back gives the same).
+Money ShownCents(double value);
+
 // The monthly payment of principal and interest, rounded to cents; 0 when the principal, the
 // rate (in percent) or the term is below 1.
 Money ComputePayment(Money principal, float annualRate, std::int32_t termMonths);

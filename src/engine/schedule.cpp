@@ -1,17 +1,9 @@
 #include "engine/schedule.h"
 
+#include "engine/amortize.h"  // ShownCents
 #include "engine/recurring.h"
-#include "text/decimal.h"
 
 namespace ferrow {
-namespace {
-
-// Rounds to cents the way the schedule always has: the shortest decimal form of the double,
-// halves away from zero, which is what writing it with "#####.##" and reading it back gives.
-// Kept as Money so the balance and the year sums stay exact whole cents.
-Money ToCents(double value) { return Money::FromDecimal(Decimal::FromDouble(value).RoundedTo(2)); }
-
-}  // namespace
 
 std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
                                          const PrepaymentTable& prepayments) {
@@ -29,7 +21,8 @@ std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
         row.month = month;
         row.year = year;
         row.payment = payment;
-        row.interest = ToCents(monthlyRate * balance.ToDouble());
+        // Kept as Money, so the balance and the year sums stay exact whole cents.
+        row.interest = ShownCents(monthlyRate * balance.ToDouble());
         row.principal = (payment - row.interest).RoundedToCents();
         row.prepayment = PrepaymentFor(loan, prepayments, n);
         balance = balance - row.principal - row.prepayment;

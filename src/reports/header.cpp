@@ -1,4 +1,5 @@
-// The report openings several reports share: the common header and the Loan Detail block.
+// The report openings several reports share: the common header, the Loan Detail block and the
+// calculators' block opening.
 #include <string>
 
 #include "reports/reportparts.h"
@@ -50,6 +51,21 @@ void WriteLoanDetail(LineWriter& out, std::string_view title, const LoanRecord& 
              "%     Term      : ", NumberToText(loan.TermMonths), " months");
     out.Line("Start Month: ", NumberToText(loan.StartMonth),
              "          Start Year : ", NumberToText(loan.StartYear()));
+    out.Blank();
+}
+
+ReportOutput RefusedCalculation(std::string_view workspace, std::string message) {
+    ReportOutput out;
+    out.workspace = std::string(workspace);
+    out.messages.push_back(Message::Plain(std::move(message)));
+    out.refused = true;
+    return out;
+}
+
+void WriteCalculatorOpening(LineWriter& out, const std::string& owner, std::string_view heading) {
+    out.Line(std::string(85, '='));
+    out.Line("Report produced for : ", owner);
+    out.Line(heading);
     out.Blank();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "reports/reportparts.h"
 #include "text/linewriter.h"
 #include "text/textconv.h"
 
@@ -12,17 +13,6 @@ namespace ferrow {
 namespace {
 
 constexpr const char* kMoneyMask = "$###,###,##0.00";
-// Beyond this a double no longer holds every cent, so the masks would show noise.
-constexpr double kLargestShown = 1e15;
-
-ReportOutput Refused(std::string_view workspace, std::string text) {
-    ReportOutput out;
-    out.workspace = std::string(workspace);
-    out.messages.push_back(Message::Plain(std::move(text)));
-    out.refused = true;
-    return out;
-}
-
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -101,9 +91,10 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
                               std::string_view workspace) {
     const std::optional<LoanUnknown> unknown = SolverUnknown(entry);
     if (!unknown) {
-        return Refused(workspace,
-                       "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly "
-                       "Payment empty: that one is solved.");
+        return RefusedCalculation(
+            workspace,
+            "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly "
+            "Payment empty: that one is solved.");
     }
 
     LoanFigures given;
@@ -123,21 +114,21 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
         if (IsBlank(*field.text)) continue;
         const std::optional<double> value = SolverNumber(*field.text, field.percent);
         if (!value) {
-            return Refused(workspace,
-                           std::string(field.name) + " \"" + *field.text + "\" is not a number.");
+            return RefusedCalculation(
+                workspace, std::string(field.name) + " \"" + *field.text + "\" is not a number.");
         }
         *field.value = *value;
     }
 
     const LoanSolveResult result = SolveLoan(given, *unknown);
-    if (!result.solution) return Refused(workspace, result.error);
+    if (!result.solution) return RefusedCalculation(workspace, result.error);
     const LoanSolution& s = *result.solution;
     const LoanFigures& f = s.figures;
     for (double v :
          {f.amount, f.annualRate, f.months, f.payment, f.balance, s.lastPayment.value_or(0)}) {
-        if (std::fabs(v) >= kLargestShown) {
-            return Refused(workspace,
-                           "The result is too large to be shown...please check your figures.");
+        if (std::fabs(v) >= kLargestShownFigure) {
+            return RefusedCalculation(
+                workspace, "The result is too large to be shown...please check your figures.");
         }
     }
 
@@ -145,10 +136,7 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
         return which == *unknown ? std::string("  (solved)") : std::string();
     };
     LineWriter block(workspace);
-    block.Line(std::string(85, '='));
-    block.Line("Report produced for : ", owner);
-    block.Line("Loan Solver:");
-    block.Blank();
+    WriteCalculatorOpening(block, owner, "Loan Solver:");
     block.Line("Amount            : ", FormatMask(f.amount, kMoneyMask),
                solved(LoanUnknown::Amount));
     block.Line("Annual Rate       : ", FormatMask(f.annualRate, "##0.000000"), " %",

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "reports/report.h"
 #include "storage/loanrecord.h"
 #include "text/linewriter.h"
 #include "text/textconv.h"
@@ -18,5 +19,15 @@ void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::strin
 // `title`, the report date and the Loan Detail block, closed by an empty line.
 void WriteLoanDetail(LineWriter& out, std::string_view title, const LoanRecord& loan,
                      const CivilDate& date);
+
+// Beyond this a double no longer holds every cent, so the masks of a calculator would show noise.
+inline constexpr double kLargestShownFigure = 1e15;
+
+// A calculator's refusal: the workspace as it was and the one message that says why.
+ReportOutput RefusedCalculation(std::string_view workspace, std::string message);
+
+// The opening of a calculator's block: the wide separator, the owner line, `heading` and an
+// empty line.
+void WriteCalculatorOpening(LineWriter& out, const std::string& owner, std::string_view heading);
 
 }  // namespace ferrow

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "reports/reportparts.h"
 #include "text/linewriter.h"
 #include "text/textfields.h"
 
@@ -18,18 +19,7 @@ constexpr const char* kCannotCalculate =
 constexpr const char* kTooLarge =
     "The result is too large to be shown...please check your figures and try again";
 
-// Beyond this a double no longer holds every cent, so the masks would show noise.
-constexpr double kLargestShown = 1e15;
-
 double MoneyBox(const std::string& text) { return NumericValue(NumericChars(text)); }
-
-ReportOutput Refused(std::string_view workspace, const char* text) {
-    ReportOutput out;
-    out.workspace = std::string(workspace);
-    out.messages.push_back(Message::Plain(text));
-    out.refused = true;
-    return out;
-}
 
 }  // namespace
 
@@ -61,21 +51,18 @@ ReportOutput TimeValueOfMoney(const TvmEntry& entry, const std::string& owner,
         rate = (2 * 12 * interest) / (pv * (months + 1)) * 100;
         heading = "Find the Interest Rate:";
     }
-    if (mode == 0) return Refused(workspace, kNeedMoreInformation);
+    if (mode == 0) return RefusedCalculation(workspace, kNeedMoreInformation);
 
     // A number of months of -1 makes the rate's divisor zero, and large exponents overflow;
     // neither may reach the workspace as a figure.
     const double last = mode == 3 ? pmt : fv;
     for (double v : {pv, rate, months, last})
-        if (!std::isfinite(v)) return Refused(workspace, kCannotCalculate);
+        if (!std::isfinite(v)) return RefusedCalculation(workspace, kCannotCalculate);
     for (double v : {pv, rate, months, last})
-        if (std::fabs(v) >= kLargestShown) return Refused(workspace, kTooLarge);
+        if (std::fabs(v) >= kLargestShownFigure) return RefusedCalculation(workspace, kTooLarge);
 
     LineWriter block(workspace);
-    block.Line(std::string(85, '='));
-    block.Line("Report produced for : ", owner);
-    block.Line(heading);
-    block.Blank();
+    WriteCalculatorOpening(block, owner, heading);
     block.Line("Present Value   : ", FormatMask(pv, "$###,###.#0"));
     block.Line("Interest Rate     : ", FormatMask(rate, "##.###"));
     block.Line("Number of Periods : ", FormatMask(months, "###0"));

@@ -146,6 +146,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
     QtPlatform platform;
     app.platform = &platform;
     AppState state(platform, NormalFolder(dataDir));
+    platform.UseStorage(state.db);
     state.ownerName = platform.Setting(kOwnerSetting, "");
     if (!notice.empty()) platform.ShowInformation(notice, "Ferrowick");
 

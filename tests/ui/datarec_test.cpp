@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QToolButton>
 
+#include "core/faulty_filesystem.h"
 #include "editor_fixture.h"
 #include "storage/datafiles.h"
 
@@ -282,6 +283,37 @@ TEST_F(DataRecTest, NextStoresATypedNewRecordFirst) {
     EXPECT_EQ(Text("ActiveTitle"), "Typed");
     EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Two", "Typed"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "Det3.Dat")) << "stored as any new record is";
+    Press("ExitButton");
+}
+
+// A new record the disk refused stays in the editor as typed: neither a move to another record
+// nor the Edit button drops it after the error was shown.
+TEST_F(DataRecTest, ANewRecordThatCouldNotBeStoredStaysInTheEditor) {
+    // The data files keep the file system they were opened with, which outlives the fixture.
+    static ferrow::testing::FaultyFileSystem faulty;
+    faulty.Heal();
+    fileSystem = &faulty;
+    OpenWithTitles({"One", "Two"});
+    GoTo(1);
+    Press("AddRecord");
+    Type("title", "Typed");
+    // Every write fails from now on, as on a disk that went away.
+    faulty.Arm({ferrow::testing::FsOp::Write, 1, std::errc::io_error, false, false, true, {}});
+    for (const char* control : {"NextButton", "Command1"}) {
+        SCOPED_TRACE(control);
+        platform.answers.assign(8, Answer::No);
+        platform.questions.clear();
+        ClickMain(control);
+        EXPECT_FALSE(platform.questions.empty()) << "the failed write is told";
+        EXPECT_TRUE(state->db.AddMode);
+        EXPECT_TRUE(menu->Editor().isVisible());
+        EXPECT_EQ(BoxText("title"), "Typed");
+        EXPECT_EQ(state->db.RecordCount, 2);
+    }
+    faulty.Heal();
+    platform.answers.clear();
+    ClickMain("NextButton");
+    EXPECT_EQ(TitlesIn(dir / kWorkingFile), (std::vector<std::string>{"One", "Two", "Typed"}));
     Press("ExitButton");
 }
 

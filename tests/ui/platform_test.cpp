@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/faulty_filesystem.h"
 #include "ui/platform/qtplatform.h"
 #include "ui_fixture.h"
 
@@ -262,6 +264,68 @@ TEST(QtPlatformTest, LongTextRunsOnToMorePages) {
     // 200 lines of 12 point do not fit one page (about 55 each) nor two.
     EXPECT_GE(QtPlatform::RenderJob(job, printer), 3);
 }
+
+// "Save as PDF..." in the preview, answered with `name` in the data folder.
+struct PdfRow {
+    const char* testName;
+    const char* name;
+    bool failWrite;  // the file system fails the first write
+    bool saved;
+};
+
+class SavePdfTest : public ::testing::TestWithParam<PdfRow> {};
+
+TEST_P(SavePdfTest, ThePdfGoesThroughTheDatabaseFileSystem) {
+    const PdfRow& row = GetParam();
+    TempDir dir;
+    ferrow::testing::FaultyFileSystem faulty;
+    if (row.failWrite)
+        faulty.FailNth(ferrow::testing::FsOp::Write, 1, std::errc::no_space_on_device);
+    LoanDatabase db;
+    db.Dir = dir.Path();
+    db.Fs = &faulty;
+    CaughtQtPlatform platform;
+    platform.UseStorage(db);
+    const std::filesystem::path target = dir / row.name;
+    WhenModalOpens<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog& preview) {
+            WhenModalOpens<QFileDialog>(
+                [&](QFileDialog& dialog) {
+                    dialog.selectFile(QString::fromStdString(target.string()));
+                },
+                [](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
+            auto* pdf = preview.findChild<QAction*>("SaveAsPdf");
+            ASSERT_NE(pdf, nullptr);
+            pdf->trigger();
+        },
+        [](QPrintPreviewDialog& preview) { preview.reject(); });
+    platform.PrinterSetFont("Times New Roman", 12);
+    platform.PrinterPrint("1995\r\nline");
+    platform.PrinterEndDoc();
+    if (row.saved) {
+        EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].text;
+        EXPECT_EQ(ReadBytes(target).substr(0, 5), "%PDF-");
+    } else {
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text.rfind(
+                      "File Error attempting to create " + target.string() + "..ABORTED", 0),
+                  0u)
+            << platform.messages[0].text;
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    // Nothing but the file itself is left in the folder (no temporary file).
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, row.saved ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtPlatformTest, SavePdfTest,
+                         ::testing::Values(PdfRow{"ANewFile", "report.pdf", false, true},
+                                           PdfRow{"AFailedWrite", "report.pdf", true, false},
+                                           PdfRow{"ADetailFileNameOfTheDataFolder", "CL000001.dat",
+                                                  false, false}),
+                         [](const auto& info) { return std::string(info.param.testName); });
 
 TEST(QtPlatformTest, ManualOpensInItsOwnViewerWithoutABrowser) {
     TempDir empty;

@@ -80,6 +80,7 @@ class MainMenuTest : public ::testing::Test {
         if (withDataFile) WriteBytes(dir / kLoanDataFile, RecordsBytes(titles));
         platform.OnModal("Welcome", [](QWidget& w) { Click(w, "Command1"); });
         state = std::make_unique<AppState>(platform, dir.Path());
+        if (fileSystem) state->db.Fs = fileSystem;
         state->ownerName = platform.Setting(kOwnerSetting, "");
         menu = std::make_unique<MainMenu>(*state);
         ASSERT_TRUE(menu->Open());
@@ -121,6 +122,9 @@ class MainMenuTest : public ::testing::Test {
     TempDir dir;
     FakePlatform platform;
     std::unique_ptr<AppState> state;
+    // The file system the data files are opened through when set before Open (one that outlives
+    // the test); the real one otherwise.
+    FileSystem* fileSystem = nullptr;
     std::unique_ptr<MainMenu> menu;
 };
 

@@ -43,6 +43,26 @@ inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString&
     return button;
 }
 
+// One row of a calculator-style window: a caption on the left and a yellow box on the right,
+// 360 twips below the row above it; the caption's mnemonic moves to the box.
+struct RowDesign {
+    const char* label;
+    const char* box;
+    const char* caption;
+};
+struct RowControls {
+    QLabel* label = nullptr;
+    QLineEdit* box = nullptr;
+};
+inline RowControls MakeRow(QWidget* parent, const RowDesign& design, int index) {
+    const int top = 360 + 360 * index;
+    RowControls row;
+    row.label = MakeLabel(parent, design.label, design.caption, 360, top, 1695, 255);
+    row.box = MakeBox(parent, design.box, kYellow, 2160, top, 1575, 285);
+    row.label->setBuddy(row.box);
+    return row;
+}
+
 // A dialog of the program: fixed size, teal, placed on the screen in twips.
 inline void DesignDialog(QWidget* dialog, const char* name, const QString& caption, int left,
                          int top, int width, int height) {

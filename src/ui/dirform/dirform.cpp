@@ -7,11 +7,8 @@
 #include <QPushButton>
 
 #include "storage/database.h"
-#include "storage/diskerror.h"
 #include "ui/appstate.h"
-#include "ui/datarec/datarec.h"
 #include "ui/dirform/titlelistmodel.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {

@@ -1,6 +1,5 @@
 #include "ui/export/exportcommands.h"
 
-#include <QAction>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
+#include "ui/menuitems.h"
 
 namespace ferrow::ui {
 namespace {
@@ -26,10 +26,11 @@ ExportCommands* ExportCommands::Install(MainMenu& mainMenu, AppState& state) {
     auto* commands = new ExportCommands(state, &mainMenu);
     connect(commands, &ExportCommands::StoreEditorRequested, &mainMenu,
             &MainMenu::StoreVisibleEditor);
-    if (QAction* a = mainMenu.Action("FileExportSchedule"))
-        connect(a, &QAction::triggered, commands, &ExportCommands::ExportSchedule);
-    if (QAction* a = mainMenu.Action("FileExportLoans"))
-        connect(a, &QAction::triggered, commands, &ExportCommands::ExportLoans);
+    ConnectMenuItems<ExportCommands>(mainMenu, commands,
+                                     {
+                                         {"FileExportSchedule", &ExportCommands::ExportSchedule},
+                                         {"FileExportLoans", &ExportCommands::ExportLoans},
+                                     });
     return commands;
 }
 

@@ -1,8 +1,6 @@
 // LoanSolver's controls, laid out like the calculator's rows.
 #include "ui/loansolver/loansolver.h"
 
-#include <QLabel>
-
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
 
@@ -14,24 +12,17 @@ LoanSolver::LoanSolver(AppState& state, QWidget* parent) : QDialog(parent), stat
     DesignDialog(this, "LoanSolver", "Loan Solver", 4050, 1170, 4410, 4575);
 
     struct Design {
-        const char* label;
-        const char* box;
-        const char* caption;
+        RowDesign row;
         QLineEdit** target;
     };
     const Design rows[5] = {
-        {"AmountLabel", "Amount", "&Amount", &amount_},
-        {"RateLabel", "AnnualRate", "Annual &Rate (%)", &rate_},
-        {"MonthsLabel", "Months", "Number of &Months", &months_},
-        {"PaymentLabel", "Payment", "Monthly &Payment", &payment_},
-        {"BalanceLabel", "FinalBalance", "Final &Balance", &balance_},
+        {{"AmountLabel", "Amount", "&Amount"}, &amount_},
+        {{"RateLabel", "AnnualRate", "Annual &Rate (%)"}, &rate_},
+        {{"MonthsLabel", "Months", "Number of &Months"}, &months_},
+        {{"PaymentLabel", "Payment", "Monthly &Payment"}, &payment_},
+        {{"BalanceLabel", "FinalBalance", "Final &Balance"}, &balance_},
     };
-    for (int i = 0; i < 5; ++i) {
-        const int top = 360 + 360 * i;
-        QLabel* label = MakeLabel(this, rows[i].label, rows[i].caption, 360, top, 1695, 255);
-        *rows[i].target = MakeBox(this, rows[i].box, kYellow, 2160, top, 1575, 285);
-        label->setBuddy(*rows[i].target);
-    }
+    for (int i = 0; i < 5; ++i) *rows[i].target = MakeRow(this, rows[i].row, i).box;
     auto* hint = MakeLabel(this, "Hint", "Leave the one to solve empty.", 360, 2160, 3600, 255);
     hint->setWordWrap(true);
     balance_->setPlaceholderText("0");

@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "editing/editing.h"  // SaveResult
 #include "storage/database.h"
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
@@ -462,17 +463,18 @@ void MainMenu::UpdateCaption() {
 
 // --- Record navigation -------------------------------------------------------------------
 
-void MainMenu::StoreVisibleEditor() {
+bool MainMenu::StoreVisibleEditor() {
     // A new record is stored as a stored record's edits are, then the move goes on from it;
     // only a new record with nothing typed into it is left unstored, as there is nothing to lose.
-    if (!dataRec_->isVisible()) return;
-    if (!state_.db.AddMode || dataRec_->HasTypedNewRecord()) dataRec_->SaveRecord();
+    if (!dataRec_->isVisible()) return true;
+    if (state_.db.AddMode && !dataRec_->HasTypedNewRecord()) return true;
+    return dataRec_->SaveRecord() != SaveResult::Failed;
 }
 
 void MainMenu::NextRecord() {
     LoanDatabase& db = state_.db;
     if (db.ActiveRecNo >= db.RecordCount) return;
-    StoreVisibleEditor();
+    if (!StoreVisibleEditor()) return;
     if (db.ActiveRecNo >= db.RecordCount) {
         UpdatePanel();  // a new record stored just now is the last one
         return;
@@ -489,7 +491,7 @@ void MainMenu::NextRecord() {
 void MainMenu::PreviousRecord() {
     LoanDatabase& db = state_.db;
     if (db.ActiveRecNo <= 1) return;
-    StoreVisibleEditor();
+    if (!StoreVisibleEditor()) return;
     --db.ActiveRecNo;
     {
         HourglassScope hourglass(state_.platform);
@@ -508,7 +510,7 @@ void MainMenu::GoToRecord() {
         state_.platform.ShowStop("Invalid Record Number Entered!", "ERROR");
         return;
     }
-    StoreVisibleEditor();
+    if (!StoreVisibleEditor()) return;
     state_.db.ActiveRecNo = RoundHalfEvenToInt32(value);
     dataRec_->ShowModeless();
 }
@@ -516,8 +518,7 @@ void MainMenu::GoToRecord() {
 void MainMenu::EditRecord() {
     state_.platform.SetPointer(Pointer::Hourglass);
     if (dataRec_->isVisible()) {
-        StoreVisibleEditor();
-        dataRec_->hide();
+        if (StoreVisibleEditor()) dataRec_->hide();
     } else {
         dataRec_->ShowModal();
     }
@@ -536,7 +537,7 @@ void MainMenu::ShowDirectory() {
 
 void MainMenu::ShowChosenRecord(int number) {
     // What the user typed into an editor on screen is stored before it goes.
-    StoreVisibleEditor();
+    if (!StoreVisibleEditor()) return;
     state_.db.ActiveRecNo = number;
     if (dataRec_->isVisible()) {
         dataRec_->hide();
@@ -629,7 +630,7 @@ void MainMenu::ChooseDataFolder() {
     // holds it, the loans open now stay open as they are.
     DataLock lock;
     if (!LockFolder(dir, lock)) return;
-    StoreVisibleEditor();
+    if (!StoreVisibleEditor()) return;
     CloseLoanWindows();
     {
         HourglassScope hourglass(state_.platform);

@@ -87,8 +87,9 @@ class MainMenu : public QMainWindow {
 
     // A modeless editor on screen may hold typed changes to a record on file, or a new record
     // typed into: they are stored before the main window hides it, reads another record into
-    // it or exports the loans.
-    void StoreVisibleEditor();
+    // it or exports the loans. False when the store failed (it has said why): the editor then
+    // stays as it is, and the move that asked for the store does not happen.
+    bool StoreVisibleEditor();
 
     // The record editor, which lives as long as this window.
     DataRec& Editor() const { return *dataRec_; }

@@ -8,7 +8,6 @@
 
 #include "ui/appstate.h"
 #include "ui/keepplace.h"
-#include "ui/mainmenu/mainmenu.h"
 #include "ui/output/reportfile.h"
 #include "ui/output/reportwriter.h"
 #include "ui/twips.h"

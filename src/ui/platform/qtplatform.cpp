@@ -4,6 +4,7 @@
 #include "ui/platform/qtplatform.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -32,6 +34,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <system_error>
+
+#include "storage/exportfile.h"
 
 namespace ferrow::ui {
 namespace {
@@ -304,7 +308,7 @@ void QtPlatform::PrinterEndDoc() {
     job_.clear();
 }
 
-int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPrinter& printer) {
+int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return 0;
     QFont font("Times New Roman");
@@ -356,17 +360,35 @@ void QtPlatform::PreviewJob() {
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction("Save as PDF...");
         pdf->setObjectName("SaveAsPdf");
-        QObject::connect(pdf, &QAction::triggered, &preview, [&preview, &job] {
-            const QString name = QFileDialog::getSaveFileName(&preview, "Save as PDF", "report.pdf",
-                                                              "PDF files (*.pdf)");
-            if (name.isEmpty()) return;
-            QPrinter pdfWriter(QPrinter::HighResolution);
-            pdfWriter.setOutputFormat(QPrinter::PdfFormat);
-            pdfWriter.setOutputFileName(name);
-            RenderJob(job, pdfWriter);
-        });
+        QObject::connect(pdf, &QAction::triggered, &preview,
+                         [this, &printer, &job] { SavePdf(job, printer); });
     }
     preview.exec();
+}
+
+void QtPlatform::SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout) {
+    FileSystem& fs = db_ ? *db_->Fs : RealFileSystem();
+    const std::filesystem::path dataDir = db_ ? db_->Dir : std::filesystem::path();
+    const std::optional<std::string> name =
+        SaveFileName("Save as PDF", (dataDir / "report.pdf").string(), "PDF files (*.pdf)");
+    if (!name || name->empty()) return;
+    QByteArray bytes;
+    bool rendered = false;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(layout.resolution());
+        writer.setPageLayout(layout.pageLayout());
+        writer.setTitle(layout.docName());
+        rendered = RenderJob(job, writer) > 0;
+    }
+    std::error_code ec;
+    if (rendered &&
+        WriteExportFile(fs, dataDir, *name, std::string_view(bytes.constData(), bytes.size()), ec))
+        return;
+    const std::string reason = rendered ? " (" + ec.message() + ")" : std::string();
+    ShowStop("File Error attempting to create " + *name + "..ABORTED" + reason, "ERROR");
 }
 
 void QtPlatform::StartCalculator() {

@@ -20,6 +20,10 @@
 class QPagedPaintDevice;
 class QPrinter;
 
+namespace ferrow {
+struct LoanDatabase;
+}
+
 namespace ferrow::ui {
 
 // A setting as the last run saved it (kOwnerSetting, ...); needs no QtPlatform, so the
@@ -63,6 +67,10 @@ class QtPlatform : public Platform {
     void RunModal(QWidget& window) override;
     void EndProgram(int status) override;
 
+    // The database whose file system a PDF saved from the print preview is written through,
+    // and whose folder's own files it may not replace; it must outlive every print job.
+    void UseStorage(const LoanDatabase& db) { db_ = &db; }
+
     // The window a box of this moment belongs to; nullptr when none of ours is on screen.
     QWidget* AskingWindow() const;
 
@@ -74,7 +82,7 @@ class QtPlatform : public Platform {
     };
     // Paints a job on a printer or PDF writer: lines top to bottom, a new page where the job
     // says so or where a line would not fit. Returns the number of pages.
-    static int RenderJob(const std::vector<PrintItem>& job, QPrinter& printer);
+    static int RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer);
 
   private:
     // Remembers the last of our windows shown or activated, for AskingWindow.
@@ -84,9 +92,12 @@ class QtPlatform : public Platform {
         QPointer<QWidget> last;
     };
     void PreviewJob();
+    // "Save as PDF...": the job as laid out on `layout`, written by the storage layer.
+    void SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout);
     void OpenManualViewer(const QString& manual);
 
     bool hourglass_ = false;
+    const LoanDatabase* db_ = nullptr;
     std::vector<PrintItem> job_;
     WindowTracker tracker_;
     QPointer<QWidget> manualViewer_;

@@ -4,7 +4,6 @@
 // afresh, never a table left over from another loan.
 #include "ui/reports/reportcommands.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "ui/dialogs/printselection.h"
 #include "ui/dialogs/remainingbalance.h"
 #include "ui/loansolver/loansolver.h"
+#include "ui/menuitems.h"
 #include "ui/piechart/piechart.h"
 #include "ui/valueofmoney/valueofmoney.h"
 #include "ui/workspaceface.h"
@@ -69,33 +69,27 @@ ReportCommands::ReportCommands(AppState& state, QWidget& window)
 ReportCommands* ReportCommands::Install(QWidget& window, AppState& state) {
     auto* commands = new ReportCommands(state, window);
     // The one list of the report menu items and their commands.
-    const struct {
-        const char* item;
-        void (ReportCommands::*command)();
-    } kItems[] = {
-        {"FullDetail", &ReportCommands::FullDetail},
-        {"AmortPayment", &ReportCommands::ShowPayment},
-        {"AmortBalloon", &ReportCommands::BalloonPayment},
-        {"AmortRemaining", &ReportCommands::RemainingBalanceReport},
-        {"ReportsYearly", &ReportCommands::YearlySchedule},
-        {"Yearly_Summary", &ReportCommands::YearlySummary},
-        {"ReportsCost", &ReportCommands::CostOfLoan},
-        {"ReportsEquity", &ReportCommands::EquityVsBalance},
-        {"ReportsRate", &ReportCommands::RateComparison},
-        {"ReportsPrePayment", &ReportCommands::PrepaymentAnalysis},
-        {"GCost", &ReportCommands::CostOfLoanChart},
-        {"GEstValue", &ReportCommands::EstimatedValueChart},
-        {"GPrepayment", &ReportCommands::PrepaymentSavingsChart},
-        {"FutureValue", &ReportCommands::FindFutureValue},
-        {"PresentValue", &ReportCommands::FindPresentValue},
-        {"InterestRate", &ReportCommands::FindInterestRate},
-        {"LoanSolver", &ReportCommands::OpenLoanSolver},
-    };
-    for (const auto& entry : kItems) {
-        auto* action = window.findChild<QAction*>(entry.item);
-        if (!action) continue;
-        connect(action, &QAction::triggered, commands, entry.command);
-    }
+    ConnectMenuItems<ReportCommands>(
+        window, commands,
+        {
+            {"FullDetail", &ReportCommands::FullDetail},
+            {"AmortPayment", &ReportCommands::ShowPayment},
+            {"AmortBalloon", &ReportCommands::BalloonPayment},
+            {"AmortRemaining", &ReportCommands::RemainingBalanceReport},
+            {"ReportsYearly", &ReportCommands::YearlySchedule},
+            {"Yearly_Summary", &ReportCommands::YearlySummary},
+            {"ReportsCost", &ReportCommands::CostOfLoan},
+            {"ReportsEquity", &ReportCommands::EquityVsBalance},
+            {"ReportsRate", &ReportCommands::RateComparison},
+            {"ReportsPrePayment", &ReportCommands::PrepaymentAnalysis},
+            {"GCost", &ReportCommands::CostOfLoanChart},
+            {"GEstValue", &ReportCommands::EstimatedValueChart},
+            {"GPrepayment", &ReportCommands::PrepaymentSavingsChart},
+            {"FutureValue", &ReportCommands::FindFutureValue},
+            {"PresentValue", &ReportCommands::FindPresentValue},
+            {"InterestRate", &ReportCommands::FindInterestRate},
+            {"LoanSolver", &ReportCommands::OpenLoanSolver},
+        });
     return commands;
 }
 
@@ -115,9 +109,7 @@ ReportContext ReportCommands::Context(const LoanRecord& loan) const {
 }
 
 PrepaymentLoad ReportCommands::LoadActivePrepayments(const LoanRecord& loan) {
-    PrepaymentLoad load = LoadPrepayments(*state_.db.Fs, state_.db.Dir, loan);
-    state_.db.Prepayments = load.table;
-    return load;
+    return LoadPrepayments(*state_.db.Fs, state_.db.Dir, loan);
 }
 
 void ReportCommands::Finish(const ReportContext& context, const ReportOutput& output) {

@@ -75,7 +75,8 @@ class ReportCommands : public QObject {
     // on File!" (an empty or purged database), before any dialog opens.
     std::optional<LoanRecord> ActiveLoan();
     ReportContext Context(const LoanRecord& loan) const;
-    // The loan's prepayments, also kept in the shared table.
+    // The loan's prepayments, read afresh from its detail file. The shared table stays
+    // CurrentLoan's: the active loan is another record while a new one is being typed.
     PrepaymentLoad LoadActivePrepayments(const LoanRecord& loan);
     // Shows the messages in order, then puts the text in the workspace.
     void Finish(const ReportContext& context, const ReportOutput& output);

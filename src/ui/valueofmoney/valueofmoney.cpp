@@ -11,24 +11,14 @@ using namespace dialogparts;
 ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "ValueOfMoney", "Value of Money", 4050, 1170, 4410, 3855);
 
-    struct Design {
-        const char* label;
-        const char* box;
-        const char* caption;
-    };
-    static constexpr Design kRows[5] = {
+    static constexpr RowDesign kRows[5] = {
         {"Label1", "PresentValue", "Present Value"},
         {"Label2", "InterestRate", "Interest Rate"},
         {"Label3", "NumPeriods", "Number of months"},
         {"Label4", "FutureValue", "Future Value"},
         {"Label5", "MonthlyPayment", "Monthly Payment"},
     };
-    for (int i = 0; i < 5; ++i) {
-        const int top = 360 + 360 * i;
-        rows_[i].label = MakeLabel(this, kRows[i].label, kRows[i].caption, 360, top, 1695, 255);
-        rows_[i].box = MakeBox(this, kRows[i].box, kYellow, 2160, top, 1575, 285);
-        rows_[i].label->setBuddy(rows_[i].box);
-    }
+    for (int i = 0; i < 5; ++i) rows_[i] = MakeRow(this, kRows[i], i);
 
     auto* clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);
     auto* calculate = MakeButton(this, "Command2", "Calculate", 2040, 2400, 1935, 495);

@@ -6,10 +6,8 @@
 #include <QDialog>
 #include <initializer_list>
 
-#include "reports/tvm.h"  // TvmEntry
-
-class QLabel;
-class QLineEdit;
+#include "reports/tvm.h"             // TvmEntry
+#include "ui/dialogs/dialogparts.h"  // RowControls
 
 namespace ferrow::ui {
 
@@ -35,10 +33,7 @@ class ValueOfMoney : public QDialog {
     void ClearWorkspace();
 
   private:
-    struct RowControls {
-        QLabel* label = nullptr;
-        QLineEdit* box = nullptr;
-    };
+    using RowControls = dialogparts::RowControls;
     RowControls& Controls(Row r) { return rows_[static_cast<int>(r)]; }
     std::string BoxText(Row r) const;
 
