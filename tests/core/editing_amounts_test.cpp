@@ -30,8 +30,7 @@ EditorFields Typed(const char* principal, const char* rate, const char* term) {
     return f;
 }
 
-const std::string kLargest =
-    "the largest amount the program holds (922,337,203,685,477.58).";
+const std::string kLargest = "the largest amount the program holds (922,337,203,685,477.58).";
 
 TEST(EditorAmounts, TheMoneyRangeIsChecked) {
     // At 7.5 % over 360 months the interest is 1.517 times the principal (360 x 699.21 per
@@ -49,8 +48,7 @@ TEST(EditorAmounts, TheMoneyRangeIsChecked) {
         {"999999999999999999", "7.5", "360",
          "Record not stored: the principal 999999999999999999 is beyond " + kLargest},
         {"700000000000000", "7.5", "360",
-         "Record not stored: the interest and balances of this loan would go beyond " +
-             kLargest},
+         "Record not stored: the interest and balances of this loan would go beyond " + kLargest},
         // 9e14 at 100 % over one month would pay 9.75e14.
         {"900000000000000", "100", "1",
          "Record not stored: the payment of this principal, rate and term would be beyond " +
@@ -98,7 +96,8 @@ TEST(EditorAmounts, ARecordWithoutAPaymentSaysWhy) {
         std::int64_t paymentTicks;
     } rows[] = {
         {".5", "7.5", {"Payment not computed: the principal is less than 1."}, 0},
-        {"100000", fortyNines.c_str(),
+        {"100000",
+         fortyNines.c_str(),
          {"Payment not computed: the annual rate is beyond what the record can hold."},
          0},
         // Rates below 1 % and 0 % have a payment and nothing is said.
