@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "engine/amortize.h"
@@ -31,8 +32,9 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
-constexpr const char* kLargestAmountText =
-    "the largest amount the program holds (922,337,203,685,477.58).";
+std::string LargestAmount() {
+    return "the largest amount the program holds (" + std::string(kLargestAmountText) + ").";
+}
 
 // A typed rate beyond the record's single precision is stored as 0 (an infinity must not reach
 // the file), but it is no 0 % loan: it gets no payment.
@@ -172,7 +174,7 @@ std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
         refusal = RecurringRefusal("its amount must not be negative.");
     } else if (!amount) {
         refusal = RecurringRefusal("its amount " + amountRead->ToPlainText() + " is beyond " +
-                                   kLargestAmountText);
+                                   LargestAmount());
     }
     if (refusal) {
         typed = RecurringFieldsOf(loan);
@@ -228,7 +230,7 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
     const Decimal principal = NumericDecimal(NumericChars(fields.principal));
     if (!Money::TryFromDecimal(principal)) {
         return Message::Plain("Record not stored: the principal " + principal.ToPlainText() +
-                              " is beyond " + kLargestAmountText);
+                              " is beyond " + LargestAmount());
     }
     // The figures the reports will walk, taken as the store takes them.
     EditorFields typed = fields;
@@ -237,13 +239,13 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
     if (PaymentOfTaken(fields, taken).beyondRange) {
         return Message::Plain(
             "Record not stored: the payment of this principal, rate and term would be beyond " +
-            std::string(kLargestAmountText));
+            LargestAmount());
     }
     if (taken.TermMonths >= 1 &&
         AmortizeLoan(taken, PrepaymentTable{}, taken.TermMonths).OverflowAt != 0) {
         return Message::Plain(
             "Record not stored: the interest and balances of this loan would go beyond " +
-            std::string(kLargestAmountText));
+            LargestAmount());
     }
     return std::nullopt;
 }
@@ -355,6 +357,16 @@ std::vector<std::string> PaymentDates(const LoanRecord& loan) {
 }
 
 std::string PaymentNumberText(int payment) { return FormatMask(payment, "000"); }
+
+std::optional<Message> CheckDetailAmount(std::string_view typed) {
+    // The prepayment table holds whole units in 32 bits; a larger amount would be read back as
+    // that limit.
+    const Decimal value = NumericDecimal(NumericChars(typed));
+    const std::optional<std::int64_t> units = value.ToScaled(0);
+    if (units && *units <= std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return Message::Plain("The prepayment " + value.ToPlainText() +
+                          " is beyond the largest one the program holds (2,147,483,647).");
+}
 
 std::string DetailAmountText(std::string_view typed) {
     return FormatMask(NumericDecimal(NumericChars(typed)), kDetailAmountMask);

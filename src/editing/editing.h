@@ -141,6 +141,9 @@ std::string PaymentDateText(int month, int year);
 std::vector<std::string> PaymentDates(const LoanRecord& loan);
 // "001" for payment 1.
 std::string PaymentNumberText(int payment);
+// The amount box's check before a row takes it: whole units beyond the prepayment table's
+// 32 bits are refused with a message.
+std::optional<Message> CheckDetailAmount(std::string_view typed);
 // An amount as typed ("$1,500") as the grid shows it ("$1,500.00").
 std::string DetailAmountText(std::string_view typed);
 
