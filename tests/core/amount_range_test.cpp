@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "editing/editing.h"
 #include "reports/reports.h"
@@ -51,8 +51,8 @@ TEST(AmountRange, BalloonAndEquityBoxes) {
         const std::optional<Message> balloon = ValidateBalloonEntry({"12", c.typed});
         const std::vector<Message> equity = ValidateEquityEntry({"12", c.typed});
         if (c.refusedAs) {
-            EXPECT_EQ(balloon, Message::Plain("The balloon amount " + std::string(c.refusedAs) +
-                                              kBeyond))
+            EXPECT_EQ(balloon,
+                      Message::Plain("The balloon amount " + std::string(c.refusedAs) + kBeyond))
                 << c.typed;
             // Beside the dialog's own check, which reads "$..." as 0.
             EXPECT_EQ(equity.back(),

@@ -47,6 +47,8 @@ TEST(EditorAmounts, TheMoneyRangeIsChecked) {
          "Record not stored: the principal 922337203685477.59 is beyond " + kLargest},
         {"999999999999999999", "7.5", "360",
          "Record not stored: the principal 999999999999999999 is beyond " + kLargest},
+        {"999999999999999", "7.5", "360",
+         "Record not stored: the principal 999999999999999 is beyond " + kLargest},
         {"700000000000000", "7.5", "360",
          "Record not stored: the interest and balances of this loan would go beyond " + kLargest},
         // 9e14 at 100 % over one month would pay 9.75e14.
