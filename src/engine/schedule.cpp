@@ -1,14 +1,25 @@
 #include "engine/schedule.h"
 
-#include "engine/amortize.h"  // ShownCents
+#include <cmath>
+#include <optional>
+
 #include "engine/recurring.h"
 
 namespace ferrow {
+namespace {
 
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
-                                         const PrepaymentTable& prepayments) {
-    std::vector<ScheduleRow> rows;
-    if (loan.TermMonths <= 0) return rows;
+// The interest of a month in whole cents (as ShownCents), nothing beyond the Money range.
+std::optional<Money> InterestCents(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return Money::TryFromDecimal(Decimal::FromDouble(value).RoundedTo(2));
+}
+
+}  // namespace
+
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments) {
+    ScheduleWalk walk;
+    std::vector<ScheduleRow>& rows = walk.rows;
+    if (loan.TermMonths <= 0) return walk;
     rows.reserve(static_cast<std::size_t>(loan.TermMonths));
     int month = loan.StartMonth >= 1 && loan.StartMonth <= 12 ? loan.StartMonth : 1;
     int year = loan.StartYear();
@@ -22,19 +33,39 @@ std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
         row.year = year;
         row.payment = payment;
         // Kept as Money, so the balance and the year sums stay exact whole cents.
-        row.interest = ShownCents(monthlyRate * balance.ToDouble());
-        row.principal = (payment - row.interest).RoundedToCents();
+        std::optional<Money> interest = InterestCents(monthlyRate * balance.ToDouble());
+        std::optional<Money> principal, after;
         row.prepayment = PrepaymentFor(loan, prepayments, n);
-        balance = balance - row.principal - row.prepayment;
-        if (n == loan.TermMonths) balance = Money{};
+        if (interest) principal = Money::TryDifference(payment, *interest);
+        if (principal) after = Money::TryDifference(balance, principal->RoundedToCents());
+        if (after) after = Money::TryDifference(*after, row.prepayment);
+        if (!after) {
+            walk.overflowAt = n;
+            return walk;
+        }
+        row.interest = *interest;
+        row.principal = principal->RoundedToCents();
+        const bool paidOff = n < loan.TermMonths && *after <= Money{};
+        if (paidOff) {
+            if (row.principal >= balance) {
+                row.principal = balance;
+                row.prepayment = Money{};
+            } else {
+                row.prepayment = balance - row.principal;
+            }
+            row.payment = row.principal + row.interest;
+        }
+        balance = *after;
+        if (paidOff || n == loan.TermMonths) balance = Money{};
         row.balance = balance;
         rows.push_back(row);
+        if (paidOff) break;
         if (++month == 13) {
             month = 1;
             ++year;
         }
     }
-    return rows;
+    return walk;
 }
 
 }  // namespace ferrow
