@@ -118,17 +118,17 @@ TEST_P(DeleteQuestionTest, OnlyYesDeletesTheLoan) {
 
 INSTANTIATE_TEST_SUITE_P(
     DataRec, DeleteQuestionTest,
-    ::testing::Values(
-        DeleteCase{"YesDeletesALoanWithPrepayments", 2, kWithPrepayment, Reply::Yes,
-                   "Delete loan 2, \"Two\", and its prepayments?", true},
-        DeleteCase{"ReturnKeepsALoanWithPrepayments", 2, kWithPrepayment, Reply::Return,
-                   "Delete loan 2, \"Two\", and its prepayments?", false},
-        DeleteCase{"ReturnKeepsTheLastLoan", 4, kNothingPrepaid, Reply::Return,
-                   "Delete loan 4, \"Four\"?", false},
-        DeleteCase{"YesDeletesTheLastLoan", 4, kNothingPrepaid, Reply::Yes,
-                   "Delete loan 4, \"Four\"?", true},
-        DeleteCase{"NoKeepsALoanWithoutDetailFile", 3, nullptr, Reply::No,
-                   "Delete loan 3, \"Lake House\"?", false}),
+    ::testing::Values(DeleteCase{"YesDeletesALoanWithPrepayments", 2, kWithPrepayment, Reply::Yes,
+                                 "Delete loan 2, \"Two\", and its prepayments?", true},
+                      DeleteCase{"ReturnKeepsALoanWithPrepayments", 2, kWithPrepayment,
+                                 Reply::Return, "Delete loan 2, \"Two\", and its prepayments?",
+                                 false},
+                      DeleteCase{"ReturnKeepsTheLastLoan", 4, kNothingPrepaid, Reply::Return,
+                                 "Delete loan 4, \"Four\"?", false},
+                      DeleteCase{"YesDeletesTheLastLoan", 4, kNothingPrepaid, Reply::Yes,
+                                 "Delete loan 4, \"Four\"?", true},
+                      DeleteCase{"NoKeepsALoanWithoutDetailFile", 3, nullptr, Reply::No,
+                                 "Delete loan 3, \"Lake House\"?", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Leaving a new record --------------------------------------------------------------------
@@ -241,6 +241,27 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"NextTypedStoresFirst", Way::Next, true, std::nullopt, true, true},
         LeaveCase{"DirectoryTypedStoresFirst", Way::Directory, true, std::nullopt, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ending the program with the editor open in Add mode asks nothing: what was typed is saved
+// along, a record nothing was typed into is not.
+TEST_F(EditorTest, EndingTheProgramStoresATypedNewRecordWithoutAsking) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        OpenWithTitles({"One", "Two"});
+        GoTo(1);
+        Press("AddRecord");
+        if (typed) Type("title", "Boat");
+        Trigger("ExitExit");
+        EXPECT_TRUE(platform.questions.empty());
+        EXPECT_FALSE(Editor().isVisible());
+        EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+        std::vector<std::string> titles = {"One", "Two"};
+        if (typed) titles.push_back("Boat");
+        EXPECT_EQ(TitlesIn(dir / kLoanDataFile), titles);
+        menu.reset();
+        platform.endStatuses.clear();
+    }
+}
 
 // On an empty database the editor starts adding: closing it untouched stores no blank loan, and
 // the first loan typed is record 1 with Det1.Dat as before.
