@@ -1,6 +1,7 @@
 // The command line: argument parsing, the read-only load of the data directory, and one call of
 // the same report builders the desktop program uses. Nothing here writes a file: the loan data
 // file and the detail files are read as they are, and no Working or Pointer file is created.
+// The desktop program's lock is only looked at, never taken.
 #include "app/cli.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/datafolder.h"
+#include "storage/datalock.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
@@ -232,6 +234,14 @@ bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
         return false;
     }
     return true;
+}
+
+// The command line reads the last saved Ferrow.dat; while a desktop program works on the folder
+// the loans it shows may be older than the window's, so one line says why.
+void NoteOpenDesktop(const std::filesystem::path& dir, std::ostream& err) {
+    if (!DataDirectoryLocked(RealFileSystem(), dir)) return;
+    err << "ferrowick: note: a desktop program has " << Where(dir).string()
+        << " open; its changes are saved to " << kLoanDataFile << " when it ends\n";
 }
 
 // Opens DIR/Ferrow.dat for reading only; false after a message. A folder without Ferrow.dat is
@@ -447,6 +457,7 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
+    NoteOpenDesktop(dir, err);
 
     // One look at the directory's names serves Ferrow.dat and the detail file.
     DirectoryNames names(RealFileSystem(), dir);
@@ -552,6 +563,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         RequireOnly(parsed, {"--dir"}, "export loans");
         const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
         if (!dir) return kExitRefused;
+        NoteOpenDesktop(*dir, err);
         auto records = LoadAllRecords(*dir, err);
         if (!records) return kExitRefused;
         WriteText(out, LoansCsv(*records));
@@ -564,6 +576,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
+    NoteOpenDesktop(dir, err);
     DirectoryNames names(RealFileSystem(), dir);
     LoanRecord loan;
     if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
@@ -588,6 +601,7 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path dir = *found;
+    NoteOpenDesktop(dir, err);
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;

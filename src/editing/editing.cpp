@@ -122,6 +122,11 @@ bool HasTypedEntries(const EditorFields& fields) {
          {&fields.title, &fields.principal, &fields.interest, &fields.term, &fields.comments}) {
         if (box->find_first_not_of(' ') != std::string::npos) return true;
     }
+    if (!fields.recurring) return false;
+    const RecurringFields& r = *fields.recurring;
+    for (const std::string* box : {&r.amount, &r.from, &r.to}) {
+        if (box->find_first_not_of(' ') != std::string::npos) return true;
+    }
     return false;
 }
 
@@ -298,6 +303,55 @@ DeleteAction PlanDelete(const LoanDatabase& db) {
     if (db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount) return DeleteAction::Nothing;
     if (db.RecordCount == 1) return DeleteAction::AskPurge;
     return DeleteAction::DeleteRecord;
+}
+
+Question DeleteQuestion(std::int32_t recordNo, std::string_view title, bool withPrepayments) {
+    Question q;
+    q.title = "Delete Loan Record";
+    q.text = "Delete loan " + std::to_string(recordNo) + ", \"" + std::string(title) + "\"" +
+             (withPrepayments ? ", and its prepayments?" : "?");
+    q.buttons = Buttons::YesNo;
+    q.icon = MessageIcon::Question;
+    q.defaultButton = Answer::No;  // Enter alone must not delete a loan
+    return q;
+}
+
+namespace {
+
+bool HasPrepayments(FileSystem& fs, const std::filesystem::path& dir, const LoanRecord& loan) {
+    const DetailGrid grid = ReadDetailGrid(fs, dir, loan);
+    if (!grid.readable) return true;
+    return std::any_of(grid.rows.begin(), grid.rows.end(), [](const DetailRow& row) {
+        return !NumericValueIsZero(NumericChars(row.amount));
+    });
+}
+
+}  // namespace
+
+std::optional<Question> DeleteQuestion(LoanDatabase& db, Prompter& prompter) {
+    const LoanRecord shown = db.CurrentLoan;
+    const bool read = ReadRecord(db, prompter, db.ActiveRecNo);
+    const LoanRecord doomed = db.CurrentLoan;
+    db.CurrentLoan = shown;
+    if (!read) return std::nullopt;
+    return DeleteQuestion(db.ActiveRecNo, doomed.Title.Trimmed(),
+                          HasPrepayments(*db.Fs, db.Dir, doomed));
+}
+
+LeaveAction PlanLeave(const LoanDatabase& db, const EditorFields& fields, LeaveBy how) {
+    if (!db.AddMode) return LeaveAction::Store;
+    if (!HasTypedEntries(fields)) return LeaveAction::Drop;
+    return how == LeaveBy::ClosingWindow ? LeaveAction::AskToStore : LeaveAction::Store;
+}
+
+Question StoreNewRecordQuestion() {
+    Question q;
+    q.text = "Store the new loan record?";
+    q.title = "Loan Data Record";
+    q.buttons = Buttons::YesNoCancel;
+    q.icon = MessageIcon::Question;
+    q.defaultButton = Answer::Yes;
+    return q;
 }
 
 Question OnlyRecordQuestion() {

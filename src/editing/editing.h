@@ -72,8 +72,9 @@ RecurringFields RecurringFieldsOf(const LoanRecord& loan);
 // prepayment (a window shows its boxes empty).
 EditorFields ClearedFields();
 
-// Whether the user typed into a new record's boxes: any text box other than the payment's holds
-// more than blanks. The lists do not count, as they only start on today's month and year.
+// Whether the user typed into a new record's boxes: any text box other than the payment's (the
+// recurring prepayment's included) holds more than blanks. The lists do not count, as they only
+// start on today's month and year.
 bool HasTypedEntries(const EditorFields& fields);
 
 // Takes the fields into `loan` and computes its payment. Amounts keep only "." and the digits
@@ -110,9 +111,36 @@ enum class DeleteAction {
     Nothing,           // no record to act on
     DiscardNewRecord,  // a record being added is only on screen: dropping it deletes nothing
     AskPurge,          // the only record: deleting it purges the whole database
-    DeleteRecord,      // the last of several, or one followed by others
+    DeleteRecord,      // the last of several, or one followed by others: DeleteQuestion first
 };
 DeleteAction PlanDelete(const LoanDatabase& db);
+
+// The question before a record is deleted, titled "Delete Loan Record": "Delete loan N, "TITLE",
+// and its prepayments?" (", and its prepayments" only when it has any), Yes and No, No the
+// default, as a delete cannot be undone.
+Question DeleteQuestion(std::int32_t recordNo, std::string_view title, bool withPrepayments);
+// The question for record ActiveRecNo as it is in the Working file, whatever CurrentLoan holds
+// (which is left as it was), with its prepayments as its detail file holds them; a detail file
+// that is there but cannot be read counts as holding some. nullopt when the record could not be
+// read (the failure was shown).
+std::optional<Question> DeleteQuestion(LoanDatabase& db, Prompter& prompter);
+
+// How the user leaves the record on screen.
+enum class LeaveBy {
+    Moving,         // " Add New  Record", "* OK *", the scroll bar, Next, Previous, Go To, the
+                    // directory: the store comes first, as it always did
+    ClosingWindow,  // the window's close button or Escape
+};
+enum class LeaveAction {
+    Store,       // store the fields first
+    Drop,        // a new record nothing was typed into: nothing to store, nothing lost
+    AskToStore,  // a typed new record whose window is closed: StoreNewRecordQuestion decides
+};
+// Outside AddMode the record shown is always stored; a new record only when something was typed
+// into it (HasTypedEntries), and one closed with its window only when the user says so.
+LeaveAction PlanLeave(const LoanDatabase& db, const EditorFields& fields, LeaveBy how);
+// "Store the new loan record?" with Yes, No and Cancel (Yes the default: Enter loses nothing).
+Question StoreNewRecordQuestion();
 
 // Title, text and buttons of the question before the only record is deleted.
 Question OnlyRecordQuestion();

@@ -89,6 +89,19 @@ DataLockResult LockDataDirectory(FileSystem& fs, const std::filesystem::path& di
     return result;
 }
 
+bool DataDirectoryLocked(FileSystem& fs, const std::filesystem::path& dir) {
+    const std::filesystem::path path = dir / kLockFile;
+    if (!fs.IsRegularFile(path)) return false;
+    std::error_code ec;
+    const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
+    if (fd < 0) return false;
+    bool locked = false;
+    const bool known = fs.IsLocked(fd, locked, ec);
+    std::error_code closeEc;
+    fs.Close(fd, closeEc);
+    return known && locked;
+}
+
 Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir) {
     const std::string folder = dir.string();
     Question q;

@@ -54,6 +54,12 @@ struct DataLockResult {
 // is not a regular file (a link, a directory) is not followed: Failed.
 DataLockResult LockDataDirectory(FileSystem& fs, const std::filesystem::path& dir);
 
+// Whether a program holds the lock of `dir` now, that is a desktop program has its loans open.
+// Found without taking the lock, so a desktop program starting at that moment is never turned
+// away. False when there is no lock file (or one that is not a regular file) or it cannot be
+// looked at.
+bool DataDirectoryLocked(FileSystem& fs, const std::filesystem::path& dir);
+
 // What the user is told when the lock was not taken (nothing for Held). For Unsupported it is
 // a Yes/No question whether to go on without the lock, No being the default; every other
 // refusal has only OK, and the program then ends.

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace ferrow {
 
@@ -460,6 +463,95 @@ bool PosixFileSystem::TryLock(int fd, std::error_code& ec) {
         ec = LastError();
         return false;
     }
+    ec.clear();
+    return true;
+}
+
+namespace {
+
+// The system's list of file locks: one line per lock, a few dozen bytes each.
+constexpr const char* kLockList = "/proc/locks";
+constexpr std::size_t kMaxLockListBytes = 64u << 20;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = line.find_first_of(" \t", start);
+        if (end == std::string_view::npos) end = line.size();
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+template <typename T>
+bool ParseWhole(std::string_view text, T& value, int base) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// "fe:00:10953105": the device's major and minor number in hex, the inode in decimal.
+bool NamesFile(std::string_view word, unsigned major, unsigned minor, std::uint64_t inode) {
+    const std::size_t first = word.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : word.find(':', first + 1);
+    if (second == std::string_view::npos) return false;
+    unsigned ma = 0, mi = 0;
+    std::uint64_t in = 0;
+    return ParseWhole(word.substr(0, first), ma, 16) &&
+           ParseWhole(word.substr(first + 1, second - first - 1), mi, 16) &&
+           ParseWhole(word.substr(second + 1), in, 10) && ma == major && mi == minor && in == inode;
+}
+
+}  // namespace
+
+bool LockListHolds(std::string_view locks, unsigned major, unsigned minor, std::uint64_t inode) {
+    while (!locks.empty()) {
+        const std::size_t nl = locks.find('\n');
+        const std::string_view line = locks.substr(0, nl);
+        locks = nl == std::string_view::npos ? std::string_view() : locks.substr(nl + 1);
+        // "1: FLOCK  ADVISORY  WRITE 26258 fe:00:10953105 0 EOF"; a process waiting for the
+        // lock has "->" after the number and holds nothing.
+        const std::vector<std::string_view> words = Words(line);
+        if (words.size() < 6 || words[1] != "FLOCK") continue;
+        if (NamesFile(words[5], major, minor, inode)) return true;
+    }
+    return false;
+}
+
+bool PosixFileSystem::IsLocked(int fd, bool& locked, std::error_code& ec) {
+    locked = false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ec = LastError();
+        return false;
+    }
+    int list;
+    do {
+        list = ::open(kLockList, O_RDONLY | O_CLOEXEC);
+    } while (list < 0 && errno == EINTR);
+    if (list < 0) {
+        ec = LastError();
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    bool ok = true;
+    while (text.size() < kMaxLockListBytes) {
+        const ssize_t n = ::read(list, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ec = LastError();
+            ok = false;
+        }
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(list);
+    if (!ok) return false;
+    locked = LockListHolds(text, major(st.st_dev), minor(st.st_dev), st.st_ino);
     ec.clear();
     return true;
 }

@@ -85,6 +85,10 @@ class FileSystem {
     // An exclusive advisory lock on the open file, without waiting; the system drops it when
     // the descriptor is closed or the process ends. EWOULDBLOCK when another holds it.
     virtual bool TryLock(int fd, std::error_code& ec) = 0;
+    // Whether some process holds a TryLock lock on the open file, found without taking one: a
+    // lock taken only to look would turn away a program locking the file at that moment. Only
+    // locks the system lists to this process are seen (not those of another PID namespace).
+    virtual bool IsLocked(int fd, bool& locked, std::error_code& ec) = 0;
 
     // Built on the primitives, so faults injected there reach them too.
     // Reads exactly n bytes; the end of the file before that is StorageErrc::ShortRead.
@@ -142,7 +146,12 @@ class PosixFileSystem : public FileSystem {
     bool IsDirectory(const std::filesystem::path& path) override;
     bool MakeDirectory(const std::filesystem::path& path, std::error_code& ec) override;
     bool TryLock(int fd, std::error_code& ec) override;
+    bool IsLocked(int fd, bool& locked, std::error_code& ec) override;
 };
+
+// Whether the system's list of file locks (the text of /proc/locks) holds a lock of TryLock's
+// kind, taken and not only waited for, on the file `inode` of the device `major`:`minor`.
+bool LockListHolds(std::string_view locks, unsigned major, unsigned minor, std::uint64_t inode);
 
 // The operating system's file system, shared by every caller that has no other.
 FileSystem& RealFileSystem();

@@ -28,6 +28,8 @@
 #include "core/report_check.h"
 #include "shared/temp_dir.h"
 #include "shared/test_loan.h"
+#include "storage/datalock.h"
+#include "storage/filesystem.h"
 #include "storage/loanrecord.h"
 
 extern char** environ;
@@ -610,6 +612,61 @@ TEST_F(CliTest, ListShowsNumberTabAndStoredTitle) {
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.out, "1\tFirst Home               \r\n2\tCar                      \r\n");
     EXPECT_EQ(r.err, "");
+}
+
+// While a desktop program holds the folder's lock, the commands that read its loans say in one
+// more line that they show the last saved Ferrow.dat; what they write and their exit status stay
+// as they are, and a lock file nobody holds says nothing.
+TEST_F(CliTest, ANoteSaysWhenADesktopProgramHasTheFolderOpen) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // without the note
+    };
+    const std::vector<Case> cases = {
+        {{"list"}, 0, ""},
+        {Report({"payment"}), 0, ""},
+        {{"export", "loans"}, 0, ""},
+        {{"export", "schedule", "--record", "2"}, 0, "File Det2.Dat     can not be found?? \n"},
+        {Report({"payment", "--record", "3"}), 1, "Invalid Record Number Entered!\n"},
+    };
+    const std::string note = "ferrowick: note: a desktop program has " +
+                             fs::canonical(data_.Path()).string() +
+                             " open; its changes are saved to Ferrow.dat when it ends\n";
+    // The lock file as a desktop program that has ended leaves it.
+    ferrow::LockDataDirectory(ferrow::RealFileSystem(), data_.Path());
+    ASSERT_TRUE(fs::is_regular_file(data_.Path() / "Ferrow.lck"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const RunResult free = Run(c.args);
+        EXPECT_EQ(free.exitCode, c.exitCode) << free;
+        EXPECT_EQ(free.err, c.err) << free;
+
+        ferrow::DataLockResult held =
+            ferrow::LockDataDirectory(ferrow::RealFileSystem(), data_.Path());
+        ASSERT_EQ(held.status, ferrow::DataLockStatus::Held);
+        const RunResult open = Run(c.args);
+        EXPECT_EQ(open.exitCode, c.exitCode) << open;
+        EXPECT_EQ(open.err, note + c.err) << open;
+        EXPECT_EQ(open.out, free.out);
+        held.lock.Release();
+        // Looking took no lock: the folder can be locked again at once.
+        EXPECT_EQ(ferrow::LockDataDirectory(ferrow::RealFileSystem(), data_.Path()).status,
+                  ferrow::DataLockStatus::Held);
+    }
+
+    // The case that puzzled users: a folder the desktop program has open but never saved.
+    TempDir fresh;
+    ferrow::DataLockResult held = ferrow::LockDataDirectory(ferrow::RealFileSystem(), fresh.Path());
+    ASSERT_EQ(held.status, ferrow::DataLockStatus::Held);
+    const RunResult list = RunFerrowick({"list"}, fresh.Path(), env_);
+    EXPECT_EQ(list.exitCode, 1) << list;
+    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(Lines(list.err).size(), 2u) << list;
+    EXPECT_TRUE(StartsWith(list.err, "ferrowick: note: a desktop program has " +
+                                         fs::canonical(fresh.Path()).string() + " open;"))
+        << list;
+    EXPECT_NE(list.err.find("holds no loans"), std::string::npos) << list;
 }
 
 TEST(CliList, WindowsCharactersComeOutAsUtf8AndPartialRecordsAreIgnored) {

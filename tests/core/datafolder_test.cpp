@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "faulty_filesystem.h"
 #include "storage/datalock.h"
@@ -294,6 +295,73 @@ TEST(DataLock, ALinkInThePlaceOfTheLockFileIsNotFollowed) {
     PosixFileSystem fs;
     EXPECT_EQ(LockDataDirectory(fs, dir.Path()).status, DataLockStatus::Failed);
     EXPECT_FALSE(std::filesystem::exists(outside / "elsewhere"));
+}
+
+// The command line only looks: it must see a holder in this or another process, never take the
+// lock itself, never create the lock file and never follow a link in its place.
+TEST(DataLock, LookingSeesAHolderWithoutTakingTheLock) {
+    TempDir dir, outside;
+    PosixFileSystem fs;
+    EXPECT_FALSE(DataDirectoryLocked(fs, dir.Path()));
+    EXPECT_TRUE(FileNames(dir.Path()).empty()) << "looking creates no lock file";
+
+    DataLockResult held = LockDataDirectory(fs, dir.Path());
+    ASSERT_EQ(held.status, DataLockStatus::Held);
+    EXPECT_TRUE(DataDirectoryLocked(fs, dir.Path()));
+    held.lock.Release();
+    EXPECT_FALSE(DataDirectoryLocked(fs, dir.Path()));
+    EXPECT_EQ(LockDataDirectory(fs, dir.Path()).status, DataLockStatus::Held)
+        << "looking left no lock behind";
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PosixFileSystem own;
+        DataLockResult lock = LockDataDirectory(own, outside.Path());
+        const char byte = lock.status == DataLockStatus::Held ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
+        ::pause();  // until killed
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(byte, 'y');
+    EXPECT_TRUE(DataDirectoryLocked(fs, outside.Path()));
+    // A link to that held lock file is not the folder's own lock file.
+    std::filesystem::remove(dir / "Ferrow.lck");
+    std::filesystem::create_symlink(outside / "Ferrow.lck", dir / "Ferrow.lck");
+    EXPECT_FALSE(DataDirectoryLocked(fs, dir.Path()));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(DataDirectoryLocked(fs, outside.Path()));
+}
+
+TEST(DataLock, TheSystemsLockListIsReadForTheFileItself) {
+    struct Case {
+        const char* name;
+        const char* list;
+        bool holds;  // for device fe:00, inode 1234
+    };
+    const std::vector<Case> cases = {
+        {"held", "1: FLOCK  ADVISORY  WRITE 26258 fe:00:1234 0 EOF\n", true},
+        {"held shared", "1: FLOCK  ADVISORY  READ 26258 fe:00:1234 0 EOF", true},
+        {"among others",
+         "1: POSIX  ADVISORY  WRITE 7 fe:00:99 0 EOF\n2: FLOCK  ADVISORY  WRITE 8 fe:00:1234 0 "
+         "EOF\n",
+         true},
+        {"only waited for", "1: -> FLOCK  ADVISORY  WRITE 26300 fe:00:1234 0 EOF\n", false},
+        {"a record lock", "1: POSIX  ADVISORY  WRITE 26258 fe:00:1234 0 EOF\n", false},
+        {"another inode", "1: FLOCK  ADVISORY  WRITE 26258 fe:00:12345 0 EOF\n", false},
+        {"another device", "1: FLOCK  ADVISORY  WRITE 26258 fe:01:1234 0 EOF\n", false},
+        {"damaged", "1: FLOCK  ADVISORY  WRITE 26258 fe:00\n1: FLOCK\n\n", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LockListHolds(c.list, 0xfe, 0, 1234), c.holds) << c.name;
 }
 
 TEST(DataLock, TheInUseMessageNamesTheFolder) {

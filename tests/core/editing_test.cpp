@@ -371,6 +371,102 @@ TEST(EditingDelete, DeletesTheDetailFileOfTheActiveRecordWhateverTheBufferHolds)
     EXPECT_FALSE(std::filesystem::exists(f.dir / "Det3.Dat"));
 }
 
+// The question names the record that would go, as the Working file holds it, and says whether
+// prepayments go with it; it changes nothing, the record buffer included.
+TEST(EditingDelete, TheQuestionNamesTheRecordAndItsPrepayments) {
+    struct Case {
+        const char* name;
+        const char* detail;  // Det2.Dat; nullptr: a folder of that name, which cannot be read
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"a prepayment", " 1,$0.00,\r\n 2,$1500.00,bonus\r\n", ", and its prepayments?"},
+        {"a few cents", " 1,$0.40,\r\n", ", and its prepayments?"},
+        {"only zeros", " 1,0.0,             \r\n 2,$0.00,-\r\n", "?"},
+        {"beyond the term only", " 100,$500.00,late\r\n", "?"},
+        {"unreadable", nullptr, ", and its prepayments?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<LoanRecord> loans = NumberedLoans(3);
+        loans[1].Title.Assign("Boat Loan");
+        loans[1].TermMonths = 60;
+        WriteBytes(dir / kLoanDataFile, DataFileBytes(loans));
+        if (c.detail) {
+            WriteBytes(dir / "Det2.Dat", c.detail);
+        } else {
+            std::filesystem::create_directory(dir / "Det2.Dat");
+        }
+        LoanDatabase db;
+        ScriptedPrompter prompter;
+        Open(db, prompter, dir);
+        db.ActiveRecNo = 2;
+        ASSERT_TRUE(ReadRecord(db, prompter, 3));  // the buffer holds another record
+        const LoanRecord buffer = db.CurrentLoan;
+        const std::string working = ReadBytes(dir / kWorkingFile);
+
+        const std::optional<Question> q = DeleteQuestion(db, prompter);
+        ASSERT_TRUE(q.has_value());
+        EXPECT_EQ(q->text, std::string("Delete loan 2, \"Boat Loan\"") + c.text);
+        EXPECT_EQ(q->title, "Delete Loan Record");
+        EXPECT_EQ(q->buttons, Buttons::YesNo);
+        EXPECT_EQ(q->defaultButton, Answer::No);
+        EXPECT_EQ(db.CurrentLoan, buffer);
+        EXPECT_EQ(ReadBytes(dir / kWorkingFile), working);
+        EXPECT_TRUE(prompter.messages.empty());
+    }
+}
+
+TEST(EditingLeave, ANewRecordIsStoredOnlyWhenTyped) {
+    struct Case {
+        const char* name;
+        bool addMode;
+        std::function<void(EditorFields&)> type;
+        LeaveAction moving, closing;
+    };
+    const auto nothing = [](EditorFields&) {};
+    const std::vector<Case> cases = {
+        {"a stored record, untouched", false, nothing, LeaveAction::Store, LeaveAction::Store},
+        {"new, untouched", true, nothing, LeaveAction::Drop, LeaveAction::Drop},
+        {"new, blanks typed", true, [](EditorFields& f) { f.title = "   "; }, LeaveAction::Drop,
+         LeaveAction::Drop},
+        {"new, only the lists moved", true,
+         [](EditorFields& f) { f.monthEntry = 5, f.yearEntry = 30; }, LeaveAction::Drop,
+         LeaveAction::Drop},
+        {"new, only the payment box", true, [](EditorFields& f) { f.paymentAmount = "$9.00"; },
+         LeaveAction::Drop, LeaveAction::Drop},
+        {"new, a title", true, [](EditorFields& f) { f.title = "Boat"; }, LeaveAction::Store,
+         LeaveAction::AskToStore},
+        {"new, a term", true, [](EditorFields& f) { f.term = "12"; }, LeaveAction::Store,
+         LeaveAction::AskToStore},
+        {"new, a recurring prepayment", true,
+         [](EditorFields& f) {
+             f.recurring = RecurringFields{"$100", "", ""};
+         },
+         LeaveAction::Store, LeaveAction::AskToStore},
+        {"new, its last payment", true,
+         [](EditorFields& f) {
+             f.recurring = RecurringFields{"", "", "12"};
+         },
+         LeaveAction::Store, LeaveAction::AskToStore},
+    };
+    for (const Case& c : cases) {
+        LoanDatabase db;
+        db.AddMode = c.addMode;
+        db.RecordCount = 2;
+        EditorFields fields = ClearedFields();
+        fields.recurring = RecurringFields{};
+        c.type(fields);
+        EXPECT_EQ(PlanLeave(db, fields, LeaveBy::Moving), c.moving) << c.name;
+        EXPECT_EQ(PlanLeave(db, fields, LeaveBy::ClosingWindow), c.closing) << c.name;
+    }
+    const Question q = StoreNewRecordQuestion();
+    EXPECT_EQ(q.text, "Store the new loan record?");
+    EXPECT_EQ(q.buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(q.defaultButton, Answer::Yes);
+}
+
 TEST(EditingDelete, TheOnlyRecordIsNotDeletedHere) {
     DeleteFixture f(1);
     EXPECT_FALSE(DeleteActiveRecord(f.db, f.prompter));

@@ -123,7 +123,7 @@ TEST_F(DataRecTest, UpdateRecordShowsThePaymentFromTheModalEditor) {
     EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), "detail 1") << "an update builds no detail file";
 }
 
-TEST_F(DataRecTest, AddingTwiceAppendsTheBlankRecord) {
+TEST_F(DataRecTest, AddingTwiceStoresOnlyWhatWasTyped) {
     OpenWithTitles({"One"});
     GoTo(1);
     Press("AddRecord");
@@ -135,17 +135,26 @@ TEST_F(DataRecTest, AddingTwiceAppendsTheBlankRecord) {
     EXPECT_EQ(Selected("YearBox"), " 2026");
     EXPECT_EQ(RecordsOnDisk(), 1u) << "the new record waits for the next store";
 
+    // Nothing typed: the second press stores no blank loan and starts the new record afresh.
+    Press("AddRecord");
+    EXPECT_EQ(RecordsOnDisk(), 1u);
+    EXPECT_TRUE(state->db.AddMode);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det2.Dat"));
+    EXPECT_EQ(BoxText("CurRec"), " 2");
+
+    // Typed: the press stores it first, with its detail file.
+    Type("principal", "$5,000");
     Press("AddRecord");
     ASSERT_EQ(RecordsOnDisk(), 2u);
-    const LoanRecord blank = OnDisk(2);
-    EXPECT_EQ(blank.SerialNo, 2);
-    EXPECT_EQ(blank.Title.Utf8(), std::string(25, ' '));
-    EXPECT_EQ(blank.Principal, Money{});
-    EXPECT_EQ(blank.TermMonths, 1);
-    EXPECT_EQ(blank.StartMonth, 12);
-    EXPECT_EQ(blank.StartYearIndex, 62);
-    EXPECT_EQ(blank.MonthlyPayment, Money{});
-    EXPECT_EQ(blank.PrepayFileName.Trimmed(), "Det2.Dat");
+    const LoanRecord typed = OnDisk(2);
+    EXPECT_EQ(typed.SerialNo, 2);
+    EXPECT_EQ(typed.Title.Utf8(), std::string(25, ' '));
+    EXPECT_EQ(typed.Principal, Money::FromUnits(5000));
+    EXPECT_EQ(typed.TermMonths, 1);
+    EXPECT_EQ(typed.StartMonth, 12);
+    EXPECT_EQ(typed.StartYearIndex, 62);
+    EXPECT_EQ(typed.MonthlyPayment, Money{});
+    EXPECT_EQ(typed.PrepayFileName.Trimmed(), "Det2.Dat");
     EXPECT_TRUE(SameFileText(" 1,0.0,             \r\n", ReadBytes(dir / "Det2.Dat")));
     EXPECT_EQ(ReadBytes(dir / kPointerFile), " 2\r\n");
     EXPECT_EQ(BoxText("CurRec"), " 3");
@@ -164,8 +173,10 @@ TEST_F(DataRecTest, AddingTwiceAppendsTheBlankRecord) {
 TEST_F(DataRecTest, DeletingRecordTwoOfFourMovesTheLaterRecordsForward) {
     OpenWithTitles(kFour);
     GoTo(2);
+    platform.answers.push_back(Answer::Yes);
     Press("DeleteRecord");
-    EXPECT_TRUE(platform.questions.empty());
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].text, "Delete loan 2, \"Two\"?");
     EXPECT_EQ(BoxText("title"), "Three");
     EXPECT_EQ(BoxText("CurRec"), " 2");
     EXPECT_EQ(BoxText("MaxRec"), " 3");
@@ -187,8 +198,10 @@ TEST_F(DataRecTest, DeletingTheLastOfFourShowsRecordThree) {
     OpenWithTitles(kFour);
     GoTo(4);
     const std::string before = ReadBytes(dir / kWorkingFile);
+    platform.answers.push_back(Answer::Yes);
     Press("DeleteRecord");
-    EXPECT_TRUE(platform.questions.empty());
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions[0].text, "Delete loan 4, \"Four\"?");
     EXPECT_EQ(BoxText("title"), "Three");
     EXPECT_EQ(BoxText("CurRec"), " 3");
     EXPECT_EQ(BoxText("MaxRec"), " 3");

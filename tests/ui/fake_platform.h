@@ -30,10 +30,14 @@ class FakePlatform : public Platform {
     };
     std::vector<InputCall> inputCalls;
     std::deque<std::optional<std::string>> inputs;
+    // When set, answers the questions instead of the queue (each is still recorded), so a test
+    // can put them to the real message box and press a key there.
+    std::function<Answer(const Question&)> asker;
 
     void Show(const Message& message) override { messages.push_back(message); }
     Answer Ask(const Question& question) override {
         questions.push_back(question);
+        if (asker) return asker(question);
         if (answers.empty()) {
             ADD_FAILURE() << "unscripted question: " << question.text;
             return Answer::Cancel;

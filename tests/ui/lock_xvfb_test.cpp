@@ -137,9 +137,13 @@ kill -TERM $first; wait $first
                            << ReadBytes(work / "report.err");
     EXPECT_EQ(ReadBytes(work / "list.out"),
               "1\tHouse" + std::string(20, ' ') + "\r\n2\tCar" + std::string(22, ' ') + "\r\n");
-    EXPECT_EQ(ReadBytes(work / "list.err"), "");
+    // Only the note says that the desktop program has the folder open.
+    const std::string note = "ferrowick: note: a desktop program has " +
+                             std::filesystem::canonical(Data()).string() +
+                             " open; its changes are saved to Ferrow.dat when it ends\n";
+    EXPECT_EQ(ReadBytes(work / "list.err"), note);
     EXPECT_NE(ReadBytes(work / "report.out").find("Car"), std::string::npos);
-    EXPECT_EQ(ReadBytes(work / "report.err"), "");
+    EXPECT_EQ(ReadBytes(work / "report.err"), note);
 }
 
 TEST_F(LockUnderXvfb, AKilledProgramLeavesTheLockFree) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "editing/editing.h"
 #include "text/textconv.h"
@@ -312,7 +313,19 @@ void DataRec::ShowRecordInEditor() {
     emit ActiveRecordChanged();
 }
 
-bool DataRec::HasTypedNewRecord() const { return state_.db.AddMode && HasTypedEntries(Fields()); }
+bool DataRec::StoreBeforeLeaving() {
+    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
+    return SaveRecord() != SaveResult::Failed;
+}
+
+void DataRec::DropNewRecord() {
+    if (state_.db.RecordCount > 0) {
+        ShowRecordInEditor();  // clears AddMode
+        return;
+    }
+    ClearFields();
+    SelectToday();
+}
 
 SaveResult DataRec::SaveRecord() {
     EditorFields fields = Fields();
@@ -360,7 +373,10 @@ void DataRec::SyncScroller() {
 void DataRec::ScrollerMoved() {
     const int target = hScroller_->value();
     SetupScroller();
-    SaveRecord();
+    if (!StoreBeforeLeaving()) {
+        SyncScroller();  // back to where the record still shown stands
+        return;
+    }
     LoanDatabase& db = state_.db;
     if (db.RecordCount <= 0) return;
     db.ActiveRecNo = std::clamp(target, 1, db.RecordCount);
@@ -410,16 +426,36 @@ void DataRec::CloseWindow() {
 }
 
 void DataRec::StoreAndClose() {
-    SaveRecord();
+    // A store that failed has told so; the window closes as it always did.
+    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) {
+        DropNewRecord();
+    } else {
+        SaveRecord();
+    }
     CloseWindow();
 }
 
-void DataRec::reject() { StoreAndClose(); }
+void DataRec::reject() {
+    if (PlanLeave(state_.db, Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
+        switch (state_.platform.Ask(StoreNewRecordQuestion())) {
+            case Answer::Yes:
+                break;
+            case Answer::No:
+                DropNewRecord();
+                CloseWindow();
+                return;
+            default:
+                return;  // the editor stays open with what was typed
+        }
+    }
+    StoreAndClose();
+}
 
 // --- Commands ------------------------------------------------------------------------------
 
 void DataRec::AddRecord() {
-    SaveRecord();
+    // A record the disk refused stays on screen rather than being cleared away.
+    if (!StoreBeforeLeaving()) return;
     ClearFields();
     LoanDatabase& db = state_.db;
     db.AddMode = true;
@@ -444,10 +480,14 @@ void DataRec::DeleteRecord() {
             emit PurgeRequested();
             CloseWindow();
             return;
-        case DeleteAction::DeleteRecord:
+        case DeleteAction::DeleteRecord: {
+            // A delete cannot be undone: only Yes goes on.
+            const std::optional<Question> question = DeleteQuestion(db, state_.platform);
+            if (!question || state_.platform.Ask(*question) != Answer::Yes) return;
             DeleteActiveRecord(db, state_.platform);
             ShowRecordInEditor();
             return;
+        }
     }
 }
 

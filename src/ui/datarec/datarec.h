@@ -1,7 +1,8 @@
 // The record editor window DataRec: the user types a loan's figures, steps through the records
 // of the Working file, appends and deletes records and opens the prepayment detail window.
-// Every way of leaving the record shown stores it first; the rules of storing, appending and
-// deleting are in editing/editing.h, the window only moves texts between its boxes and them.
+// Every way of leaving a stored record stores it first; a new record is stored only when something
+// was typed into it. The rules of storing, appending and deleting are in editing/editing.h, the
+// window only moves texts between its boxes and them.
 // The main window also uses ShowRecordInEditor to read the active record, on the hidden window.
 #pragma once
 
@@ -43,9 +44,13 @@ class DataRec : public QDialog {
 
     // Stores the fields: the loaded record updated, a new one appended, or nothing written.
     SaveResult SaveRecord();
-    // A new record (AddMode) whose boxes the user has typed into: it is stored, not dropped,
-    // when the main window moves to another record.
-    bool HasTypedNewRecord() const;
+    // Before the main window or the editor moves to another record: stores the fields, except
+    // those of a new record nothing was typed into, which are left as they are. False when the
+    // store failed, so the move must not drop what was typed.
+    bool StoreBeforeLeaving();
+    // "* OK *": the record stored as before a move (a new record nothing was typed into is
+    // dropped), then the editor closes.
+    void StoreAndClose();
     // One blank in every text box, Jan and 1965 selected.
     void ClearFields();
     // The scroll bar's range 1..RecordCount, its steps 1 and RecordCount / 10 + 1.
@@ -64,7 +69,8 @@ class DataRec : public QDialog {
     void ActiveRecordChanged();
 
   protected:
-    // The window's own close button and Escape store the record like "* OK *".
+    // The window's own close button and Escape store the record like "* OK *", but ask first
+    // whether a typed new record is to be stored (Cancel keeps the editor open).
     void reject() override;
 
   private:
@@ -83,7 +89,9 @@ class DataRec : public QDialog {
     void AddRecord();
     void DeleteRecord();
     void UpdateRecord();
-    void StoreAndClose();
+    // A new record left without storing: the editor shows the active record again (on an empty
+    // database, cleared boxes for the next one).
+    void DropNewRecord();
     void ScrollerMoved();
     void OpenPrepayments();
     void CloseWindow();

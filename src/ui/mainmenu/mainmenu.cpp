@@ -23,7 +23,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "editing/editing.h"  // SaveResult
 #include "storage/database.h"
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
@@ -467,8 +466,7 @@ bool MainMenu::StoreVisibleEditor() {
     // A new record is stored as a stored record's edits are, then the move goes on from it;
     // only a new record with nothing typed into it is left unstored, as there is nothing to lose.
     if (!dataRec_->isVisible()) return true;
-    if (state_.db.AddMode && !dataRec_->HasTypedNewRecord()) return true;
-    return dataRec_->SaveRecord() != SaveResult::Failed;
+    return dataRec_->StoreBeforeLeaving();
 }
 
 void MainMenu::NextRecord() {
@@ -673,9 +671,9 @@ void MainMenu::SetFixedWidthWorkspace(bool on) {
 
 bool MainMenu::SaveOnce() {
     if (saved_) return true;
-    // A modeless editor still holds what the user typed; closing it stores the record, as
-    // leaving a record always does, so the save below takes it along.
-    if (dataRec_->isVisible()) dataRec_->close();
+    // A modeless editor still holds what the user typed; it is stored as "* OK *" stores it, so
+    // the save below takes it along (the window's close button would ask about a new record).
+    if (dataRec_->isVisible()) dataRec_->StoreAndClose();
     HourglassScope hourglass(state_.platform);
     saved_ = SaveDataFile(state_.db, state_.platform);
     return saved_;
