@@ -153,7 +153,8 @@ TEST_F(DataRecTest, AddingTwiceStoresOnlyWhatWasTyped) {
     EXPECT_EQ(typed.TermMonths, 1);
     EXPECT_EQ(typed.StartMonth, 12);
     EXPECT_EQ(typed.StartYearIndex, 62);
-    EXPECT_EQ(typed.MonthlyPayment, Money{});
+    // No rate typed: a 0 % loan of one month pays its principal.
+    EXPECT_EQ(typed.MonthlyPayment, Money::FromUnits(5000));
     EXPECT_EQ(typed.PrepayFileName.Trimmed(), "Det2.Dat");
     EXPECT_TRUE(SameFileText(" 1,0.0,             \r\n", ReadBytes(dir / "Det2.Dat")));
     EXPECT_EQ(ReadBytes(dir / kPointerFile), " 2\r\n");
