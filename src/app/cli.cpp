@@ -20,6 +20,7 @@
 #include "reports/loansolver.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
+#include "reports/whatif.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
@@ -48,10 +49,30 @@ struct OptionSpec {
     bool takesValue;
 };
 constexpr OptionSpec kOptions[] = {
-    {"--dir", true},      {"--record", true}, {"--date", true},  {"--owner", true},
-    {"--payments", true}, {"--amount", true}, {"--value", true}, {"--as-of-today", false},
-    {"--year", true},     {"--years", true},  {"--pv", true},    {"--rate", true},
-    {"--months", true},   {"--fv", true},     {"--pmt", true},
+    {"--dir", true},
+    {"--record", true},
+    {"--date", true},
+    {"--owner", true},
+    {"--payments", true},
+    {"--amount", true},
+    {"--value", true},
+    {"--as-of-today", false},
+    {"--year", true},
+    {"--years", true},
+    {"--pv", true},
+    {"--rate", true},
+    {"--months", true},
+    {"--fv", true},
+    {"--pmt", true},
+    // compare
+    {"--term", true},
+    {"--extra", true},
+    {"--from", true},
+    {"--lump", true},
+    {"--at", true},
+    {"--biweekly", false},
+    {"--refinance-at", true},
+    {"--closing-costs", true},
 };
 
 struct ParsedArgs {
@@ -136,6 +157,7 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "       ferrowick export schedule [--dir DIR] [--record N]\n"
            "                                            the loan's monthly schedule as CSV\n"
            "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
+           "       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -174,6 +196,20 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "  --owner TEXT        the owner name\n"
            "  A TEXT is a number with its sign; a leading \"$\" and thousands commas are allowed.\n"
            "\n"
+           "compare options (What If in the desktop program), each optional; a blank or\n"
+           "absent one changes nothing:\n"
+           "  --dir DIR --record N --owner TEXT   as for report\n"
+           "  --rate R            the new annual rate in percent (recomputes the payment)\n"
+           "  --term N            the new term in months (recomputes the payment)\n"
+           "  --extra X [--from K]   X more with every payment from payment K (default 1)\n"
+           "  --lump X --at K     one prepayment of X with payment K\n"
+           "  --biweekly          half the payment every two weeks: a twelfth more a month\n"
+           "  --refinance-at K [--closing-costs X]\n"
+           "                      after payment K a new loan of the balance at --rate over\n"
+           "                      --term (both needed); X paid in cash, and its break-even\n"
+           "  Numbers are read exactly as typed: thousands commas only between groups of\n"
+           "  three digits, no exponent.\n"
+           "\n"
            "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
@@ -182,7 +218,8 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "to Qt as given.\n"
            "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
-           "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
+           "Output lines end with CR LF. report, tvm, solve, compare, export and list change no\n"
+           "file.\n"
            "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
            "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
            "--months and --pmt left out).\n";
@@ -540,6 +577,50 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The What If block of one loan.
+int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+               const CliEnvironment& env) {
+    NoPositional(parsed, "compare");
+    RequireOnly(parsed,
+                {"--dir", "--record", "--owner", "--rate", "--term", "--extra", "--from", "--lump",
+                 "--at", "--biweekly", "--refinance-at", "--closing-costs"},
+                "compare");
+    if (parsed.Has("--from") && !parsed.Has("--extra")) {
+        throw UsageError{"compare: --from goes with --extra"};
+    }
+    if (parsed.Has("--lump") != parsed.Has("--at")) {
+        throw UsageError{"compare: --lump and --at go together"};
+    }
+    if (parsed.Has("--closing-costs") && !parsed.Has("--refinance-at")) {
+        throw UsageError{"compare: --closing-costs goes with --refinance-at"};
+    }
+    if (parsed.Has("--refinance-at") && !(parsed.Has("--rate") && parsed.Has("--term"))) {
+        throw UsageError{"compare: --refinance-at needs --rate and --term"};
+    }
+    WhatIfEntry entry;
+    entry.newRate = parsed.Get("--rate").value_or("");
+    entry.newTerm = parsed.Get("--term").value_or("");
+    entry.extraMonthly = parsed.Get("--extra").value_or("");
+    entry.extraFrom = parsed.Get("--from").value_or("");
+    entry.lumpSum = parsed.Get("--lump").value_or("");
+    entry.lumpAt = parsed.Get("--at").value_or("");
+    entry.biweekly = parsed.Has("--biweekly");
+    entry.refinanceAt = parsed.Get("--refinance-at").value_or("");
+    entry.closingCosts = parsed.Get("--closing-costs").value_or("");
+
+    CheckDirValue(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    DirectoryNames names(RealFileSystem(), *found);
+    ReportContext ctx;
+    if (!ReadOneLoan(names, recordNo, ctx.loan, err)) return kExitRefused;
+    ctx.owner = OwnerName(parsed, env);
+    const PrepaymentLoad prepayments = LoadPrepayments(names, ctx.loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
+}
+
 // The CSV texts of the desktop program's two exports, to standard output.
 int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
@@ -661,6 +742,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
     if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
     if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
+    if (command == "compare") return RunCompare(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);

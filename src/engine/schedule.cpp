@@ -7,6 +7,13 @@ namespace ferrow {
 
 std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
                                          const PrepaymentTable& prepayments) {
+    return MonthlySchedule(
+        loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); }, EarlyPayoff::KeepWalking);
+}
+
+std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                         const PrepaymentSource& prepaymentFor,
+                                         EarlyPayoff payoff) {
     std::vector<ScheduleRow> rows;
     if (loan.TermMonths <= 0) return rows;
     rows.reserve(static_cast<std::size_t>(loan.TermMonths));
@@ -24,11 +31,24 @@ std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
         // Kept as Money, so the balance and the year sums stay exact whole cents.
         row.interest = ShownCents(monthlyRate * balance.ToDouble());
         row.principal = (payment - row.interest).RoundedToCents();
-        row.prepayment = PrepaymentFor(loan, prepayments, n);
+        row.prepayment = prepaymentFor(n);
+        const Money owed = balance;
         balance = balance - row.principal - row.prepayment;
-        if (n == loan.TermMonths) balance = Money{};
+        // Paid off before the term: this payment takes only what was still owed and ends the walk.
+        const bool paidOff =
+            payoff == EarlyPayoff::EndWalk && n < loan.TermMonths && balance <= Money{};
+        if (paidOff) {
+            if (row.principal >= owed) {
+                row.principal = owed;
+                row.prepayment = Money{};
+            } else {
+                row.prepayment = owed - row.principal;
+            }
+        }
+        if (paidOff || n == loan.TermMonths) balance = Money{};
         row.balance = balance;
         rows.push_back(row);
+        if (paidOff) break;
         if (++month == 13) {
             month = 1;
             ++year;

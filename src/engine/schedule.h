@@ -3,6 +3,7 @@
 // payment. The yearly report and the CSV export both take their figures from here.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "storage/loanrecord.h"
@@ -24,5 +25,17 @@ struct ScheduleRow {
 // Payments 1..TermMonths. A start month outside 1..12 (a damaged record) is walked from January.
 std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
                                          const PrepaymentTable& prepayments);
+
+// The prepayment made with payment n (from 1).
+using PrepaymentSource = std::function<Money(int n)>;
+// What a walk does when the prepayments pay the loan off before its term: go on with the
+// balance below zero (the stored reports' figures), or let the payment that reaches zero take
+// only what is owed (the principal part, then the prepayment) and end the walk there.
+enum class EarlyPayoff { KeepWalking, EndWalk };
+// The same walk with the prepayments `prepaymentFor` gives instead of the loan's own, for the
+// questions about other prepayments than the stored ones (what if, the balance chart).
+std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                         const PrepaymentSource& prepaymentFor,
+                                         EarlyPayoff payoff = EarlyPayoff::EndWalk);
 
 }  // namespace ferrow

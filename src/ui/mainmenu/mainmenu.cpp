@@ -36,6 +36,7 @@
 #include "ui/exitform/exitform.h"
 #include "ui/export/exportcommands.h"
 #include "ui/icons.h"
+#include "ui/loantools/loantoolcommands.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
@@ -110,6 +111,8 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
     connect(commands, &ReportCommands::ReturnFocus, this, &MainMenu::TakeFocusBack);
     ExportCommands::Install(*this, state_);
+    connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
+            &MainMenu::TakeFocusBack);
 }
 
 // The document belongs to the workspace, which outlives this window.
@@ -279,6 +282,7 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "InterestRate", "Find &Interest Rate");
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
+    AddItem(finance, "WhatIf", "&What If...");
 
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");
