@@ -4,70 +4,78 @@ namespace ferrow {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 ExactNumber Refused(std::string_view text, std::string_view why) {
-    ExactNumber out;
-    out.error = "\"" + std::string(text) + "\" is not a number" + std::string(why) + ".";
-    return out;
+    ExactNumber r;
+    r.error = "\"" + std::string(text) + "\" is not a number: " + std::string(why);
+    return r;
 }
 
 }  // namespace
 
-ExactNumber ReadExactNumber(std::string_view typed) {
-    const auto first = typed.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    std::string_view text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
-    std::size_t k = 0;
-    bool negative = false;
-    if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
-    if (k < text.size() && text[k] == '$') ++k;
-    std::string integer, fraction;
-    std::size_t group = 0;  // digits since the last comma
-    bool comma = false, period = false;
-    for (; k < text.size(); ++k) {
-        const char c = text[k];
-        if (IsDigit(c)) {
-            (period ? fraction : integer) += c;
-            ++group;
-        } else if (c == ',' && !period) {
-            // A comma closes a group: the first of 1 to 3 digits, every later one of exactly 3.
-            if (integer.empty() || (comma ? group != 3 : group > 3)) {
-                return Refused(text, ": a comma stands only between groups of three digits");
-            }
-            comma = true;
+ExactNumber ReadExactNumber(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    const std::string_view s = text.substr(begin, end - begin);
+    if (s.empty()) return Refused(s, "a number is needed.");
+
+    std::size_t i = 0;
+    Decimal d;
+    if (s[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    if (i < s.size() && s[i] == '$') ++i;
+
+    // The integer part: plain digits, or 1 to 3 digits followed by groups of ",ddd".
+    std::string digits;
+    std::size_t group = 0;  // digits since the last comma, or since the start
+    bool grouped = false;
+    for (; i < s.size() && (IsDigit(s[i]) || s[i] == ','); ++i) {
+        if (s[i] == ',') {
+            if (group == 0 || (grouped ? group != 3 : group > 3))
+                return Refused(s, "a comma may only separate groups of three digits (1,000,000).");
+            grouped = true;
             group = 0;
-        } else if (c == '.' && !period) {
-            if (comma && group != 3) {
-                return Refused(text, ": a comma stands only between groups of three digits");
-            }
-            period = true;
-        } else if (c == 'e' || c == 'E') {
-            return Refused(text, ": an exponent is not taken");
-        } else {
-            return Refused(text, "");
+            continue;
         }
+        digits += s[i];
+        ++group;
     }
-    if (comma && !period && group != 3) {
-        return Refused(text, ": a comma stands only between groups of three digits");
+    if (grouped && group != 3)
+        return Refused(s, "a comma may only separate groups of three digits (1,000,000).");
+
+    int fractionDigits = 0;
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && IsDigit(s[i]); ++i) {
+            digits += s[i];
+            ++fractionDigits;
+        }
+        if (i < s.size() && s[i] == ',')
+            return Refused(s, "a comma may only separate groups of three digits (1,000,000).");
     }
-    if (integer.empty() && fraction.empty()) return Refused(text, "");
-    // digits x 10^exponent without leading or trailing zeros.
-    std::string digits = integer + fraction;
-    int exponent = -static_cast<int>(fraction.size());
-    const auto lead = digits.find_first_not_of('0');
+    if (i < s.size())
+        return Refused(s, "only digits, one decimal point and commas between thousands are read.");
+    if (digits.empty()) return Refused(s, "it has no digit.");
+
+    // Normalise as Decimal keeps numbers: no leading or trailing zeros, 0 without a sign.
+    d.exponent = -fractionDigits;
+    std::size_t lead = digits.find_first_not_of('0');
     if (lead == std::string::npos) {
-        digits.clear();
-        exponent = 0;
-    } else {
-        digits.erase(0, lead);
-        while (digits.back() == '0') {
-            digits.pop_back();
-            ++exponent;
-        }
+        ExactNumber zero;
+        zero.value = Decimal{};
+        return zero;
     }
-    ExactNumber out;
-    out.value = Decimal{negative && !digits.empty(), digits, exponent};
-    return out;
+    digits.erase(0, lead);
+    std::size_t last = digits.find_last_not_of('0');
+    d.exponent += static_cast<int>(digits.size() - 1 - last);
+    digits.erase(last + 1);
+    d.digits = std::move(digits);
+    ExactNumber r;
+    r.value = d;
+    return r;
 }
 
 }  // namespace ferrow

@@ -27,9 +27,20 @@ Money Money::FromDecimal(const Decimal& value) {
     return Money{*t};
 }
 
+std::optional<Money> Money::TryFromDecimal(const Decimal& value) {
+    auto t = value.ToScaled(4);
+    if (!t) return std::nullopt;
+    return Money{*t};
+}
+
 Money Money::FromDouble(double value) {
     if (std::isnan(value)) return Money{};
-    if (std::isinf(value)) return Money{Saturate(value < 0)};
+    if (auto m = TryFromDouble(value)) return *m;
+    return Money{Saturate(value < 0)};
+}
+
+std::optional<Money> Money::TryFromDouble(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
     if (value == 0) return Money{};
     // The same rounding as FromDecimal(Decimal::FromDouble(value)), on the digits of the
     // shortest form held in an integer: the amortization converts four times a payment.
@@ -53,12 +64,12 @@ Money Money::FromDouble(double value) {
     if (p != res.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
     int shift = exp10 - fractionDigits + 4;  // ticks = mantissa x 10^shift
     if (shift >= 0) {
-        if (shift > 18) return Money{Saturate(negative)};
+        if (shift > 18) return std::nullopt;
         std::uint64_t scale = 1;
         for (int i = 0; i < shift; ++i) scale *= 10;
         std::uint64_t t = 0;
         if (__builtin_mul_overflow(mantissa, scale, &t) || t > static_cast<std::uint64_t>(kMax))
-            return Money{Saturate(negative)};
+            return std::nullopt;
         auto ticks = static_cast<std::int64_t>(t);
         return Money{negative ? -ticks : ticks};
     }
@@ -85,6 +96,18 @@ Money Money::RoundedToCents() const {
         return Money{r};
     }
     return Money{base};
+}
+
+std::optional<Money> Money::TrySum(Money a, Money b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a.ticks, b.ticks, &r)) return std::nullopt;
+    return Money{r};
+}
+
+std::optional<Money> Money::TryDifference(Money a, Money b) {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a.ticks, b.ticks, &r)) return std::nullopt;
+    return Money{r};
 }
 
 Money operator+(Money a, Money b) {

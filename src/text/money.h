@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 #include "text/decimal.h"
 
@@ -20,6 +21,13 @@ struct Money {
     // from zero. Values beyond the range saturate; NaN gives 0.
     static Money FromDouble(double value);
     static Money FromDecimal(const Decimal& value);
+    // The same conversions, but nothing where the value lies outside the range (or is NaN)
+    // instead of the nearest limit: for figures that must be refused rather than pinned.
+    static std::optional<Money> TryFromDouble(double value);
+    static std::optional<Money> TryFromDecimal(const Decimal& value);
+    // a + b and a - b, nothing where they leave the range.
+    static std::optional<Money> TrySum(Money a, Money b);
+    static std::optional<Money> TryDifference(Money a, Money b);
 
     double ToDouble() const { return static_cast<double>(ticks) / kScale; }
     Decimal ToDecimal() const { return Decimal::FromScaled(ticks, 4); }

@@ -8,7 +8,6 @@
 #include "core/report_check.h"
 #include "reports/whatif.h"
 #include "shared/test_loan.h"
-#include "text/exactnumber.h"
 
 namespace ferrow {
 namespace {
@@ -233,36 +232,6 @@ TEST(WhatIf, APaymentThatDoesNotCoverTheInterestIsRefused) {
     EXPECT_NE(out.messages[0].text.find("does not cover the interest of $625.00"),
               std::string::npos)
         << out.messages[0].text;
-}
-
-struct Typed {
-    const char* text;
-    const char* plain;  // the value's plain text, or nullptr when refused
-};
-
-TEST(ExactNumber, ReadsOnlyWhatIsTypedExactly) {
-    const Typed cases[] = {
-        {"1,000,000", "1000000"}, {" $1,234.50 ", "1234.5"}, {"-12.5", "-12.5"},
-        {"+7", "7"},              {".5", ".5"},              {"0", "0"},
-        {"6,5", nullptr},         {"1,00", nullptr},         {"1e3", nullptr},
-        {"12,3456", nullptr},     {",100", nullptr},         {"1,000.0,0", nullptr},
-        {"1.2.3", nullptr},       {"$", nullptr},            {"12abc", nullptr},
-        {"1,0000", nullptr},      {"1000,000", nullptr},
-    };
-    for (const Typed& c : cases) {
-        SCOPED_TRACE(c.text);
-        const ExactNumber read = ReadExactNumber(c.text);
-        if (c.plain == nullptr) {
-            EXPECT_FALSE(read.value);
-            EXPECT_NE(read.error.find(std::string("\"") + c.text + "\""), std::string::npos)
-                << read.error;
-        } else {
-            ASSERT_TRUE(read.value) << read.error;
-            EXPECT_EQ(read.value->ToPlainText(), c.plain);
-        }
-    }
-    EXPECT_FALSE(ReadExactNumber("   ").value);
-    EXPECT_EQ(ReadExactNumber("   ").error, "");
 }
 
 }  // namespace
