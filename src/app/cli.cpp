@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "reports/balancechart.h"
 #include "reports/csv.h"
 #include "reports/loansolver.h"
 #include "reports/reports.h"
@@ -158,6 +159,8 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "                                            the loan's monthly schedule as CSV\n"
            "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
            "       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if\n"
+           "       ferrowick chart balance [--dir DIR] [--record N]\n"
+           "                                            the loan's balance chart as SVG\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -210,6 +213,9 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "  Numbers are read exactly as typed: thousands commas only between groups of\n"
            "  three digits, no exponent.\n"
            "\n"
+           "chart balance writes an SVG document (UTF-8): the balance month by month as stored\n"
+           "and without any prepayment, and the interest and principal of each year as bars.\n"
+           "\n"
            "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
@@ -218,8 +224,8 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "to Qt as given.\n"
            "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
-           "Output lines end with CR LF. report, tvm, solve, compare, export and list change no\n"
-           "file.\n"
+           "Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,\n"
+           "export and list change no file.\n"
            "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
            "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
            "--months and --pmt left out).\n";
@@ -621,6 +627,35 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
 }
 
+// The balance chart's SVG document, as Reports > Balance Chart shows it.
+int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
+    if (parsed.positional.size() > 1) {
+        throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    if (parsed.positional.front() != "balance") {
+        throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
+    }
+    RequireOnly(parsed, {"--dir", "--record"}, "chart balance");
+    CheckDirValue(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    DirectoryNames names(RealFileSystem(), *found);
+    LoanRecord loan;
+    if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
+    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    const BalanceChart chart = BalanceChartOf(loan, prepayments.table);
+    if (chart.refusal) {
+        WriteMessages(err, {*chart.refusal});
+        return kExitRefused;
+    }
+    WriteText(out, chart.svg);
+    return kExitOk;
+}
+
 // The CSV texts of the desktop program's two exports, to standard output.
 int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
@@ -743,6 +778,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
     if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
     if (command == "compare") return RunCompare(ParseArgs(args, 1), out, err, env);
+    if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);

@@ -191,9 +191,9 @@ std::string Date(const Totals& t) {
 void BeyondPayoff(std::string_view box, int k, const std::vector<ScheduleRow>& rows,
                   std::string_view which) {
     if (k > static_cast<int>(rows.size())) {
-        throw Refusal{std::string(box) + " " + std::to_string(k) + " is beyond the payoff: " +
-                      std::string(which) + " ends with payment " + std::to_string(rows.size()) +
-                      "."};
+        throw Refusal{std::string(box) + " " + std::to_string(k) +
+                      " is beyond the payoff: " + std::string(which) + " ends with payment " +
+                      std::to_string(rows.size()) + "."};
     }
 }
 
@@ -223,17 +223,15 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
             const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
             CheckPaymentCoversInterest(changed, "What if");
             const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
-            whatIf = MonthlySchedule(changed, [&](int n) {
-                return storedPrepayment(n) + extras(n) + biweekly;
-            });
+            whatIf = MonthlySchedule(
+                changed, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
             payment = changed.MonthlyPayment;
         } else {
             // The stored loan up to payment K, then a new loan of its balance from the next month.
             const int k = *q.refinanceAt;
             const Money biweekly = q.biweekly ? BiweeklyExtra(loan.MonthlyPayment) : Money{};
-            std::vector<ScheduleRow> before = MonthlySchedule(loan, [&](int n) {
-                return storedPrepayment(n) + extras(n) + biweekly;
-            });
+            std::vector<ScheduleRow> before = MonthlySchedule(
+                loan, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
             if (k >= static_cast<int>(before.size())) {
                 throw Refusal{"Refinance At Payment " + std::to_string(k) +
                               " is not before the payoff: the loan ends with payment " +

@@ -17,23 +17,22 @@ class Compare : public ::testing::Test {
     void SetUp() override {
         // 100,000 at 7.5 % over 360 months from January 2000, and a loan that has a payment
         // too small for its interest.
-        WriteRecords(dir_ / "Ferrow.dat",
-                     {TestLoan("House on Elm Street")
-                          .Serial(1)
-                          .Principal(Units(100000))
-                          .Rate(7.5f)
-                          .Term(360)
-                          .Starting(1, 2000)
-                          .Payment(Cents(69921))
-                          .DetailFile("Det1.Dat"),
-                      TestLoan("Short")
-                          .Serial(2)
-                          .Principal(Units(100000))
-                          .Rate(7.5f)
-                          .Term(360)
-                          .Starting(1, 2000)
-                          .Payment(Cents(60000))
-                          .DetailFile("Det2.Dat")});
+        WriteRecords(dir_ / "Ferrow.dat", {TestLoan("House on Elm Street")
+                                               .Serial(1)
+                                               .Principal(Units(100000))
+                                               .Rate(7.5f)
+                                               .Term(360)
+                                               .Starting(1, 2000)
+                                               .Payment(Cents(69921))
+                                               .DetailFile("Det1.Dat"),
+                                           TestLoan("Short")
+                                               .Serial(2)
+                                               .Principal(Units(100000))
+                                               .Rate(7.5f)
+                                               .Term(360)
+                                               .Starting(1, 2000)
+                                               .Payment(Cents(60000))
+                                               .DetailFile("Det2.Dat")});
         std::string detail;
         for (int n = 1; n <= 360; ++n) detail += " " + std::to_string(n) + ",0.0,             \r\n";
         WriteAll(dir_ / "Det1.Dat", detail);
@@ -71,8 +70,8 @@ TEST_F(Compare, ExtraPaymentsBlock) {
 }
 
 TEST_F(Compare, RefinanceLinesAndBreakEven) {
-    const CliRun run = RunCli(Args({"--refinance-at", "60", "--rate", "5.5", "--term", "300",
-                                    "--closing-costs", "3,000"}));
+    const CliRun run = RunCli(Args(
+        {"--refinance-at", "60", "--rate", "5.5", "--term", "300", "--closing-costs", "3,000"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Monthly Payment     :           $699.21          $581.04\r\n"
                            "Number of Payments  :               360              360\r\n"),

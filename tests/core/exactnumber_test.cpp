@@ -1,7 +1,7 @@
 // Numbers read exactly: a whole number or a refusal that names the text, never a prefix.
-#include <gtest/gtest.h>
-
 #include "text/exactnumber.h"
+
+#include <gtest/gtest.h>
 
 namespace ferrow {
 namespace {

@@ -1,12 +1,13 @@
 // What If against an independent decimal walk (tests/tools/whatif_walk.py, whose output gives
 // every figure below): 100,000 at 7.5 % over 360 months from January 2000, payment 699.21.
+#include "reports/whatif.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/report_check.h"
-#include "reports/whatif.h"
 #include "shared/test_loan.h"
 
 namespace ferrow {
@@ -58,20 +59,22 @@ TEST(WhatIf, EmptyBoxesGiveIdenticalColumnsInTheBlockLayout) {
     const ReportOutput out = WhatIfReport(Context(Mortgage()), PrepaymentTable{}, WhatIfEntry{});
     ASSERT_TRUE(out.messages.empty());
     EXPECT_FALSE(out.refused);
-    const std::string expected =
-        "before\r\n" + std::string(85, '=') +
-        "\r\n"
-        "Report produced for : Pat Doe\r\n"
-        "What If for : House on Elm Street\r\n"
-        "\r\n"
-        "                        As stored        What if\r\n"
-        "Monthly Payment     :           $699.21          $699.21\r\n"
-        "Number of Payments  :               360              360\r\n"
-        "Payoff Date         :           12-2029          12-2029\r\n"
-        "Total Interest      :       $151,721.98      $151,721.98\r\n"
-        "Total Paid          :       $251,715.60      $251,715.60\r\n"
-        "Interest Saved      :" + std::string(30, ' ') + "$0.00\r\n"
-        "Payments Saved      :" + std::string(34, ' ') + "0\r\n";
+    const std::string expected = "before\r\n" + std::string(85, '=') +
+                                 "\r\n"
+                                 "Report produced for : Pat Doe\r\n"
+                                 "What If for : House on Elm Street\r\n"
+                                 "\r\n"
+                                 "                        As stored        What if\r\n"
+                                 "Monthly Payment     :           $699.21          $699.21\r\n"
+                                 "Number of Payments  :               360              360\r\n"
+                                 "Payoff Date         :           12-2029          12-2029\r\n"
+                                 "Total Interest      :       $151,721.98      $151,721.98\r\n"
+                                 "Total Paid          :       $251,715.60      $251,715.60\r\n"
+                                 "Interest Saved      :" +
+                                 std::string(30, ' ') +
+                                 "$0.00\r\n"
+                                 "Payments Saved      :" +
+                                 std::string(34, ' ') + "0\r\n";
     EXPECT_TRUE(testing::SameReportText(expected, out.workspace));
 }
 
@@ -120,18 +123,29 @@ WhatIfEntry Figures(std::string rate, std::string term) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, WhatIfCases,
-    ::testing::Values(
-        Case{"Extra100FromPayment1", Extra("100", "1"),
-             {"$699.21", "245", "05-2020", "$95,406.46", "$195,406.46"}, "$56,315.52", "115"},
-        Case{"Extra100FromBlank", Extra("$100.00", ""),
-             {"$699.21", "245", "05-2020", "$95,406.46", "$195,406.46"}, "$56,315.52", "115"},
-        Case{"LumpSum10000AtPayment12", Lump("10,000", "12"),
-             {"$699.21", "268", "04-2022", "$96,916.15", "$196,916.15"}, "$54,805.83", "92"},
-        Case{"Biweekly", Biweekly(),
-             {"$699.21", "280", "04-2023", "$111,974.39", "$211,974.39"}, "$39,747.59", "80"},
-        // The same rate and term as stored change nothing.
-        Case{"SameRateAndTerm", Figures("7.5", "360"), kStored, "$0.00", "0"},
-        Case{"ZeroExtra", Extra("0", "5"), kStored, "$0.00", "0"}),
+    ::testing::Values(Case{"Extra100FromPayment1",
+                           Extra("100", "1"),
+                           {"$699.21", "245", "05-2020", "$95,406.46", "$195,406.46"},
+                           "$56,315.52",
+                           "115"},
+                      Case{"Extra100FromBlank",
+                           Extra("$100.00", ""),
+                           {"$699.21", "245", "05-2020", "$95,406.46", "$195,406.46"},
+                           "$56,315.52",
+                           "115"},
+                      Case{"LumpSum10000AtPayment12",
+                           Lump("10,000", "12"),
+                           {"$699.21", "268", "04-2022", "$96,916.15", "$196,916.15"},
+                           "$54,805.83",
+                           "92"},
+                      Case{"Biweekly",
+                           Biweekly(),
+                           {"$699.21", "280", "04-2023", "$111,974.39", "$211,974.39"},
+                           "$39,747.59",
+                           "80"},
+                      // The same rate and term as stored change nothing.
+                      Case{"SameRateAndTerm", Figures("7.5", "360"), kStored, "$0.00", "0"},
+                      Case{"ZeroExtra", Extra("0", "5"), kStored, "$0.00", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhatIf, RefinancingAtPayment60ReachesBreakEvenAtPayment86) {
@@ -143,8 +157,8 @@ TEST(WhatIf, RefinancingAtPayment60ReachesBreakEvenAtPayment86) {
     const ReportOutput out = WhatIfReport(Context(Mortgage()), PrepaymentTable{}, e);
     ASSERT_FALSE(out.refused) << (out.messages.empty() ? "" : out.messages.front().text);
     const std::string figures =
-        Figures(kStored, {"$581.04", "360", "12-2029", "$116,262.04", "$219,264.60"},
-                "$35,459.94", "0") +
+        Figures(kStored, {"$581.04", "360", "12-2029", "$116,262.04", "$219,264.60"}, "$35,459.94",
+                "0") +
         CrLfLines({"Closing Costs       : " + Right("") + Right("$3,000.00"),
                    "Break-even Payment  : " + Right("") + Right("86")});
     ASSERT_GE(out.workspace.size(), figures.size());

@@ -50,7 +50,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          {"ReportsYearly Yearly &Amortization Schedule", "Yearly_Summary Yearly &Summary",
           "ReportsDash1 -", "ReportsCost &Cost of Loan", "ReportsEquity &Equity vs Balance",
           "ReportsRate &Mortgage Rate Comparisions", "ReportsPrePayment &PrePayment Analysis",
-          "YearlyDash2 -", "GraphOptions &Graphs"}},
+          "ReportsBalanceChart &Balance Chart", "YearlyDash2 -", "GraphOptions &Graphs"}},
         {"GraphOptionsMenu",
          "&Graphs",
          {"GCost &Cost of Loan", "GEstValue &Estimated Value", "GPrepayment &PrePayment Savings"}},

@@ -39,17 +39,16 @@ TEST_F(WhatIfWindow, CompareAppendsTheComparisonOfTheActiveLoan) {
     Trigger("WhatIf");
     EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts().front();
     const std::string expected =
-        "Before\r\n" +
-        CrLfLines({std::string(85, '='), "Report produced for : Pat Doe",
-                   "What If for : House on Elm", "",
-                   "                        As stored        What if",
-                   "Monthly Payment     :           $699.21          $699.21",
-                   "Number of Payments  :               348              174",
-                   "Payoff Date         :           06-2023          12-2008",
-                   "Total Interest      :       $144,118.54       $65,123.60",
-                   "Total Paid          :       $244,118.54      $165,123.60",
-                   "Interest Saved      :                         $78,994.94",
-                   "Payments Saved      :                                174"});
+        "Before\r\n" + CrLfLines({std::string(85, '='), "Report produced for : Pat Doe",
+                                  "What If for : House on Elm", "",
+                                  "                        As stored        What if",
+                                  "Monthly Payment     :           $699.21          $699.21",
+                                  "Number of Payments  :               348              174",
+                                  "Payoff Date         :           06-2023          12-2008",
+                                  "Total Interest      :       $144,118.54       $65,123.60",
+                                  "Total Paid          :       $244,118.54      $165,123.60",
+                                  "Interest Saved      :                         $78,994.94",
+                                  "Payments Saved      :                                174"});
     EXPECT_TRUE(SameReportText(expected, Workspace()));
 }
 

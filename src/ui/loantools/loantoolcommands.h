@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 namespace ferrow::ui {
 
 struct AppState;
+class BalanceChartWindow;
 class MainMenu;  // Install only: the menu items to connect
 
 class LoanToolCommands : public QObject {
@@ -16,11 +18,15 @@ class LoanToolCommands : public QObject {
   public:
     LoanToolCommands(AppState& state, QWidget& window);
 
-    // Connects the items WhatIf of `mainMenu`.
+    // Connects the items WhatIf and ReportsBalanceChart of `mainMenu`.
     static LoanToolCommands* Install(MainMenu& mainMenu, AppState& state);
 
     // "&What If...": the window, modal, on the active loan.
     void OpenWhatIf();
+    // "&Balance Chart": the chart of the active loan in its window.
+    void ShowBalanceChart();
+    // The open balance chart window, or nullptr.
+    BalanceChartWindow* ChartWindow() const;
 
   signals:
     // A command that ran a window of its own is done: the main window takes the focus back.
@@ -29,6 +35,7 @@ class LoanToolCommands : public QObject {
   private:
     AppState& state_;
     QWidget& window_;
+    QPointer<BalanceChartWindow> balanceChart_;
 };
 
 }  // namespace ferrow::ui

@@ -267,6 +267,7 @@ void MainMenu::BuildMenus() {
     AddItem(reports, "ReportsEquity", "&Equity vs Balance");
     AddItem(reports, "ReportsRate", "&Mortgage Rate Comparisions");
     AddItem(reports, "ReportsPrePayment", "&PrePayment Analysis");
+    AddItem(reports, "ReportsBalanceChart", "&Balance Chart");
     AddItem(reports, "YearlyDash2", "-");
     QMenu* graphs = reports->addMenu("&Graphs");
     graphs->setObjectName("GraphOptionsMenu");
@@ -565,6 +566,8 @@ void MainMenu::CloseLoanWindows() {
     if (dataRec_->isVisible()) dataRec_->hide();
     if (dirForm_) dirForm_->close();
     if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
+    if (auto* chart = findChild<QWidget*>("BalanceChart", Qt::FindDirectChildrenOnly))
+        chart->close();
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------

@@ -61,9 +61,8 @@ WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state
     connect(compare, &QPushButton::clicked, this, &WhatIf::Compare);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
 
-    QWidget* order[] = {newRate_,     newTerm_,  extraMonthly_, extraFrom_,
-                        lumpSum_,     lumpAt_,   biweekly_,     refinanceAt_,
-                        closingCosts_, compare, exitButton};
+    QWidget* order[] = {newRate_,  newTerm_,     extraMonthly_, extraFrom_, lumpSum_,  lumpAt_,
+                        biweekly_, refinanceAt_, closingCosts_, compare,    exitButton};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
