@@ -30,10 +30,18 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
-// The payment refuses the same figures ComputePayment does; the editor then keeps the text of
-// its payment box instead of showing 0.
-bool PaymentRefused(const LoanRecord& loan) {
-    return loan.Principal < Money::FromUnits(1) || loan.AnnualRate < 1.0f || loan.TermMonths < 1;
+// A typed rate beyond the record's single precision is stored as 0 (an infinity must not reach
+// the file), but it is no 0 % loan: it gets no payment.
+bool RateFits(const EditorFields& fields) {
+    return std::isfinite(ToSingle(NumericValue(NumericChars(fields.interest))));
+}
+
+// The payment of the record the fields were taken into, or why there is none; the editor then
+// keeps the text of its payment box instead of showing 0.
+PaymentCalculation PaymentOfTaken(const EditorFields& fields, const LoanRecord& loan) {
+    if (!RateFits(fields))
+        return PaymentCalculation{Money{}, "the annual rate is beyond what the record can hold."};
+    return CalculatePayment(loan.Principal, loan.AnnualRate, loan.TermMonths);
 }
 
 std::vector<DetailRow> ResetRows(const std::vector<std::string>& dates) {
@@ -170,8 +178,9 @@ std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan) {
     loan.StartYearIndex = static_cast<std::int16_t>(fields.yearEntry + 1);
     loan.Comments.Assign(fields.comments);
 
-    loan.MonthlyPayment = ComputePayment(loan);
-    if (!PaymentRefused(loan)) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
+    const PaymentCalculation payment = PaymentOfTaken(fields, loan);
+    loan.MonthlyPayment = payment.payment;
+    if (payment.whyNone.empty()) fields.paymentAmount = NumberToText(loan.MonthlyPayment);
     if (!fields.recurring) return std::nullopt;
     return TakeRecurring(*fields.recurring, loan);
 }

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ferrow {
 namespace {
 
 constexpr double kRateTolerance = 1e-14;  // a month
-constexpr int kMaxIterations = 200;
 
 // v^n = (1 + i)^-n.
 double Discount(double i, double n) { return std::exp(-n * std::log1p(i)); }
@@ -60,14 +60,15 @@ std::vector<double> ScanPoints() {
     return points;
 }
 
-// Safeguarded Newton on [lo, hi], where h changes sign.
-double Refine(const RateEquation& h, double lo, double hi) {
+// Safeguarded Newton on [lo, hi], where h changes sign; nothing when it has not settled within
+// `maxIterations` steps.
+std::optional<double> Refine(const RateEquation& h, double lo, double hi, int maxIterations) {
     double flo = h.Value(lo);
     if (flo > 0) std::swap(lo, hi);  // h(lo) < 0 < h(hi) from here on
     double x = 0.5 * (lo + hi);
     double dxOld = std::fabs(hi - lo);
     double dx = dxOld;
-    for (int iter = 0; iter < kMaxIterations; ++iter) {
+    for (int iter = 0; iter < maxIterations; ++iter) {
         const double f = h.Value(x);
         if (f == 0) return x;
         if (f < 0) {
@@ -88,15 +89,23 @@ double Refine(const RateEquation& h, double lo, double hi) {
         }
         if (std::fabs(dx) < kRateTolerance || std::fabs(hi - lo) < kRateTolerance) return x;
     }
-    return x;
+    return std::nullopt;
 }
 
-LoanSolveResult Fail(std::string why) { return LoanSolveResult{std::nullopt, std::move(why)}; }
+LoanSolveResult Fail(std::string why) {
+    return LoanSolveResult{std::nullopt, std::move(why), std::nullopt};
+}
 
-std::optional<double> SolveRate(const LoanFigures& f) {
+struct RateSearch {
+    std::optional<double> rate;  // a month
+    bool unsettled = false;      // a root was bracketed but not found to the tolerance
+};
+
+RateSearch SolveRate(const LoanFigures& f, int maxIterations) {
+    RateSearch search;
     const RateEquation h{f.amount, f.payment, f.balance, f.months};
     const std::vector<double> points = ScanPoints();
-    std::optional<double> best;
+    std::optional<double> bestRate, bestNegative;
     double prevX = 0, prevF = 0;
     bool havePrev = false;
     for (double x : points) {
@@ -109,14 +118,18 @@ std::optional<double> SolveRate(const LoanFigures& f) {
         if (fx == 0) {
             root = x;
         } else if (havePrev && (prevF < 0) != (fx < 0)) {
-            root = Refine(h, prevX, x);
+            root = Refine(h, prevX, x, maxIterations);
+            if (!root) search.unsettled = true;
         }
+        // The rate nearest 0 that is not negative, else the negative one nearest 0.
+        std::optional<double>& best = root && *root < 0 ? bestNegative : bestRate;
         if (root && (!best || std::fabs(*root) < std::fabs(*best))) best = root;
         prevX = x;
         prevF = fx;
         havePrev = true;
     }
-    return best;
+    search.rate = bestRate ? bestRate : bestNegative;
+    return search;
 }
 
 }  // namespace
@@ -128,7 +141,8 @@ double BalanceAfter(const LoanFigures& f, double months) {
     return f.amount * growth - f.payment * std::expm1(months * std::log1p(i)) / i;
 }
 
-LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
+LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
+                          const SolveOptions& options) {
     LoanFigures f = given;
     const double i = f.annualRate / 1200;
     if (unknown != LoanUnknown::Months && !(f.months > 0)) {
@@ -146,13 +160,23 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
             f.payment = (f.amount - f.balance * Discount(i, f.months)) / Annuity(i, f.months);
             break;
         case LoanUnknown::Rate: {
-            const std::optional<double> rate = SolveRate(f);
-            if (!rate) {
+            const RateSearch search = SolveRate(f, options.maxIterations);
+            if (search.unsettled) {
+                // Never the last guess: a rate that is not the root is no answer.
+                return Fail("The rate could not be found: the search did not settle within " +
+                            std::to_string(options.maxIterations) + " steps.");
+            }
+            if (!search.rate) {
                 return Fail(
                     "No interest rate gives these figures: the payments can never bring the "
                     "amount to the final balance.");
             }
-            f.annualRate = *rate * 1200;
+            f.annualRate = *search.rate * 1200;
+            if (f.annualRate < 0) {
+                LoanSolveResult refused = Fail("");
+                refused.negativeRate = f.annualRate;
+                return refused;
+            }
             break;
         }
         case LoanUnknown::Months: {
@@ -190,7 +214,7 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown) {
         if (!std::isfinite(v))
             return Fail("These figures can not be solved: the result is not a number.");
     }
-    return LoanSolveResult{solution, ""};
+    return LoanSolveResult{solution, "", std::nullopt};
 }
 
 }  // namespace ferrow

@@ -31,12 +31,24 @@ struct LoanSolution {
 struct LoanSolveResult {
     std::optional<LoanSolution> solution;
     std::string error;  // why there is none
+    // When the rate was solved and the only one that fits is below 0 (the payments and the final
+    // balance add up to less than the amount): that rate, percent a year. There is no solution
+    // then and the caller says so with the figure.
+    std::optional<double> negativeRate;
+};
+
+struct SolveOptions {
+    int maxIterations = 200;  // steps of the rate search per bracket before it gives up
 };
 
 // The rate is found by Newton's method kept inside a bracket of the root (bisection whenever a
 // step would leave it or not shrink it enough), to within 1e-14 a month (1.2e-12 percent a year).
-// Where several rates fit (a negative final balance can give two), the one nearest 0 is taken.
-LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown);
+// Where several rates fit (a negative final balance can give two), the one nearest 0 that is not
+// negative is taken;
+// when it is below 0 there is no solution (negativeRate). A search that does not settle is a
+// failure with its own message, never its last guess.
+LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
+                          const SolveOptions& options = {});
 
 // The balance owed after `months` payments, from the formula above.
 double BalanceAfter(const LoanFigures& figures, double months);

@@ -1,21 +1,29 @@
 #include "engine/schedule.h"
 
-#include "engine/amortize.h"  // ShownCents
+#include <cmath>
+#include <optional>
+
 #include "engine/recurring.h"
 
 namespace ferrow {
+namespace {
 
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
-                                         const PrepaymentTable& prepayments) {
-    return MonthlySchedule(
-        loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); }, EarlyPayoff::KeepWalking);
+// The interest of a month in whole cents (as ShownCents), nothing beyond the Money range.
+std::optional<Money> InterestCents(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return Money::TryFromDecimal(Decimal::FromDouble(value).RoundedTo(2));
 }
 
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
-                                         const PrepaymentSource& prepaymentFor,
-                                         EarlyPayoff payoff) {
-    std::vector<ScheduleRow> rows;
-    if (loan.TermMonths <= 0) return rows;
+}  // namespace
+
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments) {
+    return WalkSchedule(loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); });
+}
+
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor) {
+    ScheduleWalk walk;
+    std::vector<ScheduleRow>& rows = walk.rows;
+    if (loan.TermMonths <= 0) return walk;
     rows.reserve(static_cast<std::size_t>(loan.TermMonths));
     int month = loan.StartMonth >= 1 && loan.StartMonth <= 12 ? loan.StartMonth : 1;
     int year = loan.StartYear();
@@ -29,22 +37,29 @@ std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
         row.year = year;
         row.payment = payment;
         // Kept as Money, so the balance and the year sums stay exact whole cents.
-        row.interest = ShownCents(monthlyRate * balance.ToDouble());
-        row.principal = (payment - row.interest).RoundedToCents();
+        std::optional<Money> interest = InterestCents(monthlyRate * balance.ToDouble());
+        std::optional<Money> principal, after;
         row.prepayment = prepaymentFor(n);
-        const Money owed = balance;
-        balance = balance - row.principal - row.prepayment;
-        // Paid off before the term: this payment takes only what was still owed and ends the walk.
-        const bool paidOff =
-            payoff == EarlyPayoff::EndWalk && n < loan.TermMonths && balance <= Money{};
+        if (interest) principal = Money::TryDifference(payment, *interest);
+        if (principal) after = Money::TryDifference(balance, principal->RoundedToCents());
+        if (after) after = Money::TryDifference(*after, row.prepayment);
+        if (!after) {
+            walk.overflowAt = n;
+            return walk;
+        }
+        row.interest = *interest;
+        row.principal = principal->RoundedToCents();
+        const bool paidOff = n < loan.TermMonths && *after <= Money{};
         if (paidOff) {
-            if (row.principal >= owed) {
-                row.principal = owed;
+            if (row.principal >= balance) {
+                row.principal = balance;
                 row.prepayment = Money{};
             } else {
-                row.prepayment = owed - row.principal;
+                row.prepayment = balance - row.principal;
             }
+            row.payment = row.principal + row.interest;
         }
+        balance = *after;
         if (paidOff || n == loan.TermMonths) balance = Money{};
         row.balance = balance;
         rows.push_back(row);
@@ -54,7 +69,7 @@ std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
             ++year;
         }
     }
-    return rows;
+    return walk;
 }
 
 }  // namespace ferrow

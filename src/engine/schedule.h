@@ -16,26 +16,39 @@ struct ScheduleRow {
     int month = 1;   // calendar month of the payment, 1..12
     int year = 0;    // calendar year of the payment
     Money prepayment;
-    Money payment;  // always the record's MonthlyPayment, also in the last month
+    // The record's MonthlyPayment, also in the last month; principal + interest in the month
+    // that pays the loan off early.
+    Money payment;
     Money principal;
     Money interest;
     Money balance;  // after this payment
 };
 
-// Payments 1..TermMonths. A start month outside 1..12 (a damaged record) is walked from January.
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
-                                         const PrepaymentTable& prepayments);
+struct ScheduleWalk {
+    std::vector<ScheduleRow> rows;
+    // The payment whose figures would have left the Money range (a damaged record): the rows
+    // stop before it. 0 when none.
+    int overflowAt = 0;
+};
+
+// Payments 1..TermMonths, or up to the payment before the last that takes the balance to 0 or
+// below: that one pays the loan off with what is owed (its principal cut to the balance and its
+// prepayment to nothing, or else its prepayment to what the principal leaves), its balance is 0
+// and it is the last row. A start month outside 1..12 (a damaged record) is walked from January.
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments);
+inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                                const PrepaymentTable& prepayments) {
+    return WalkSchedule(loan, prepayments).rows;
+}
 
 // The prepayment made with payment n (from 1).
 using PrepaymentSource = std::function<Money(int n)>;
-// What a walk does when the prepayments pay the loan off before its term: go on with the
-// balance below zero (the stored reports' figures), or let the payment that reaches zero take
-// only what is owed (the principal part, then the prepayment) and end the walk there.
-enum class EarlyPayoff { KeepWalking, EndWalk };
 // The same walk with the prepayments `prepaymentFor` gives instead of the loan's own, for the
 // questions about other prepayments than the stored ones (what if, the balance chart).
-std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
-                                         const PrepaymentSource& prepaymentFor,
-                                         EarlyPayoff payoff = EarlyPayoff::EndWalk);
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor);
+inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                                const PrepaymentSource& prepaymentFor) {
+    return WalkSchedule(loan, prepaymentFor).rows;
+}
 
 }  // namespace ferrow

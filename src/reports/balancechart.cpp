@@ -33,8 +33,8 @@ constexpr const char* kPrincipalColour = "#a9cce3";
 // A coordinate with two decimals, always with a period whatever the locale.
 std::string Num(double value) {
     std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, 2);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -42,11 +42,20 @@ std::string Xml(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -71,11 +80,14 @@ std::string MoneyLabel(double value) {
 struct Walk {
     std::vector<ScheduleRow> rows;
     Money interest, paid;
+    int overflowAt = 0;
 };
 
 Walk Run(const LoanRecord& loan, const PrepaymentSource& prepayments) {
     Walk w;
-    w.rows = MonthlySchedule(loan, prepayments);
+    ScheduleWalk walk = WalkSchedule(loan, prepayments);
+    w.rows = std::move(walk.rows);
+    w.overflowAt = walk.overflowAt;
     for (const ScheduleRow& row : w.rows) {
         w.interest += row.interest;
         w.paid += row.principal + row.interest + row.prepayment;
@@ -100,9 +112,13 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
             "The loan has no payments to chart: its principal, term or monthly payment is 0.");
         return chart;
     }
-    const Walk stored =
-        Run(loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); });
+    const Walk stored = Run(loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); });
     const Walk without = Run(loan, [](int) { return Money{}; });
+    if (stored.rows.empty() || without.rows.empty() || stored.overflowAt || without.overflowAt) {
+        chart.refusal = Message::Plain(
+            "The loan's figures leave the range of amounts a loan can hold: no chart.");
+        return chart;
+    }
     chart.description = "Balance chart of " + loan.Title.Trimmed() + ". " +
                         Summary("As stored", stored) + " " +
                         Summary("Without prepayments", without);
@@ -135,7 +151,8 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     s += "<desc>" + Xml(chart.description) + "</desc>\n";
     s += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(kHeight) +
          "\" fill=\"#ffffff\"/>\n";
-    s += "<text x=\"" + Num(kWidth / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" "
+    s += "<text x=\"" + Num(kWidth / 2) +
+         "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" "
          "font-weight=\"bold\">" +
          Xml("Balance of " + loan.Title.Trimmed()) + "</text>\n";
 
@@ -177,8 +194,8 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
         std::string points;
         for (const ScheduleRow& row : w.rows) {
             if (!points.empty()) points += ' ';
-            points += Num(x(monthsTo(row.month, row.year) + 1)) + "," +
-                      Num(y(row.balance.ToDouble()));
+            points +=
+                Num(x(monthsTo(row.month, row.year) + 1)) + "," + Num(y(row.balance.ToDouble()));
         }
         s += "<polyline id=\"" + std::string(id) + "\" fill=\"none\" stroke=\"" + colour +
              "\" stroke-width=\"2.5\"" + dash + " points=\"" + points + "\"/>\n";
@@ -196,10 +213,9 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
              "</text>\n";
     };
     s += "<g id=\"legend\">\n";
-    legendRow(kLineTop + 10, kStoredColour, "", "As stored (paid off " +
-                                                   FormatMask(stored.rows.back().month, "00") +
-                                                   "-" + std::to_string(stored.rows.back().year) +
-                                                   ")");
+    legendRow(kLineTop + 10, kStoredColour, "",
+              "As stored (paid off " + FormatMask(stored.rows.back().month, "00") + "-" +
+                  std::to_string(stored.rows.back().year) + ")");
     legendRow(kLineTop + 28, kWithoutColour, " stroke-dasharray=\"8 5\"",
               "Without prepayments (" + FormatMask(without.rows.back().month, "00") + "-" +
                   std::to_string(without.rows.back().year) + ")");
@@ -219,7 +235,8 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
         sums.lastMonth = std::max(sums.lastMonth, row.month);
     }
     double barMost = 0;
-    for (const auto& [year, sums] : byYear) barMost = std::max(barMost, sums.interest + sums.principal);
+    for (const auto& [year, sums] : byYear)
+        barMost = std::max(barMost, sums.interest + sums.principal);
     const double barStep = GridStep(std::max(barMost, 1.0), 3);
     const double barTop = std::ceil(std::max(barMost, 1.0) / barStep) * barStep;
     const auto barY = [&](double money) {
@@ -234,8 +251,8 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     }
     s += "</g>\n<g id=\"bar-labels\" text-anchor=\"end\">\n";
     for (double v = 0; v <= barTop + barStep / 2; v += barStep) {
-        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(barY(v) + 4) + "\">" +
-             MoneyLabel(v) + "</text>\n";
+        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(barY(v) + 4) + "\">" + MoneyLabel(v) +
+             "</text>\n";
     }
     s += "</g>\n<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
     for (const auto& [year, sums] : byYear) {
@@ -247,8 +264,7 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
                  Num(barY(high)) + "\" width=\"" + Num(width) + "\" height=\"" +
                  Num(barY(low) - barY(high)) + "\" fill=\"" + colour + "\"><title>" +
                  std::to_string(year) + " " + part + " " +
-                 Xml(FormatMask(Money::FromDouble(high - low), kMoneyMask)) +
-                 "</title></rect>\n";
+                 Xml(FormatMask(Money::FromDouble(high - low), kMoneyMask)) + "</title></rect>\n";
         };
         bar("interest", kInterestColour, 0, sums.interest);
         bar("principal", kPrincipalColour, sums.interest, sums.interest + sums.principal);

@@ -15,8 +15,8 @@
 namespace ferrow {
 
 struct BalanceChart {
-    std::string svg;          // the document, UTF-8, LF line ends
-    std::string description;  // the payoff date and totals of both lines, for screen readers
+    std::string svg;                 // the document, UTF-8, LF line ends
+    std::string description;         // the payoff date and totals of both lines, for screen readers
     std::optional<Message> refusal;  // set (and the rest empty) when the loan has no payments
 };
 

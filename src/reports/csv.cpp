@@ -30,6 +30,21 @@ void AddRow(LineWriter& out, std::initializer_list<std::string> fields) {
     out.Line();
 }
 
+// The schedule's last row clears the balance whatever the arithmetic left; in the file the row
+// pays exactly what was owed, so that every row's balance is the one before less its principal
+// and prepayment: the principal part first, up to what is owed, then the prepayment, and what
+// both leave falls to the principal.
+void SettleLastRow(Money owed, ScheduleRow& row) {
+    if (row.principal >= owed) {
+        row.principal = owed;
+        row.prepayment = Money{};
+    } else if (row.principal + row.prepayment >= owed) {
+        row.prepayment = owed - row.principal;
+    } else {
+        row.principal = owed - row.prepayment;
+    }
+}
+
 }  // namespace
 
 std::string CsvText(std::string_view text) {
@@ -51,10 +66,13 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
     LineWriter out;
     AddRow(out,
            {"payment", "date", "prepayment", "payment_amount", "principal", "interest", "balance"});
-    for (const ScheduleRow& row : MonthlySchedule(loan, prepayments)) {
+    Money owed = loan.Principal;
+    for (ScheduleRow row : MonthlySchedule(loan, prepayments)) {
+        if (row.balance == Money{}) SettleLastRow(owed, row);
+        owed = row.balance;
         AddRow(out, {Whole(row.number), Date(row.year, row.month), Amount(row.prepayment),
-                     Amount(row.payment), Amount(row.principal), Amount(row.interest),
-                     Amount(row.balance)});
+                     Amount(row.principal + row.interest), Amount(row.principal),
+                     Amount(row.interest), Amount(row.balance)});
     }
     return std::move(out).Take();
 }

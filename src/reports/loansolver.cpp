@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reports/reportparts.h"
+#include "text/exactnumber.h"
 #include "text/linewriter.h"
 #include "text/textconv.h"
 
@@ -17,54 +18,44 @@ bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
-std::optional<double> SolverNumber(std::string_view text, bool percent) {
+ExactNumber ReadSolverNumber(std::string_view text, bool percent) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (percent && !text.empty() && text.back() == '%') {
-        text.remove_suffix(1);
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (first == std::string_view::npos) return ReadExactNumber(text);
+    std::string_view number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (percent && number.back() == '%') {
+        number.remove_suffix(1);
+        while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
     }
-    std::string plain;
-    std::size_t k = 0;
-    bool sign = false, dollar = false;
-    for (; k < text.size(); ++k) {
-        const char c = text[k];
+    // One sign and one "$", in either order, then the number itself.
+    bool negative = false, sign = false, dollar = false;
+    while (!number.empty()) {
+        const char c = number.front();
         if ((c == '-' || c == '+') && !sign) {
             sign = true;
-            if (c == '-') plain += '-';
+            negative = c == '-';
         } else if (c == '$' && !dollar) {
             dollar = true;
         } else {
             break;
         }
+        number.remove_prefix(1);
     }
-    bool period = false, digits = false;
-    for (; k < text.size(); ++k) {
-        const char c = text[k];
-        if (IsDigit(c)) {
-            plain += c;
-            digits = true;
-        } else if (c == ',' && !period && digits && k + 1 < text.size() && IsDigit(text[k + 1])) {
-            continue;  // a thousands comma
-        } else if (c == '.' && !period) {
-            plain += c;
-            period = true;
-        } else {
-            return std::nullopt;
-        }
+    ExactNumber read = ReadExactNumber((negative ? "-" : "") + std::string(number));
+    if (!read.value) {
+        // Named as typed, not as rewritten.
+        const std::string shown(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+        read.error = "\"" + shown + read.error.substr(read.error.find("\" is not a number"));
     }
-    if (!digits) return std::nullopt;
-    double value = 0;
-    const char* begin = plain.data();
-    const auto [end, ec] = std::from_chars(begin, begin + plain.size(), value);
-    if (ec != std::errc() || end != begin + plain.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
+    return read;
+}
+
+std::optional<double> SolverNumber(std::string_view text, bool percent) {
+    const ExactNumber read = ReadSolverNumber(text, percent);
+    if (!read.value) return std::nullopt;
+    const double value = read.value->ToDouble();
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -112,15 +103,24 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
     };
     for (const auto& field : fields) {
         if (IsBlank(*field.text)) continue;
-        const std::optional<double> value = SolverNumber(*field.text, field.percent);
-        if (!value) {
-            return RefusedCalculation(
-                workspace, std::string(field.name) + " \"" + *field.text + "\" is not a number.");
+        const ExactNumber read = ReadSolverNumber(*field.text, field.percent);
+        if (!read.value) return RefusedCalculation(workspace, field.name + (" " + read.error));
+        const double value = read.value->ToDouble();
+        if (!std::isfinite(value)) {
+            return RefusedCalculation(workspace, std::string(field.name) + " \"" + *field.text +
+                                                     "\" is too large to be solved.");
         }
-        *field.value = *value;
+        *field.value = value;
     }
 
     const LoanSolveResult result = SolveLoan(given, *unknown);
+    if (result.negativeRate) {
+        return RefusedCalculation(
+            workspace,
+            "No positive rate fits: the payments add up to less than the amount (the exact rate "
+            "would be " +
+                FormatMask(*result.negativeRate, "##0.000000") + " % a year).");
+    }
     if (!result.solution) return RefusedCalculation(workspace, result.error);
     const LoanSolution& s = *result.solution;
     const LoanFigures& f = s.figures;

@@ -8,6 +8,7 @@
 
 #include "engine/loansolver.h"
 #include "reports/report.h"
+#include "text/exactnumber.h"
 
 namespace ferrow {
 
@@ -22,8 +23,11 @@ struct LoanSolverEntry {
 };
 
 // A number as the solver reads it: blanks around it, a sign, a "$" (before or after the sign),
-// thousands commas between digits, a decimal period; for the rate a "%" at the end. Unlike
-// the calculator's boxes a minus sign counts. nullopt when the text is anything else.
+// then a number as ReadExactNumber takes it (commas only between groups of three digits, no
+// exponent); for the rate a "%" at the end. Unlike the calculator's boxes a minus sign counts.
+// When refused, the error names the text as typed.
+ExactNumber ReadSolverNumber(std::string_view text, bool percent = false);
+// Its value; nullopt when the text is refused or too large for a double.
 std::optional<double> SolverNumber(std::string_view text, bool percent = false);
 
 // Which of amount, rate, months and payment is left out, when exactly one is.

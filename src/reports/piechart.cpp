@@ -31,7 +31,10 @@ PieChartData EstimatedValueChart(const LoanRecord& loan, const PrepaymentTable& 
     const double value = NumericValue(NumericChars(entry.value));
     // A count beyond 16 bits is held at the largest the engine takes.
     const std::int16_t count = RoundHalfEvenToInt16(NumericValue(entry.pymts));
-    const Money balance = AmortizeLoan(loan, prepayments, count).Balance;
+    const AmortizationResults r = AmortizeLoan(loan, prepayments, count);
+    // Figures beyond the Money range (a damaged record) give no slices, so nothing is drawn.
+    if (r.OverflowAt != 0) return PieChartData{"Estimated Value", {}};
+    const Money balance = r.Balance;
     return PieChartData{"Estimated Value",
                         {{"Equity", ToSingle(value - balance.ToDouble())},
                          {"Remaining Loan", ToSingle(balance.ToDouble())}}};

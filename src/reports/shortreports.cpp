@@ -45,6 +45,14 @@ ReportOutput StartOutput(const PrepaymentLoad& prepayments) {
     return out;
 }
 
+// A walk that left the Money range shows no figures: the workspace stays as it was.
+bool StoppedByOverflow(const AmortizationResults& r, const ReportContext& ctx, ReportOutput& out) {
+    if (r.OverflowAt == 0) return false;
+    out.messages.push_back(Message::Plain(WalkOverflowMessage(r.OverflowAt)));
+    out.workspace = ctx.workspace;
+    return true;
+}
+
 }  // namespace
 
 ReportOutput PaymentReport(const ReportContext& ctx) {
@@ -67,6 +75,7 @@ ReportOutput BalloonReport(const ReportContext& ctx, const PrepaymentLoad& prepa
     ReportOutput out = StartOutput(prepayments);
     LineWriter text = ReportStart(ctx, "Balloon Payment Report");
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.numPymts));
+    if (StoppedByOverflow(r, ctx, out)) return out;
 
     text.Line("At the term of this BALLOON, you will have:");
     text.Line("Invested in Principal  : ", FormatMask(r.TotalPrincipal, "$###,###.#0"));
@@ -112,6 +121,7 @@ ReportOutput RemainingBalanceReport(const ReportContext& ctx, const PrepaymentLo
     ReportOutput out = StartOutput(prepayments);
     LineWriter text = ReportStart(ctx, "Remaining Balance Report");
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.numPymts));
+    if (StoppedByOverflow(r, ctx, out)) return out;
 
     // Every amount starts with "$", so each field is 12 blanks, the amount and one blank.
     auto field = [](Money m, std::string_view mask) {
@@ -155,6 +165,7 @@ ReportOutput EquityReport(const ReportContext& ctx, const PrepaymentLoad& prepay
 
     Money value = TypedAmount(entry.value);
     AmortizationResults r = AmortizeLoan(ctx.loan, prepayments.table, EngineCount(entry.pymts));
+    if (StoppedByOverflow(r, ctx, out)) return out;
 
     text.Line("After ", entry.pymts, " payments have been made, the following applies:");
     text.Blank();

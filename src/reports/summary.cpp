@@ -1,8 +1,9 @@
 // The yearly summary: one line per calendar year of the loan's own unrounded walk, which stops
-// as soon as the balance falls below one payment.
+// as soon as the balance falls below one payment or the loan is paid off.
 #include <cstdint>
 #include <string>
 
+#include "engine/amortize.h"  // WalkOverflowMessage
 #include "engine/recurring.h"
 #include "reports/reportparts.h"
 #include "reports/reports.h"
@@ -40,14 +41,27 @@ ReportOutput YearlySummaryReport(const ReportContext& ctx, const PrepaymentLoad&
     for (int n = 1; n <= loan.TermMonths; ++n) {
         double interest = rateFraction / 12 * balance;
         double principalPart = payment - interest;
-        const double prepayment = PrepaymentFor(loan, prepayments.table, n).ToDouble();
+        double prepayment = PrepaymentFor(loan, prepayments.table, n).ToDouble();
+        const double before = balance;
         balance = balance - principalPart - prepayment;
+        // A payment before the last that takes the balance to 0 or below pays off what is owed.
+        const bool paidOff = n < loan.TermMonths && balance <= 0;
+        if (paidOff) {
+            if (principalPart >= before) principalPart = before;
+            balance = 0;
+        }
         // The balance has taken the interest as it was; only the sums leave out what is below
-        // a cent, which is all interest once prepayments have overpaid the loan.
+        // a cent.
         if (interest < 0.01) interest = 0;
         ytdInterest += interest;
         ytdPrincipal += principalPart;
-        bool last = balance < payment;
+        if (!Money::TryFromDouble(balance) || !Money::TryFromDouble(ytdInterest) ||
+            !Money::TryFromDouble(ytdPrincipal)) {
+            out.workspace = ctx.workspace;
+            out.messages.push_back(Message::Plain(WalkOverflowMessage(n)));
+            return out;
+        }
+        bool last = paidOff || balance < payment;
         if (last) endingPayment = n;
         if ((loan.StartMonth + n - 1) % 12 == 0) {
             ++years;

@@ -107,6 +107,16 @@ Asked Read(const WhatIfEntry& entry) {
     return q;
 }
 
+// The engine's month walk; a walk whose figures leave the Money range refuses the question.
+std::vector<ScheduleRow> Walk(const LoanRecord& loan, const PrepaymentSource& prepayments) {
+    ScheduleWalk walk = WalkSchedule(loan, prepayments);
+    if (walk.overflowAt != 0) {
+        throw Refusal{"The figures of payment " + std::to_string(walk.overflowAt) +
+                      " would leave the range of amounts a loan can hold."};
+    }
+    return std::move(walk.rows);
+}
+
 // MonthlyPayment / 12 in cents, halves up: half the payment every two weeks is 13 payments'
 // worth a year, one twelfth of a payment more every month.
 Money BiweeklyExtra(Money payment) {
@@ -119,8 +129,7 @@ void CheckPaymentCoversInterest(const LoanRecord& loan, std::string_view which) 
     if (loan.MonthlyPayment <= Money{}) {
         throw Refusal{std::string(which) + " has no monthly payment: its figures give none."};
     }
-    const std::vector<ScheduleRow> first =
-        MonthlySchedule(LoanRecord{loan}, [](int) { return Money{}; });
+    const std::vector<ScheduleRow> first = Walk(loan, [](int) { return Money{}; });
     if (!first.empty() && first.front().principal <= Money{}) {
         throw Refusal{std::string(which) + ": the monthly payment of " +
                       FormatMask(loan.MonthlyPayment, kMoneyMask) +
@@ -207,7 +216,7 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
         if (loan.TermMonths < 1) throw Refusal{"The loan has no payments to compare."};
         CheckPaymentCoversInterest(loan, "The stored loan");
         const auto storedPrepayment = [&](int n) { return PrepaymentFor(loan, prepayments, n); };
-        const std::vector<ScheduleRow> stored = MonthlySchedule(loan, storedPrepayment);
+        const std::vector<ScheduleRow> stored = Walk(loan, storedPrepayment);
 
         // The boxes' prepayments by payment number, counted across a refinancing.
         const auto extras = [&q](int n) {
@@ -223,15 +232,15 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
             const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
             CheckPaymentCoversInterest(changed, "What if");
             const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
-            whatIf = MonthlySchedule(
-                changed, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
+            whatIf =
+                Walk(changed, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
             payment = changed.MonthlyPayment;
         } else {
             // The stored loan up to payment K, then a new loan of its balance from the next month.
             const int k = *q.refinanceAt;
             const Money biweekly = q.biweekly ? BiweeklyExtra(loan.MonthlyPayment) : Money{};
-            std::vector<ScheduleRow> before = MonthlySchedule(
-                loan, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
+            std::vector<ScheduleRow> before =
+                Walk(loan, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
             if (k >= static_cast<int>(before.size())) {
                 throw Refusal{"Refinance At Payment " + std::to_string(k) +
                               " is not before the payoff: the loan ends with payment " +
@@ -248,7 +257,7 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
             CheckPaymentCoversInterest(next, "The new loan");
             const Money nextBiweekly = q.biweekly ? BiweeklyExtra(next.MonthlyPayment) : Money{};
             std::vector<ScheduleRow> after =
-                MonthlySchedule(next, [&](int n) { return extras(k + n) + nextBiweekly; });
+                Walk(next, [&](int n) { return extras(k + n) + nextBiweekly; });
             whatIf = std::move(before);
             for (ScheduleRow& row : after) {
                 row.number += k;

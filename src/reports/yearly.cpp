@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "engine/amortize.h"  // WalkOverflowMessage
 #include "engine/schedule.h"
 #include "storage/prepayments.h"
 #include "text/linewriter.h"
@@ -136,6 +137,11 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
     const double startYear = NumericValue(selection.startYear);
     const double numYears = NumericValue(selection.numYears);
     const bool continuous = selection.continuous;
+    const ScheduleWalk walk = WalkSchedule(loan, prepayments.table);
+    if (walk.overflowAt != 0) {
+        out.messages.push_back(Message::Plain(WalkOverflowMessage(walk.overflowAt)));
+        return out;
+    }
     Printer printer(selection.printed ? &out.printJob : nullptr);
 
     YearBlock block;
@@ -143,7 +149,7 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
     Money yearInterest, yearPrincipal, yearPrepaid;
     bool headerBuilt = false;
 
-    for (const ScheduleRow& row : MonthlySchedule(loan, prepayments.table)) {
+    for (const ScheduleRow& row : walk.rows) {
         const int year = row.year;
         const bool selected = continuous ? (year >= startYear && year <= startYear + numYears - 1)
                                          : year == startYear;
@@ -152,8 +158,13 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
             headerBuilt = true;
         }
         if (selected) {
-            block.Add(PaymentLine(row.number, row.month, row.prepayment, paymentField,
-                                  row.principal, row.interest, row.balance));
+            // The payment column shows the record's payment, except in a month that pays the
+            // loan off early, where it is what was paid.
+            const bool paidEarly = row.number < loan.TermMonths && row.balance == Money{};
+            block.Add(PaymentLine(
+                row.number, row.month, row.prepayment,
+                paidEarly ? RightJustify(FormatMask(row.payment, "#####.00"), 14) : paymentField,
+                row.principal, row.interest, row.balance));
             yearInterest += row.interest;
             yearPrincipal += row.principal;
             yearPrepaid += row.prepayment;

@@ -1351,7 +1351,32 @@ INSTANTIATE_TEST_SUITE_P(
         SolveStatusCase{"NotANumber",
                         {"solve", "--pv", "ten", "--rate", "7.5", "--pmt", "600"},
                         1,
-                        "Amount \"ten\" is not a number."},
+                        "Amount \"ten\" is not a number: "},
+        // Numbers are read whole: a comma only between groups of three digits, no exponent.
+        SolveStatusCase{"CommaAsADecimalPoint",
+                        {"solve", "--pv", "10000", "--rate", "6,5", "--pmt", "100"},
+                        1,
+                        "Annual Rate \"6,5\" is not a number: a comma may only separate groups "
+                        "of three digits (1,000,000).\n"},
+        SolveStatusCase{"ShortCommaGroup",
+                        {"solve", "--pv", "1,00", "--rate", "6", "--months", "12"},
+                        1,
+                        "Amount \"1,00\" is not a number: a comma may only separate groups of "
+                        "three digits (1,000,000).\n"},
+        SolveStatusCase{"Exponent",
+                        {"solve", "--pv", "1e3", "--rate", "6", "--months", "12"},
+                        1,
+                        "Amount \"1e3\" is not a number: only digits, one decimal point and "
+                        "commas between thousands are read.\n"},
+        SolveStatusCase{"ThousandsCommas",
+                        {"solve", "--pv", "1,000,000", "--rate", "6", "--months", "360"},
+                        0,
+                        ""},
+        SolveStatusCase{"NoPositiveRate",
+                        {"solve", "--pv", "10000", "--months", "12", "--pmt", "100"},
+                        1,
+                        "No positive rate fits: the payments add up to less than the amount (the "
+                        "exact rate would be -280.354257 % a year).\n"},
         SolveStatusCase{"NothingLeftOut",
                         {"solve", "--pv", "1", "--rate", "7.5", "--months", "3", "--pmt", "6"},
                         2,

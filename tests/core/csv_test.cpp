@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report_check.h"
 #include "report_fixtures.h"
@@ -38,27 +40,89 @@ TEST(ScheduleCsv, EveryPaymentWithItsFigures) {
                            "9,1996-11,0.00,879.16,851.31,27.85,2490.72",
                            "10,1996-12,0.00,879.16,858.40,20.76,1632.32",
                            "11,1997-01,0.00,879.16,865.56,13.60,766.76",
-                           "12,1997-02,0.00,879.16,872.77,6.39,0.00",
+                           // The last payment takes what is owed: 766.76 and its interest.
+                           "12,1997-02,0.00,773.15,766.76,6.39,0.00",
                        }),
                        ScheduleCsv(Boat(), table));
 }
 
-TEST(ScheduleCsv, RecurringPrepaymentsAndNegativeBalances) {
-    // 250.50 a month with payments 1 to 12 on top of 5000 prepaid with payment 2 overpays the
-    // loan: balances below zero are written with their sign.
+TEST(ScheduleCsv, EndsWithThePaymentThatPaysTheLoanOff) {
+    // 250.50 a month with payments 1 to 12 on top of 5000 prepaid with payment 2: payment 5's
+    // principal part covers the 678.40 owed, so it pays exactly that, without its prepayment,
+    // and is the last row (tests/tools/loan_walks.py).
     LoanRecord loan = Boat();
     loan.FixedPrepayment = Money::FromDouble(250.5);
     loan.FixedPrepayFrom = 1;
     loan.FixedPrepayTo = 12;
     PrepaymentTable table;
     table.Set(2, 5000);
-    const std::string csv = ScheduleCsv(loan, table);
-    // 10000 - 795.83 - 250.50 = 8953.67; interest 74.61 on it, principal 804.55,
-    // 8953.67 - 804.55 - 5250.50 = 2898.62.
-    EXPECT_NE(csv.find("\r\n1,1996-03,250.50,879.16,795.83,83.33,8953.67\r\n"), std::string::npos);
-    EXPECT_NE(csv.find("\r\n2,1996-04,5250.50,879.16,804.55,74.61,2898.62\r\n"), std::string::npos);
-    EXPECT_NE(csv.find(",-"), std::string::npos) << "no negative balance:\n" << csv;
-    EXPECT_EQ(csv.substr(csv.size() - 7), ",0.00\r\n");
+    EXPECT_REPORT_TEXT(CrLfLines({
+                           "payment,date,prepayment,payment_amount,principal,interest,balance",
+                           "1,1996-03,250.50,879.16,795.83,83.33,8953.67",
+                           "2,1996-04,5250.50,879.16,804.55,74.61,2898.62",
+                           "3,1996-05,250.50,879.16,855.00,24.16,1793.12",
+                           "4,1996-06,250.50,879.16,864.22,14.94,678.40",
+                           "5,1996-07,0.00,684.05,678.40,5.65,0.00",
+                       }),
+                       ScheduleCsv(loan, table));
+    // A prepayment beyond what is owed is cut to it: 2592.56 less the principal part 809.15.
+    PrepaymentTable big;
+    big.Set(3, 9000);
+    const std::string csv = ScheduleCsv(Boat(), big);
+    EXPECT_NE(csv.find("\r\n3,1996-05,7592.56,879.16,809.15,70.01,0.00\r\n"), std::string::npos);
+    EXPECT_EQ(csv.find("\r\n4,"), std::string::npos);
+}
+
+// Whatever the loan, every row's balance is the one before less its principal and prepayment,
+// and its payment is its principal and interest: checked on the file's own figures in cents.
+TEST(ScheduleCsv, EveryRowAddsUp) {
+    struct Case {
+        const char* name;
+        LoanRecord loan;
+        std::vector<std::pair<int, int>> prepaid;
+    } cases[] = {
+        {"boat", Boat(), {{5, 100}}},
+        {"boat overpaid at the term", Boat(), {{11, 700}}},
+        {"home", testing::FiguresLoan({"Home", "", 7, 1990}, 100000, 7, 360, 665.30), {}},
+        {"home prepaid",
+         testing::FiguresLoan({"Home", "", 7, 1990}, 100000, 7, 360, 665.30),
+         {{1, 20000}, {100, 30000}, {200, 40000}}},
+        {"zero rate", testing::FiguresLoan({"Free", "", 1, 2000}, 1000, 0, 12, 83.33), {}},
+        {"underpaying payment", testing::FiguresLoan({"Short", "", 1, 2000}, 1000, 5, 12, 50), {}},
+    };
+    auto cents = [](const std::string& field) {
+        const auto dot = field.find('.');
+        const bool negative = field[0] == '-';
+        std::int64_t whole = std::stoll(field.substr(negative ? 1 : 0, dot - (negative ? 1 : 0)));
+        std::int64_t c = whole * 100 + std::stoll(field.substr(dot + 1));
+        return negative ? -c : c;
+    };
+    for (const Case& c : cases) {
+        PrepaymentTable table;
+        for (auto [n, amount] : c.prepaid) table.Set(n, amount);
+        const std::string csv = ScheduleCsv(c.loan, table);
+        const auto lines = testing::SplitKeepingEnds(csv);
+        ASSERT_GT(lines.size(), 1u) << c.name;
+        std::int64_t owed = c.loan.Principal.ticks / 100;
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            std::vector<std::string> f;
+            const std::string line(lines[k].substr(0, lines[k].size() - 2));
+            for (std::size_t at = 0;;) {
+                const auto comma = line.find(',', at);
+                f.push_back(line.substr(at, comma - at));
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+            ASSERT_EQ(f.size(), 7u) << c.name << ": " << line;
+            const std::int64_t pre = cents(f[2]), pay = cents(f[3]), principal = cents(f[4]),
+                               interest = cents(f[5]), balance = cents(f[6]);
+            EXPECT_EQ(owed - principal - pre, balance) << c.name << ": " << line;
+            EXPECT_EQ(principal + interest, pay) << c.name << ": " << line;
+            EXPECT_GE(balance, 0) << c.name << ": " << line;
+            EXPECT_EQ(balance == 0, k + 1 == lines.size()) << c.name << ": " << line;
+            owed = balance;
+        }
+    }
 }
 
 TEST(ScheduleCsv, NoTermOnlyTheHeader) {

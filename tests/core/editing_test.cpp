@@ -108,9 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                  " 1", 100'833'300, " 10083.33"},
         TakeCase{"TermRoundsHalfToEven", Typed("10000", "10", "12.5"), 100'000'000, 10.0f, 12,
                  "12.5", 8'791'600, " 879.16"},
-        // A rate below 1 percent is refused: no payment, and the box keeps its old text.
-        TakeCase{"RefusedRate", Typed("10000", ".5", "12"), 100'000'000, 0.5f, 12, "12", 0,
-                 "$1.00"},
+        // Rates below 1 percent and 0 % have their payment (tests/tools/loan_walks.py).
+        TakeCase{"LowRate", Typed("10000", ".5", "12"), 100'000'000, 0.5f, 12, "12", 8'355'900,
+                 " 835.59"},
+        TakeCase{"ZeroRate", Typed("10000", "0", "7"), 100'000'000, 0.0f, 7, "7", 14'285'700,
+                 " 1428.57"},
+        // A negative rate reads as positive (only "." and digits count) ...
+        TakeCase{"MinusSignIgnored", Typed("10000", "-.5", "12"), 100'000'000, 0.5f, 12, "12",
+                 8'355'900, " 835.59"},
+        // ... and a principal below 1 has no payment: the box keeps its old text.
+        TakeCase{"PrincipalBelowOne", Typed(".99", "7.5", "12"), 9'900, 7.5f, 12, "12", 0, "$1.00"},
         TakeCase{"LettersOnly", Typed("abc", "x", "y"), 0, 0.0f, 1, " 1", 0, "$1.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 

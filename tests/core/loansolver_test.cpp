@@ -96,8 +96,6 @@ const SolveCase kSolveCases[] = {
     {"RateNearZero", {12000, 0, 120, 100.0005, 0}, LoanUnknown::Rate,
      0.0000991733911623455, kRate, {}},
     {"RateExactlyZero", {12000, 0, 120, 100, 0}, LoanUnknown::Rate, 0, kRate, {}},
-    {"RateBelowZeroWhenThePaymentsFallShort", {10000, 0, 90, 100, 0}, LoanUnknown::Rate,
-     -2.729495097954071, kRate, {}},
     {"RateWithANegativeFinalBalance", {1000, 0, 12, 100, -50}, LoanUnknown::Rate,
      27.651079574837079, kRate, {}},
     {"RateOverAThousandYears", {100000, 0, 12000, 420, 0}, LoanUnknown::Rate, 5.04, kRate, {}},
@@ -112,6 +110,38 @@ const SolveCase kSolveCases[] = {
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Solver, SolveLoanTest, ::testing::ValuesIn(kSolveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Payments and a final balance that add up to less than the amount fit only a rate below 0: no
+// solution, but the rate is given for the message (values of the same decimal bisection).
+TEST(SolveLoan, NoPositiveRateGivesTheNegativeOne) {
+    const struct {
+        LoanFigures given;
+        double rate;
+    } rows[] = {
+        {{10000, 0, 90, 100, 0}, -2.729495097954071},
+        {{10000, 0, 12, 100, 0}, -280.354257405289415},
+        {{10000, 0, 12, 800, 200}, -3.650512097678775},
+    };
+    for (const auto& r : rows) {
+        const LoanSolveResult result = SolveLoan(r.given, LoanUnknown::Rate);
+        EXPECT_FALSE(result.solution);
+        ASSERT_TRUE(result.negativeRate);
+        EXPECT_NEAR(*result.negativeRate, r.rate, 1e-9);
+    }
+    // Exactly 0 stays an answer.
+    const LoanSolveResult zero = SolveLoan({12000, 0, 120, 100, 0}, LoanUnknown::Rate);
+    ASSERT_TRUE(zero.solution);
+    EXPECT_FALSE(zero.negativeRate);
+}
+
+TEST(SolveLoan, ASearchThatDoesNotSettleIsAFailure) {
+    // One step cannot find 12 % to 1e-14 a month: the answer is a failure, not that guess.
+    const LoanSolveResult r = SolveLoan({10000, 0, 36, 332.14, 0}, LoanUnknown::Rate, {1});
+    EXPECT_FALSE(r.solution);
+    EXPECT_FALSE(r.negativeRate);
+    EXPECT_EQ(r.error, "The rate could not be found: the search did not settle within 1 steps.");
+    EXPECT_TRUE(SolveLoan({10000, 0, 36, 332.14, 0}, LoanUnknown::Rate).solution);
+}
 
 struct NoSolutionCase {
     const char* name;
@@ -199,6 +229,11 @@ const NumberCase kNumberCases[] = {
     {"TrailingLetters", "12abc", false, std::nullopt},
     {"TwoPeriods", "1.2.3", false, std::nullopt},
     {"CommaInTheFraction", "1.234,5", false, std::nullopt},
+    {"CommaAsADecimalPoint", "6,5", true, std::nullopt},
+    {"ShortGroup", "1,00", false, std::nullopt},
+    {"LongGroup", "1,0000", false, std::nullopt},
+    {"Exponent", "1e3", false, std::nullopt},
+    {"TwoSigns", "-+5", false, std::nullopt},
     {"LeadingComma", ",100", false, std::nullopt},
     {"SignAlone", "-", false, std::nullopt},
     {"Empty", "", false, std::nullopt},
@@ -283,17 +318,35 @@ constexpr const char* kExactlyOne =
     "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly Payment empty: that "
     "one is solved.";
 
+#define ANY_CHAR "only digits, one decimal point and commas between thousands are read."
+#define COMMA "a comma may only separate groups of three digits (1,000,000)."
+
 const RefusalCase kRefusalCases[] = {
     {"NothingLeftOut", {"1000", "5", "12", "100", ""}, kExactlyOne},
     {"TwoLeftOut", {"1000", "", "", "100", ""}, kExactlyOne},
     {"BlanksAreLeftOut", {"1000", "  ", "12", " ", ""}, kExactlyOne},
-    {"NotANumber", {"ten", "5", "12", "", ""}, "Amount \"ten\" is not a number."},
-    {"BalanceNotANumber", {"1000", "5", "12", "", "x"}, "Final Balance \"x\" is not a number."},
+    {"NotANumber", {"ten", "5", "12", "", ""}, "Amount \"ten\" is not a number: " ANY_CHAR},
+    {"BalanceNotANumber",
+     {"1000", "5", "12", "", "x"},
+     "Final Balance \"x\" is not a number: " ANY_CHAR},
+    {"CommaAsADecimalPoint",
+     {"10000", "6,5", "", "100", ""},
+     "Annual Rate \"6,5\" is not a number: " COMMA},
+    {"CommaInTheWrongPlace",
+     {"1,00", "6.5", "", "100", ""},
+     "Amount \"1,00\" is not a number: " COMMA},
+    {"Exponent", {"1e3", "6.5", "12", "", ""}, "Amount \"1e3\" is not a number: " ANY_CHAR},
+    {"PaymentsShortOfTheAmount",
+     {"10000", "", "12", "100", ""},
+     "No positive rate fits: the payments add up to less than the amount (the exact rate would "
+     "be -280.354257 % a year)."},
     {"PaymentBelowTheInterest",
      {"100000", "7.5", "", "600", ""},
      "The monthly payment does not exceed the first month's interest: the balance never comes "
      "down to the final balance."},
-    {"TooLargeToShow", {"", "5", "12", "1e300", ""}, "Monthly Payment \"1e300\" is not a number."},
+    {"TooLargeToShow",
+     {"", "5", "12", "1e300", ""},
+     "Monthly Payment \"1e300\" is not a number: " ANY_CHAR},
     {"ResultTooLarge",
      {"", "5", "12", "999999999999999", ""},
      "The result is too large to be shown...please check your figures."},

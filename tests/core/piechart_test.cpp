@@ -68,13 +68,13 @@ TEST(EstimatedValueChart, EquityAgainstTheRemainingBalance) {
 }
 
 TEST(EstimatedValueChart, CountsBeyondSixteenBitsAreHeldAtTheLargest) {
-    // 65537 must not wrap around to 1 payment (9206.91 owed); held at 32767 the loan is
-    // long overpaid.
+    // 65537 must not wrap around to 1 payment (9206.91 owed); held at 32767 the walk ends
+    // with the loan's last payment and nothing is owed.
     LoanRecord loan = Loan(10000, 10, 12, 879.16);
     auto chart = EstimatedValueChart(loan, PrepaymentTable{}, {"65537", "150000"});
     ASSERT_EQ(chart.slices.size(), 2u);
-    EXPECT_LT(chart.slices[1].value, 0);
-    EXPECT_TRUE(std::isfinite(chart.slices[0].value));
+    EXPECT_EQ(chart.slices[1].value, 0);
+    EXPECT_EQ(chart.slices[0].value, 150000);
 }
 
 TEST(PrepaymentSavingsChart, Slices) {

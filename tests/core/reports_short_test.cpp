@@ -101,20 +101,20 @@ TEST(BalloonReport, FinalAmountAgainstTheBalance) {
 }
 
 TEST(BalloonReport, AmountWithDollarSignAndCommaReadsAsTyped) {
-    // After all 360 payments the prepayments have overpaid the loan, so 1500 is above the
-    // balance and stands.
+    // The prepayments pay the loan off with payment 339, so nothing is owed at the balloon
+    // and 1500 is above it and stands (figures of tests/tools/loan_walks.py).
     ReportOutput out =
         BalloonReport(Context(), LakeHousePrepayments(), BalloonEntry{"360", "$1,500"});
     EXPECT_REPORT_TEXT(
         Opening("Balloon Payment Report") + CrLfLines({
                                                 "At the term of this BALLOON, you will have:",
-                                                "Invested in Principal  : $114,402.60",
+                                                "Invested in Principal  : $98,250.00",
                                                 "Invested in Pre-Paymt  : $1,750.00",
-                                                "Invested in Interest   : $137,313.00",
+                                                "Invested in Interest   : $138,331.13",
                                                 "",
                                                 "Made a Final Payment of:$1,500.00",
                                                 "",
-                                                "* Total Investment     :$254965.60",
+                                                "* Total Investment     :$239831.13",
                                                 kSep,
                                             }),
         out.workspace);
@@ -182,10 +182,11 @@ TEST(CountChecks, BalloonAndRemainingRefuseOnlyCountsBeyondSixteenBits) {
 }
 
 TEST(CountChecks, ReportsClampACountTheyWereNotMeantToGet) {
-    // Unchecked, 40000 must not wrap to -25536.
+    // Unchecked, 40000 must not wrap to -25536; held at 32767 it runs to the payoff with
+    // payment 339.
     ReportOutput out =
         RemainingBalanceReport(Context(), LakeHousePrepayments(), RemainingEntry{"40000"});
-    EXPECT_NE(out.workspace.find("\r\n32767 Payments of  have been made.\r\n"), std::string::npos);
+    EXPECT_NE(out.workspace.find("\r\n339 Payments of  have been made.\r\n"), std::string::npos);
     out = RemainingBalanceReport(Context(), LakeHousePrepayments(), RemainingEntry{"-40000"});
     EXPECT_NE(out.workspace.find("\r\n-32768 Payments of  have been made.\r\n"), std::string::npos);
 }

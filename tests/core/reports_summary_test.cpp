@@ -102,9 +102,16 @@ TEST(YearlySummary, FinalLines) {
         // A payment that only covers the interest never brings the balance below itself.
         {"neverBelowOnePayment", Loan("Home", 10000, 12, 24, 100, 1, 2000), {},
          " 2002     $.00        $.00      $10,000.00      24\r\n"},
-        // A prepayment larger than the loan: the walk stops at once, the balance is negative.
-        {"overpaid", Loan("Home", 10000, 10, 12, 879.16, 1, 1996), Prepaid({{2, 20000}}),
-         " 1996     $160.03        $1,598.29      -$11,598.29      2\r\n"},
+        // A prepayment larger than what is owed pays the loan off: the walk stops, nothing owed.
+        {"paid off by a prepayment", Loan("Home", 10000, 10, 12, 879.16, 1, 1996),
+         Prepaid({{2, 20000}}), " 1996     $160.03        $1,598.29      $.00      2\r\n"},
+        // Paid off in December: the year's line, then the final line of the year after.
+        {"paid off in December", Loan("Home", 10000, 10, 24, 461.45, 1, 2000),
+         Prepaid({{12, 6000}}), " 2001     $.00        $.00      $.00      12\r\n"},
+        // 0 % over 12 months paying 83.33: 83.37 is still owed after payment 11, so the walk
+        // runs to the term, which closes 2000, and leaves the 0.04 of the rounding.
+        {"zero rate", Loan("Home", 1000, 0, 12, 83.33, 1, 2000), {},
+         " 2001     $.00        $.00      $.04      12\r\n"},
         // No term at all: only the final line, the principal owed and no payment number.
         {"noTerm", Loan("Home", 10000, 10, 0, 879.16, 5, 1995), {},
          " 1995     $.00        $.00      $10,000.00      \r\n"},

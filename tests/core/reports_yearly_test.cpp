@@ -201,23 +201,102 @@ TEST(YearlySchedule, HalfCentOfInterestRoundsUp) {
         out.workspace);
 }
 
-TEST(YearlySchedule, OverpaidLoanShowsNegativeBalancesAndEndsAtZero) {
+TEST(YearlySchedule, PrepaymentBeyondTheBalancePaysTheLoanOff) {
+    // 4187.26 owed before payment 2, whose principal part is 820.87: the prepayment of 4000 is
+    // cut to 3366.39 and the schedule ends there, in February, without a totals line.
     LoanRecord loan = MakeLoan("Overpaid", 500000, 12, 6, 86274, 1, 2001);
     PrepaymentLoad load;
     load.table.Set(2, 4000);
     YearlyOutput out = YearlyScheduleReport(Context(loan), load, Continuous("2001", "1"));
     // clang-format off
     std::string lines = CrLfLines({
+        kColumns,
         "      001        01                  .00        862.74     812.74      50.00     4187.26 ",
-        "      002        02          4000.00        862.74     820.87      41.87     -633.61 ",
-        "      003        03                  .00        862.74     869.08      -6.34    -1502.69 ",
-        "      004        04                  .00        862.74     877.77     -15.03    -2380.46 ",
-        "      005        05                  .00        862.74     886.54     -23.80    -3267.00 ",
-        "      006        06                  .00        862.74     895.41     -32.67             .00 ",
+        "      002        02          3366.39        862.74     820.87      41.87             .00 ",
     });
     // clang-format on
     ASSERT_GE(out.workspace.size(), lines.size());
     EXPECT_REPORT_TEXT(lines, out.workspace.substr(out.workspace.size() - lines.size()));
+}
+
+// 10000 at 10 % over 24 months from January 2000 paying 461.45 (figures of
+// tests/tools/loan_walks.py): 6000 prepaid with payment 12 pays it off in December 2000, 5000
+// with payment 15 in March 2001.
+TEST(YearlySchedule, PayoffEndsTheScheduleInEitherMode) {
+    // clang-format off
+    const std::string december = CrLfLines({
+        "      011        11                  .00        461.45     410.83      50.62     5663.01 ",
+        "      012        12          5248.75        461.45     414.26      47.19             .00 ",
+        "     Totals                     5248.75                    4751.25     786.15 ",
+    });
+    const std::string march = CrLfLines({
+        "     Year :2001",
+        kColumns,
+        "      013        01                  .00        461.45     417.71      43.74     4831.04 ",
+        "      014        02                  .00        461.45     421.19      40.26     4409.85 ",
+        "      015        03          3985.15        461.45     424.70      36.75             .00 ",
+    });
+    // clang-format on
+    struct Row {
+        const char* name;
+        int payment;
+        int amount;
+        YearlySelection selection;
+        std::string tail;  // how the workspace ends
+    } rows[] = {
+        {"December, continuous", 12, 6000, Continuous("2000", "2"), december},
+        {"December, single year", 12, 6000, Single("2000"), december},
+        {"March, continuous", 15, 5000, Continuous("2000", "2"), march},
+        {"March, single year", 15, 5000, Single("2001"), march},
+    };
+    for (const Row& r : rows) {
+        LoanRecord loan = MakeLoan("Paid Early", 1000000, 10, 24, 46145, 1, 2000);
+        PrepaymentLoad load;
+        load.table.Set(r.payment, r.amount);
+        YearlyOutput out = YearlyScheduleReport(Context(loan, "before"), load, r.selection);
+        ASSERT_GE(out.workspace.size(), r.tail.size()) << r.name;
+        EXPECT_REPORT_TEXT(r.tail, out.workspace.substr(out.workspace.size() - r.tail.size()))
+            << r.name;
+        EXPECT_EQ(out.workspace.find("      016 "), std::string::npos) << r.name;
+        EXPECT_TRUE(out.messages.empty()) << r.name;
+    }
+    // A year after the payoff has no payment: the single year leaves the workspace alone.
+    LoanRecord loan = MakeLoan("Paid Early", 1000000, 10, 24, 46145, 1, 2000);
+    PrepaymentLoad load;
+    load.table.Set(12, 6000);
+    EXPECT_EQ(YearlyScheduleReport(Context(loan, "before"), load, Single("2001")).workspace,
+              "before");
+}
+
+TEST(YearlySchedule, APaymentAboveWhatIsOwedShowsWhatWasPaid) {
+    // The boat with 5000 prepaid with payment 3: payment 6's principal part (871.91) is above
+    // the 870.30 owed, so it pays 870.30 and its interest, 877.55, and ends the loan in August.
+    PrepaymentLoad load;
+    load.table.Set(3, 5000);
+    YearlyOutput out = YearlyScheduleReport(Context(Boat()), load, Single("1996"));
+    // clang-format off
+    const std::string tail = CrLfLines({
+        "      005        07                  .00        879.16     864.70      14.46      870.30 ",
+        "      006        08                  .00        877.55     870.30       7.25             .00 ",
+    });
+    // clang-format on
+    ASSERT_GE(out.workspace.size(), tail.size());
+    EXPECT_REPORT_TEXT(tail, out.workspace.substr(out.workspace.size() - tail.size()));
+}
+
+TEST(YearlySchedule, ZeroRateLoanRunsWithoutInterest) {
+    // 1000 at 0 % over 12 months paying 83.33: the last payment clears the 83.37 left.
+    LoanRecord loan = MakeLoan("Interest Free", 100000, 0, 12, 8333, 1, 2000);
+    YearlyOutput out = YearlyScheduleReport(Context(loan), {}, Single("2000"));
+    // clang-format off
+    const std::string tail = CrLfLines({
+        "      011        11                  .00         83.33      83.33            .00       83.37 ",
+        "      012        12                  .00         83.33      83.33            .00             .00 ",
+        "     Totals                             .00                     999.96            .00 ",
+    });
+    // clang-format on
+    ASSERT_GE(out.workspace.size(), tail.size());
+    EXPECT_REPORT_TEXT(tail, out.workspace.substr(out.workspace.size() - tail.size()));
 }
 
 TEST(YearlySchedule, TermBeyondTheTableHasNoPrepaymentsPast360) {

@@ -145,7 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "80"},
                       // The same rate and term as stored change nothing.
                       Case{"SameRateAndTerm", Figures("7.5", "360"), kStored, "$0.00", "0"},
-                      Case{"ZeroExtra", Extra("0", "5"), kStored, "$0.00", "0"}),
+                      Case{"ZeroExtra", Extra("0", "5"), kStored, "$0.00", "0"},
+                      // At 0 % the payment is the principal over the term, in cents.
+                      Case{"RateZero",
+                           Figures("0", ""),
+                           {"$277.78", "360", "12-2029", "$0.00", "$100,000.80"},
+                           "$151,721.98",
+                           "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhatIf, RefinancingAtPayment60ReachesBreakEvenAtPayment86) {

@@ -37,13 +37,13 @@ TEST_F(ExportTest, ScheduleOfTheActiveLoan) {
     EXPECT_EQ(platform.saveDialogs[0].filter, "CSV files (*.csv);;All files (*)");
     EXPECT_EQ(platform.MessageTexts(), (std::vector<std::string>{target + "  has been created!"}));
     const std::vector<std::string> lines = CsvLines(ReadBytes(dir / "car.csv"));
-    ASSERT_EQ(lines.size(), 49u);
+    // The prepayment pays the loan off with payment 45 of 48 (tests/tools/loan_walks.py).
+    ASSERT_EQ(lines.size(), 46u);
     EXPECT_EQ(lines[0], "payment,date,prepayment,payment_amount,principal,interest,balance");
     // 15000 x 0.0075 = 112.50 interest, 373.28 - 112.50 = 260.78 principal.
     EXPECT_EQ(lines[1], "1,2020-03,0.00,373.28,260.78,112.50,14739.22");
     EXPECT_EQ(lines[5].substr(0, 15), "5,2020-07,1000.");
-    EXPECT_EQ(lines[48].substr(0, 10), "48,2024-02");
-    EXPECT_EQ(lines[48].substr(lines[48].size() - 5), ",0.00");
+    EXPECT_EQ(lines[45], "45,2023-11,0.00,127.96,127.01,0.95,0.00");
 }
 
 TEST_F(ExportTest, LoansIncludeWhatTheEditorHolds) {

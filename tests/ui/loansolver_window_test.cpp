@@ -79,5 +79,36 @@ TEST_F(LoanSolverWindow, ARefusedQuestionSaysWhyAndAppendsNothing) {
     EXPECT_EQ(Workspace(), "Kept\r\n");
 }
 
+// The boxes read whole numbers: "6,5" and "1e3" are refused with the text named, and payments
+// short of the amount have no positive rate.
+TEST_F(LoanSolverWindow, MisreadNumbersAndNegativeRatesAreRefused) {
+    OpenHouseAndCar();
+    state->workspace.SetText("Kept\r\n");
+    platform.OnModal("LoanSolver", [&](QWidget& w) {
+        Type(w, "Amount", "10000");
+        Type(w, "AnnualRate", "6,5");
+        Type(w, "Payment", "100");
+        Click(w, "Calculate");
+        Type(w, "AnnualRate", "6.5");
+        Type(w, "Payment", "1e3");
+        Click(w, "Calculate");
+        Type(w, "AnnualRate", "");
+        Type(w, "Months", "12");
+        Type(w, "Payment", "100");
+        Click(w, "Calculate");
+        w.close();
+    });
+    Trigger("LoanSolver");
+    EXPECT_EQ(platform.MessageTexts(),
+              (std::vector<std::string>{
+                  "Annual Rate \"6,5\" is not a number: a comma may only separate groups of "
+                  "three digits (1,000,000).",
+                  "Monthly Payment \"1e3\" is not a number: only digits, one decimal point and "
+                  "commas between thousands are read.",
+                  "No positive rate fits: the payments add up to less than the amount (the exact "
+                  "rate would be -280.354257 % a year)."}));
+    EXPECT_EQ(Workspace(), "Kept\r\n");
+}
+
 }  // namespace
 }  // namespace ferrow::ui::testing

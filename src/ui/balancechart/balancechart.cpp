@@ -81,9 +81,9 @@ QImage BalanceChartWindow::Picture() const {
 void BalanceChartWindow::CopyToClipboard() { state_.platform.ClipboardSetImage(Picture()); }
 
 void BalanceChartWindow::SaveAsSvg() {
-    const std::optional<std::string> name =
-        state_.platform.SaveFileName("Save Balance Chart as SVG", (state_.db.Dir / "balance.svg").string(),
-                                     "SVG files (*.svg);;All files (*)");
+    const std::optional<std::string> name = state_.platform.SaveFileName(
+        "Save Balance Chart as SVG", (state_.db.Dir / "balance.svg").string(),
+        "SVG files (*.svg);;All files (*)");
     if (!name || name->empty()) return;
     std::error_code ec;
     bool written = false;
