@@ -1,6 +1,7 @@
 // The command line: argument parsing, the read-only load of the data directory, and one call of
-// the same report builders the desktop program uses. Nothing here writes a file: the loan data
-// file and the detail files are read as they are, and no Working or Pointer file is created.
+// the same report builders the desktop program uses. Only `import loans` writes files, under the
+// folder's lock and as the desktop program's run does; every other command reads the loan data
+// file and the detail files as they are and creates no Working or Pointer file.
 #include "app/cli.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "editing/importloans.h"
 #include "reports/balancechart.h"
 #include "reports/csv.h"
 #include "reports/loansolver.h"
@@ -26,6 +28,7 @@
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/datafolder.h"
+#include "storage/datalock.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
@@ -161,6 +164,8 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if\n"
            "       ferrowick chart balance [--dir DIR] [--record N]\n"
            "                                            the loan's balance chart as SVG\n"
+           "       ferrowick import loans FILE [--dir DIR]\n"
+           "                                            appends the loans of a CSV file\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -216,6 +221,13 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "chart balance writes an SVG document (UTF-8): the balance month by month as stored\n"
            "and without any prepayment, and the interest and principal of each year as bars.\n"
            "\n"
+           "import loans reads the columns export loans writes (a header row, any column\n"
+           "order; number and detail_file ignored; an empty payment is computed). When any\n"
+           "row is bad nothing is imported and the bad rows and columns are named (the first\n"
+           "20); otherwise the loans are appended, each with an empty detail file, and saved.\n"
+           "It is the one command that changes files: it takes the folder's lock, so it\n"
+           "refuses while the desktop program works on the folder.\n"
+           "\n"
            "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
@@ -225,7 +237,7 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
            "Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,\n"
-           "export and list change no file.\n"
+           "export and list change no file; import changes the data folder.\n"
            "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
            "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
            "--months and --pmt left out).\n";
@@ -656,6 +668,91 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
+// The messages of a run that works on the database, to standard error. No question has anyone
+// to answer it: each gets its cancelling answer.
+class StderrPrompter : public Prompter {
+  public:
+    explicit StderrPrompter(std::ostream& err) : err_(err) {}
+    void Show(const Message& message) override { err_ << message.text << '\n'; }
+    Answer Ask(const Question& question) override {
+        err_ << question.text << '\n';
+        switch (question.buttons) {
+            case Buttons::YesNo:
+            case Buttons::YesNoCancel:
+                return Answer::No;
+            case Buttons::AbortRetryIgnore:
+                return Answer::Abort;
+            default:
+                return Answer::Cancel;
+        }
+    }
+    std::optional<std::string> Input(const std::string&, const std::string&,
+                                     const std::string&) override {
+        return std::nullopt;
+    }
+
+  private:
+    std::ostream& err_;
+};
+
+// A CSV file of loans is small; this keeps a wrong file name from filling the memory.
+constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+
+// File > Import Loans from CSV... without the windows: the whole file is checked first, then the
+// loans are appended under the folder's lock and the data file is saved as at the end of a run.
+int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
+    if (parsed.positional.empty() || parsed.positional.front() != "loans") {
+        throw UsageError{"import needs loans FILE"};
+    }
+    if (parsed.positional.size() != 2) throw UsageError{"import loans needs one FILE"};
+    RequireOnly(parsed, {"--dir"}, "import loans");
+    CheckDirValue(parsed);
+    const std::filesystem::path file = parsed.positional[1];
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
+    if (!CheckDataDir(dir, err)) return kExitRefused;
+
+    FileSystem& fs = RealFileSystem();
+    std::string text;
+    std::error_code ec;
+    // Only a regular file is read: a FIFO or a device would make the import wait or never end.
+    if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
+        err << "ferrowick: cannot read " << file << ": "
+            << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+        return kExitRefused;
+    }
+    const LoanImport loans = ReadLoanImport(text);
+    if (!loans.error.empty()) {
+        err << loans.error << '\n';
+        return kExitRefused;
+    }
+
+    DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status != DataLockStatus::Held) {
+        err << DataLockRefusal(lock, dir).text << '\n';
+        return kExitRefused;
+    }
+    if (fs.Exists(dir / kWorkingFile)) {
+        // Changes of a run that did not end normally: only the desktop program asks what to do.
+        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
+            << " holds the changes of a run that did not end normally; start the desktop "
+               "program on the folder to recover them, then import\n";
+        return kExitRefused;
+    }
+    StderrPrompter prompter(err);
+    LoanDatabase db;
+    db.Dir = dir;
+    ReadPointerFile(db, prompter);
+    if (!OpenLoanDatabase(db, prompter)) return kExitRefused;
+    const bool appended = AppendLoans(db, prompter, loans.loans);
+    // Saved either way, as a run ends: after a failed append the records are those of before.
+    if (!SaveDataFile(db, prompter) || !appended) return kExitRefused;
+    out << ImportedText(loans.loans.size()) << '\n';
+    return kExitOk;
+}
+
 // The CSV texts of the desktop program's two exports, to standard output.
 int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
@@ -779,6 +876,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
     if (command == "compare") return RunCompare(ParseArgs(args, 1), out, err, env);
     if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
+    if (command == "import") return RunImport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);

@@ -236,6 +236,7 @@ void MainMenu::BuildMenus() {
     AddItem(file, "FileExportDash", "-");
     AddItem(file, "FileExportSchedule", "Export &Schedule as CSV...");
     AddItem(file, "FileExportLoans", "Export &Loans as CSV...");
+    AddItem(file, "FileImportLoans", "&Import Loans from CSV...");
     AddItem(file, "FileDash3", "-");
     QAction* print = AddItem(file, "FilePrint", "P&rint Workspace...");
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
