@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kMostErrors = 20;
 constexpr int kFirstYear = 1965, kLastYear = 2099;  // the record editor's year list
-constexpr int kMostMonths = 999;                     // the editor's term box: "###"
+constexpr int kMostMonths = 999;                    // the editor's term box: "###"
 
 // --- RFC 4180 ----------------------------------------------------------------------------------
 
@@ -95,8 +95,9 @@ enum Column {
     kColumnCount,
 };
 constexpr std::array<std::string_view, kColumnCount> kNames = {
-    "title",      "comment",    "principal", "annual_rate",          "term_months",    "start_month",
-    "start_year", "payment",    "recurring_prepayment", "recurring_from", "recurring_to"};
+    "title",       "comment",    "principal", "annual_rate",          "term_months",
+    "start_month", "start_year", "payment",   "recurring_prepayment", "recurring_from",
+    "recurring_to"};
 constexpr std::array<bool, kColumnCount> kRequired = {true, false, true,  true,  true, true,
                                                       true, false, false, false, false};
 
@@ -144,9 +145,7 @@ struct RowReader {
     std::string Text(Column c) const {
         return at[c] < 0 ? std::string() : row.fields[static_cast<std::size_t>(at[c])];
     }
-    bool Empty(Column c) const {
-        return Text(c).find_first_not_of(" \t") == std::string::npos;
-    }
+    bool Empty(Column c) const { return Text(c).find_first_not_of(" \t") == std::string::npos; }
     std::optional<Decimal> Number(Column c) const {
         const std::string text = Text(c);
         if (Empty(c)) {
@@ -176,9 +175,9 @@ struct RowReader {
             }
         }
         if (bytes.size() > kTitleWidth) {
-            check.Note(row.line, kNames[c],
-                       "\"" + text + "\" is longer than " + std::to_string(kTitleWidth) +
-                           " characters.");
+            check.Note(
+                row.line, kNames[c],
+                "\"" + text + "\" is longer than " + std::to_string(kTitleWidth) + " characters.");
             return std::nullopt;
         }
         return text;
@@ -207,8 +206,8 @@ struct RowReader {
         if (!(value->IsZero() || value->exponent >= 0) || !whole || *whole < least ||
             *whole > most) {
             check.Note(row.line, kNames[c],
-                       "\"" + Text(c) + "\" must be a whole number from " +
-                           std::to_string(least) + " to " + std::to_string(most) + ".");
+                       "\"" + Text(c) + "\" must be a whole number from " + std::to_string(least) +
+                           " to " + std::to_string(most) + ".");
             return std::nullopt;
         }
         return static_cast<int>(*whole);

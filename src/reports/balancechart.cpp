@@ -255,7 +255,10 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
              "</text>\n";
     }
     s += "</g>\n<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
-    for (const auto& [year, sums] : byYear) {
+    for (const auto& entry : byYear) {
+        // Named copies: a lambda may not capture a structured binding in every compiler.
+        const int year = entry.first;
+        const YearSums& sums = entry.second;
         const double from = x(monthsTo(sums.firstMonth, year)) + 1;
         const double to = x(monthsTo(sums.lastMonth, year) + 1) - 1;
         const double width = std::max(to - from, 1.0);

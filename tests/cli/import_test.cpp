@@ -15,32 +15,32 @@ namespace {
 
 std::string ZeroDetail(int term) {
     std::string text;
-    for (int n = 1; n <= term; ++n) text += " " + std::to_string(n) + ",0.0," + std::string(13, ' ') + "\r\n";
+    for (int n = 1; n <= term; ++n)
+        text += " " + std::to_string(n) + ",0.0," + std::string(13, ' ') + "\r\n";
     return text;
 }
 
 class Import : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteRecords(from_ / "Ferrow.dat",
-                     {TestLoan("House, \"the big one\"")
-                          .Serial(1)
-                          .Comments("=not a formula")
-                          .Principal(Units(100000))
-                          .Rate(7.5f)
-                          .Term(360)
-                          .Starting(7, 1994)
-                          .Payment(Cents(69921))
-                          .DetailFile("Det5.Dat"),
-                      TestLoan("Café")
-                          .Serial(2)
-                          .Principal(Cents(1500050))
-                          .Rate(8.375f)
-                          .Term(48)
-                          .Starting(12, 2020)
-                          .Recurring(Units(100), 2, 12)
-                          .Payment(Cents(36938))
-                          .DetailFile("Det9.Dat")});
+        WriteRecords(from_ / "Ferrow.dat", {TestLoan("House, \"the big one\"")
+                                                .Serial(1)
+                                                .Comments("=not a formula")
+                                                .Principal(Units(100000))
+                                                .Rate(7.5f)
+                                                .Term(360)
+                                                .Starting(7, 1994)
+                                                .Payment(Cents(69921))
+                                                .DetailFile("Det5.Dat"),
+                                            TestLoan("Café")
+                                                .Serial(2)
+                                                .Principal(Cents(1500050))
+                                                .Rate(8.375f)
+                                                .Term(48)
+                                                .Starting(12, 2020)
+                                                .Recurring(Units(100), 2, 12)
+                                                .Payment(Cents(36938))
+                                                .DetailFile("Det9.Dat")});
         WriteAll(from_ / "Det5.Dat", ZeroDetail(360));
         WriteAll(from_ / "Det9.Dat", ZeroDetail(48));
     }
@@ -60,7 +60,8 @@ TEST_F(Import, ExportImportExportGivesTheSameRows) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "2 loans imported.\n");
     std::string expected = csv;
-    for (const auto& [was, now] : {std::pair{",Det5.Dat,", ",Det1.Dat,"}, {",Det9.Dat,", ",Det2.Dat,"}}) {
+    for (const auto& [was, now] :
+         {std::pair{",Det5.Dat,", ",Det1.Dat,"}, {",Det9.Dat,", ",Det2.Dat,"}}) {
         const auto at = expected.find(was);
         ASSERT_NE(at, std::string::npos);
         expected.replace(at, std::string(was).size(), now);
@@ -133,7 +134,8 @@ TEST_F(Import, UsageErrors) {
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.exitCode, 2) << args.size() << run.err;
     }
-    const CliRun missing = RunCli({"import", "loans", (files_ / "none.csv").string(), "--dir", dir});
+    const CliRun missing =
+        RunCli({"import", "loans", (files_ / "none.csv").string(), "--dir", dir});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_TRUE(std::filesystem::is_empty(to_.Path()));

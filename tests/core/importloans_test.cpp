@@ -1,11 +1,12 @@
 // Reading loans from CSV: the export's own rows come back as the same loans, a file with any
 // bad field imports nothing and names each bad row and column, and RFC 4180 quoting is read.
+#include "editing/importloans.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editing/importloans.h"
 #include "reports/csv.h"
 #include "shared/test_loan.h"
 

@@ -13,7 +13,7 @@ namespace ferrow::ui {
 using namespace dialogparts;
 
 WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
-    DesignDialog(this, "WhatIf", "What If", 4050, 1170, 4410, 5400);
+    DesignDialog(this, "WhatIf", "What If", 4050, 1170, 4770, 5400);
 
     struct Design {
         RowDesign row;
@@ -33,7 +33,11 @@ WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state
     for (const Design& design : rows) {
         // The check box stands between the lump sum and the refinancing.
         if (design.target == &refinanceAt_) ++index;
-        const RowControls row = MakeRow(this, design.row, index++);
+        const RowControls row = MakeRow(this, design.row, index);
+        // Wider captions than the solver's: "Refinance At Payment" fits on one line.
+        Place(row.label, 360, 360 + 360 * index, 2100, 255);
+        Place(row.box, 2520, 360 + 360 * index, 1575, 285);
+        ++index;
         *design.target = row.box;
         // The caption without its access key, for screen readers.
         row.box->setAccessibleName(row.label->text().remove('&'));
@@ -44,16 +48,16 @@ WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state
     biweekly_->setAccessibleName("Biweekly");
     biweekly_->setAccessibleDescription(
         "Half the payment every two weeks: a twelfth of a payment more every month");
-    Place(biweekly_, 360, 360 + 360 * 6, 3375, 285);
+    Place(biweekly_, 360, 360 + 360 * 6, 3735, 285);
 
     auto* hint = MakeLabel(this, "Hint",
                            "Leave a box empty to keep the loan as stored. Refinancing uses New "
                            "Rate and New Term.",
-                           360, 3660, 3600, 495);
+                           360, 3660, 3735, 495);
     hint->setWordWrap(true);
 
-    auto* compare = MakeButton(this, "Compare", "Com&pare", 360, 4410, 1695, 495);
-    auto* exitButton = MakeButton(this, "Exit", "Exit", 2160, 4410, 1575, 495);
+    auto* compare = MakeButton(this, "Compare", "Com&pare", 360, 4410, 2055, 495);
+    auto* exitButton = MakeButton(this, "Exit", "Exit", 2520, 4410, 1575, 495);
     compare->setAccessibleName("Compare");
     exitButton->setAccessibleName("Exit");
     // No default button: Enter in a box must not compare behind the user's back.
