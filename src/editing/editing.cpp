@@ -6,12 +6,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "engine/amortize.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
 #include "storage/diskerror.h"  // kDiskRetryLimit
+#include "text/exactnumber.h"
 #include "text/textconv.h"
 #include "text/textfields.h"
 
@@ -30,6 +32,10 @@ const char* const kBlank = " ";
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
 int EntryOf(int value, int count) { return value >= 1 && value <= count ? value - 1 : -1; }
 
+std::string LargestAmount() {
+    return "the largest amount the program holds (" + std::string(kLargestAmountText) + ").";
+}
+
 // A typed rate beyond the record's single precision is stored as 0 (an infinity must not reach
 // the file), but it is no 0 % loan: it gets no payment.
 bool RateFits(const EditorFields& fields) {
@@ -40,7 +46,8 @@ bool RateFits(const EditorFields& fields) {
 // keeps the text of its payment box instead of showing 0.
 PaymentCalculation PaymentOfTaken(const EditorFields& fields, const LoanRecord& loan) {
     if (!RateFits(fields))
-        return PaymentCalculation{Money{}, "the annual rate is beyond what the record can hold."};
+        return PaymentCalculation{Money{}, "the annual rate is beyond what the record can hold.",
+                                  false};
     return CalculatePayment(loan.Principal, loan.AnnualRate, loan.TermMonths);
 }
 
@@ -141,11 +148,41 @@ std::optional<Message> CheckRecurring(std::int64_t from, std::int64_t to, int te
     return std::nullopt;
 }
 
+bool IsBlankBox(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A recurring box read whole: empty is 0, anything but a number is refused naming the text.
+std::optional<Decimal> ReadRecurringBox(const std::string& text, std::string& error) {
+    if (IsBlankBox(text)) return Decimal{};
+    ExactNumber read = ReadExactNumber(text);
+    if (!read.value) error = read.error;
+    return read.value;
+}
+
 std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
-    const Money amount = TypedAmount(typed.amount);
-    const std::int64_t from = RoundHalfEven(NumericValue(typed.from));
-    const std::int64_t to = RoundHalfEven(NumericValue(typed.to));
-    if (amount == Money{} && from == 0 && to == 0) {
+    std::string error;
+    const std::optional<Decimal> amountRead = ReadRecurringBox(typed.amount, error);
+    const std::optional<Decimal> fromRead = ReadRecurringBox(typed.from, error);
+    const std::optional<Decimal> toRead = ReadRecurringBox(typed.to, error);
+    std::optional<Money> amount;
+    if (amountRead && !amountRead->negative) amount = Money::TryFromDecimal(*amountRead);
+    std::optional<Message> refusal;
+    if (!error.empty()) {
+        refusal = RecurringRefusal(error);
+    } else if (amountRead->negative) {
+        refusal = RecurringRefusal("its amount must not be negative.");
+    } else if (!amount) {
+        refusal = RecurringRefusal("its amount " + amountRead->ToPlainText() + " is beyond " +
+                                   LargestAmount());
+    }
+    if (refusal) {
+        typed = RecurringFieldsOf(loan);
+        return refusal;
+    }
+    const std::int64_t from = RoundHalfEven(fromRead->ToDouble());
+    const std::int64_t to = RoundHalfEven(toRead->ToDouble());
+    if (*amount == Money{} && from == 0 && to == 0) {
         ClearRecurring(loan);
         return std::nullopt;
     }
@@ -153,7 +190,7 @@ std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
         typed = RecurringFieldsOf(loan);
         return refusal;
     }
-    loan.FixedPrepayment = amount;
+    loan.FixedPrepayment = *amount;
     loan.FixedPrepayFrom = static_cast<std::int16_t>(from);
     loan.FixedPrepayTo = static_cast<std::int16_t>(to);
     return std::nullopt;
@@ -189,9 +226,37 @@ std::string PaymentWillBeText(Money payment) {
     return "Payment will be " + FormatMask(payment, "###,###,##0.00");
 }
 
+std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const LoanRecord& loan) {
+    const Decimal principal = NumericDecimal(NumericChars(fields.principal));
+    if (!Money::TryFromDecimal(principal)) {
+        return Message::Plain("Record not stored: the principal " + principal.ToPlainText() +
+                              " is beyond " + LargestAmount());
+    }
+    // The figures the reports will walk, taken as the store takes them.
+    EditorFields typed = fields;
+    LoanRecord taken = loan;
+    TakeFields(typed, taken);
+    if (PaymentOfTaken(fields, taken).beyondRange) {
+        return Message::Plain(
+            "Record not stored: the payment of this principal, rate and term would be beyond " +
+            LargestAmount());
+    }
+    if (taken.TermMonths >= 1 &&
+        AmortizeLoan(taken, PrepaymentTable{}, taken.TermMonths).OverflowAt != 0) {
+        return Message::Plain(
+            "Record not stored: the interest and balances of this loan would go beyond " +
+            LargestAmount());
+    }
+    return std::nullopt;
+}
+
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding) {
     if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
+    if (auto refused = CheckEditorAmounts(fields, db.CurrentLoan)) {
+        prompter.Show(*refused);
+        return SaveResult::Failed;
+    }
     if (auto refusal = TakeFields(fields, db.CurrentLoan)) {
         prompter.Show(*refusal);
         // A new loan must not take over the recurring prepayment of the record shown before.
@@ -200,6 +265,9 @@ SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& 
             if (fields.recurring) *fields.recurring = RecurringFields{};
         }
     }
+    // A record without a payment is stored, but not without a word: every report would show 0.
+    const std::string why = PaymentOfTaken(fields, db.CurrentLoan).whyNone;
+    if (!why.empty()) prompter.Show(Message::Plain("Payment not computed: " + why));
 
     if (!db.AddMode) {
         return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;
@@ -289,6 +357,16 @@ std::vector<std::string> PaymentDates(const LoanRecord& loan) {
 }
 
 std::string PaymentNumberText(int payment) { return FormatMask(payment, "000"); }
+
+std::optional<Message> CheckDetailAmount(std::string_view typed) {
+    // The prepayment table holds whole units in 32 bits; a larger amount would be read back as
+    // that limit.
+    const Decimal value = NumericDecimal(NumericChars(typed));
+    const std::optional<std::int64_t> units = value.ToScaled(0);
+    if (units && *units <= std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return Message::Plain("The prepayment " + value.ToPlainText() +
+                          " is beyond the largest one the program holds (2,147,483,647).");
+}
 
 std::string DetailAmountText(std::string_view typed) {
     return FormatMask(NumericDecimal(NumericChars(typed)), kDetailAmountMask);

@@ -89,6 +89,10 @@ std::optional<Message> TakeFields(EditorFields& fields, LoanRecord& loan);
 // "Payment will be " and the payment with the mask "###,###,##0.00".
 std::string PaymentWillBeText(Money payment);
 
+// The store's check of the amounts before anything is taken: a principal beyond the Money range,
+// or one whose payment or balances would leave it, is refused with a message saying why.
+std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const LoanRecord& loan);
+
 enum class SaveResult { Updated, Appended, Failed };
 
 // The editor's store: takes the fields into CurrentLoan and writes it back as record
@@ -96,7 +100,9 @@ enum class SaveResult { Updated, Appended, Failed };
 // (LastDetailNo + 1), writes the Pointer file and builds the detail file; `onBuilding` runs
 // just before the build (the editor shows its status line). A recurring prepayment that is not
 // stored is said in a message first; a new record then has none. An append whose record could not
-// be written changes no counter and stays in AddMode (Failed).
+// be written changes no counter and stays in AddMode (Failed). Amounts CheckEditorAmounts refuses
+// are said and nothing is stored (Failed); a record stored without a payment is said too
+// ("Payment not computed: " and why).
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding = {});
 
@@ -135,6 +141,9 @@ std::string PaymentDateText(int month, int year);
 std::vector<std::string> PaymentDates(const LoanRecord& loan);
 // "001" for payment 1.
 std::string PaymentNumberText(int payment);
+// The amount box's check before a row takes it: whole units beyond the prepayment table's
+// 32 bits are refused with a message.
+std::optional<Message> CheckDetailAmount(std::string_view typed);
 // An amount as typed ("$1,500") as the grid shows it ("$1,500.00").
 std::string DetailAmountText(std::string_view typed);
 

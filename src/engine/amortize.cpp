@@ -45,6 +45,7 @@ PaymentCalculation CalculatePayment(Money principal, float annualRate, std::int3
     }
     if (!payment) {
         calc.whyNone = "the payment would be beyond the largest amount the program holds.";
+        calc.beyondRange = true;
         return calc;
     }
     calc.payment = *payment;

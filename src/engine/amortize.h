@@ -34,7 +34,8 @@ Money ShownCents(double value);
 // (a text that completes "Payment not computed: ").
 struct PaymentCalculation {
     Money payment;
-    std::string whyNone;  // empty when the payment was computed
+    std::string whyNone;       // empty when the payment was computed
+    bool beyondRange = false;  // none because it would leave the Money range
 };
 
 // For a positive rate the annuity payment; at 0 % the principal divided by the term, rounded to

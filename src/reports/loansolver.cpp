@@ -9,6 +9,7 @@
 #include "text/exactnumber.h"
 #include "text/linewriter.h"
 #include "text/textconv.h"
+#include "text/textfields.h"
 
 namespace ferrow {
 namespace {
@@ -105,6 +106,10 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
         if (IsBlank(*field.text)) continue;
         const ExactNumber read = ReadSolverNumber(*field.text, field.percent);
         if (!read.value) return RefusedCalculation(workspace, field.name + (" " + read.error));
+        if (field.value != &given.annualRate && field.value != &given.months) {
+            if (auto beyond = AmountRangeRefusal(*read.value, field.name))
+                return RefusedCalculation(workspace, *beyond);
+        }
         const double value = read.value->ToDouble();
         if (!std::isfinite(value)) {
             return RefusedCalculation(workspace, std::string(field.name) + " \"" + *field.text +

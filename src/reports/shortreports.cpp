@@ -67,7 +67,10 @@ ReportOutput PaymentReport(const ReportContext& ctx) {
 }
 
 std::optional<Message> ValidateBalloonEntry(const BalloonEntry& entry) {
-    return CountRangeCheck(entry.numPymts, kCountMin);
+    if (auto count = CountRangeCheck(entry.numPymts, kCountMin)) return count;
+    if (auto beyond = AmountRangeRefusal(entry.balloonAmount, "The balloon amount"))
+        return Message::Plain(*beyond);
+    return std::nullopt;
 }
 
 ReportOutput BalloonReport(const ReportContext& ctx, const PrepaymentLoad& prepayments,
@@ -151,6 +154,8 @@ std::vector<Message> ValidateEquityEntry(const EquityEntry& entry) {
     if (!countBelowOne) {
         if (auto tooMany = CountRangeCheck(entry.pymts, 1)) messages.push_back(*tooMany);
     }
+    if (auto beyond = AmountRangeRefusal(entry.value, "The estimated value"))
+        messages.push_back(Message::Plain(*beyond));
     return messages;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "reports/reportparts.h"
 #include "text/linewriter.h"
@@ -25,6 +26,12 @@ double MoneyBox(const std::string& text) { return NumericValue(NumericChars(text
 
 ReportOutput TimeValueOfMoney(const TvmEntry& entry, const std::string& owner,
                               std::string_view workspace) {
+    for (const auto& [text, what] : {std::pair{&entry.presentValue, "The present value"},
+                                     {&entry.futureValue, "The future value"},
+                                     {&entry.monthlyPayment, "The monthly payment"}}) {
+        if (auto beyond = AmountRangeRefusal(*text, what))
+            return RefusedCalculation(workspace, *beyond);
+    }
     double pv = MoneyBox(entry.presentValue);
     double rate = NumericValue(entry.interestRate);
     const double months = NumericValue(entry.numPeriods);

@@ -664,8 +664,9 @@ PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
     }
     const std::int32_t wanted = DetailLineCount(loan);
     std::error_code ec;
-    auto lines = ReadDetailFile(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
-    if (!lines) {
+    auto content =
+        ReadDetailFileContent(fs, names.Resolve(name), static_cast<std::size_t>(wanted), ec);
+    if (!content) {
         // A file that is there but cannot be read is not "not found".
         result.message =
             ec == std::errc::no_such_file_or_directory
@@ -673,12 +674,24 @@ PrepaymentLoad LoadPrepayments(DirectoryNames& names, const LoanRecord& loan) {
                 : Message::Plain("File " + name + " could not be read (" + ec.message() + ").");
         return result;
     }
-    for (std::int32_t i = 1; i <= wanted; ++i) {
-        if (static_cast<std::size_t>(i) > lines->size()) {
-            result.message = NotFoundMessage(loan);
-            break;
-        }
-        const std::string digits = NumericChars((*lines)[static_cast<std::size_t>(i - 1)].amount);
+    // The payments up to the first line that could not be read.
+    std::size_t firstBad = content->badLines.empty() ? SIZE_MAX : content->badLines.front();
+    if (content->cutAtLine != 0) firstBad = std::min(firstBad, content->cutAtLine);
+    std::int32_t have = 0;
+    while (have < wanted && static_cast<std::size_t>(have) < content->lines.size() &&
+           content->lineNumbers[static_cast<std::size_t>(have)] < firstBad)
+        ++have;
+    // A file shorter than the term (the term was lengthened after it was written) is used as
+    // it is: the payments it has no line for prepay nothing. It was found, so nothing is said,
+    // unless a damaged line cut it short.
+    if (have < wanted && firstBad != SIZE_MAX) {
+        result.message = Message::Plain("File " + name + " could not be read from line " +
+                                        std::to_string(firstBad) +
+                                        " on; the payments from there prepay nothing.");
+    }
+    for (std::int32_t i = 1; i <= have; ++i) {
+        const std::string digits =
+            NumericChars(content->lines[static_cast<std::size_t>(i - 1)].amount);
         result.table.Set(i, RoundHalfEvenToInt32(NumericValue(digits)));
     }
     return result;

@@ -15,6 +15,18 @@ Money TypedAmount(std::string_view text) {
     return Money::FromDecimal(NumericDecimal(NumericChars(text)));
 }
 
+std::optional<std::string> AmountRangeRefusal(const Decimal& value, std::string_view what) {
+    if (Money::TryFromDecimal(value)) return std::nullopt;
+    return std::string(what) + " " + value.ToPlainText() +
+           (value.negative ? " is beyond the smallest amount the program holds (-"
+                           : " is beyond the largest amount the program holds (") +
+           std::string(kLargestAmountText) + ").";
+}
+
+std::optional<std::string> AmountRangeRefusal(std::string_view typed, std::string_view what) {
+    return AmountRangeRefusal(NumericDecimal(NumericChars(typed)), what);
+}
+
 std::string RightJustify(std::string_view text, int width) {
     std::string t(text);
     t += ' ';

@@ -1,6 +1,7 @@
 // The text helpers the reports, dialogs and editors share: typed amounts and report fields.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,15 @@ std::string NumericChars(std::string_view text);
 // An amount as a user typed it, as exact Money: only "." and the digits count, so
 // "$100,000.00" is 100000 (and "-5" is 5).
 Money TypedAmount(std::string_view text);
+
+// The largest amount Money holds, to the cent, as the messages that refuse larger ones write it.
+inline constexpr std::string_view kLargestAmountText = "922,337,203,685,477.58";
+
+// When the typed amount (read as TypedAmount reads it) lies beyond the Money range, the message
+// refusing it: `what`, the value, " is beyond the largest amount the program holds (...)."
+std::optional<std::string> AmountRangeRefusal(std::string_view typed, std::string_view what);
+// The same for a value already read.
+std::optional<std::string> AmountRangeRefusal(const Decimal& value, std::string_view what);
 
 // The report field: appends one blank, then right-justifies the result in `width` columns.
 // A result longer than the width comes back unchanged. A result whose numeric value is 0

@@ -834,7 +834,9 @@ TEST(CliHugeDetailFile, HundredMegabytesOfCommasCostNoMemory) {
     }
     auto huge = RunFerrowick(Report({"prepayment", "--record", "1"}), dir.Path(), env);
     EXPECT_EQ(huge.exitCode, 0) << huge;
-    EXPECT_EQ(huge.err, "File Det1.Dat     can not be found?? \n");
+    EXPECT_EQ(huge.err,
+              "File Det1.Dat could not be read from line 1 on; the payments from there prepay "
+              "nothing.\n");
     EXPECT_LT(huge.peakKilobytes, normal.peakKilobytes + 32 * 1024)
         << "peak " << huge.peakKilobytes << " kB against " << normal.peakKilobytes << " kB";
 }

@@ -87,9 +87,37 @@ const RecurringCase kRecurringCases[] = {
      "Recurring prepayment not stored: its last payment (12) comes before its first (13)."},
     {"RangeWithoutAmountStillChecked", "", "0", "5", 50, 2, 6,
      "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
+    // Read whole, never as the digits they contain ("1e3" was once 13.00).
+    {"Exponent", "1e3", "1", "12", 50, 2, 6,
+     "Recurring prepayment not stored: \"1e3\" is not a number: only digits, one decimal point "
+     "and commas between thousands are read."},
+    {"CommaAsADecimalPoint", "12,50", "1", "12", 50, 2, 6,
+     "Recurring prepayment not stored: \"12,50\" is not a number: a comma may only separate "
+     "groups of three digits (1,000,000)."},
+    {"ExponentInAPaymentNumber", "100", "1e1", "12", 50, 2, 6,
+     "Recurring prepayment not stored: \"1e1\" is not a number: only digits, one decimal point "
+     "and commas between thousands are read."},
+    {"Negative", "-100", "1", "12", 50, 2, 6,
+     "Recurring prepayment not stored: its amount must not be negative."},
+    {"BeyondTheMoneyRange", "922,337,203,685,477.59", "1", "12", 50, 2, 6,
+     "Recurring prepayment not stored: its amount 922337203685477.59 is beyond the largest "
+     "amount the program holds (922,337,203,685,477.58)."},
+    {"ThousandsAndBlanks", " $1,000.00 ", " 1 ", "12", 1000, 1, 12, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Editing, TakeRecurringTest, ::testing::ValuesIn(kRecurringCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditingRecurring, TheLargestAmountIsStored) {
+    for (const char* text : {"922,337,203,685,477.58", "922337203685477.5807"}) {
+        EditorFields fields = Typed(text, "1", "12");
+        LoanRecord loan = Stored();
+        EXPECT_FALSE(TakeFields(fields, loan)) << text;
+        EXPECT_EQ(loan.FixedPrepayment.ticks, std::string(text).size() > 20
+                                                  ? 9'223'372'036'854'775'800
+                                                  : 9'223'372'036'854'775'807)
+            << text;
+    }
+}
 
 TEST(EditingRecurring, BoxesShowTheRecord) {
     EXPECT_EQ(FieldsOfRecord(Stored()).recurring, (RecurringFields{"$50.00", "2", "6"}));

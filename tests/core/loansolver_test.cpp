@@ -347,8 +347,19 @@ const RefusalCase kRefusalCases[] = {
     {"TooLargeToShow",
      {"", "5", "12", "1e300", ""},
      "Monthly Payment \"1e300\" is not a number: " ANY_CHAR},
+    {"PaymentBeyondTheMoneyRange",
+     {"", "5", "12", "922,337,203,685,477.59", ""},
+     "Monthly Payment 922337203685477.59 is beyond the largest amount the program holds "
+     "(922,337,203,685,477.58)."},
+    {"AmountBeyondTheMoneyRange",
+     {"-922337203685478", "5", "12", "", ""},
+     "Amount -922337203685478 is beyond the smallest amount the program holds "
+     "(-922,337,203,685,477.58)."},
+    {"BalanceBeyondTheMoneyRange",
+     {"1000", "5", "12", "", "1e3"},
+     "Final Balance \"1e3\" is not a number: " ANY_CHAR},
     {"ResultTooLarge",
-     {"", "5", "12", "999999999999999", ""},
+     {"", "5", "360", "900000000000000", ""},
      "The result is too large to be shown...please check your figures."},
 };
 INSTANTIATE_TEST_SUITE_P(Solver, LoanSolverRefusalTest, ::testing::ValuesIn(kRefusalCases),

@@ -307,8 +307,8 @@ TEST(StorageDetail, TenLinesForATwelveMonthLoan) {
     t.Loan("Det1.Dat", 12);
     t.db.Prepayments.Set(11, 7);
     LoadPrepayments(t.db, t.prompter);
-    ASSERT_EQ(t.prompter.messages.size(), 1u);
-    EXPECT_EQ(t.prompter.messages[0], Message::Plain("File Det1.Dat     can not be found?? "));
+    // The file is there, only shorter than the term: used as it is, and nothing is said.
+    EXPECT_TRUE(t.prompter.messages.empty()) << t.prompter.MessageTexts().front();
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(t.db.Prepayments(i), i * 10);
     EXPECT_EQ(t.db.Prepayments(11), 0);
     EXPECT_EQ(t.db.Prepayments(12), 0);
@@ -321,9 +321,10 @@ TEST(StorageDetail, FileBuiltFor120MonthsLoadedFor180) {
     t.db.CurrentLoan.TermMonths = 180;
     std::string content = ReadBytes(t.dir / "Det7.Dat");
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 120);
+    t.db.Prepayments.Set(150, 9);
     LoadPrepayments(t.db, t.prompter);
-    EXPECT_EQ(t.prompter.MessageTexts(),
-              std::vector<std::string>{"File Det7.Dat     can not be found?? "});
+    EXPECT_TRUE(t.prompter.MessageTexts().empty());
+    EXPECT_EQ(t.db.Prepayments(150), 0);
     EXPECT_EQ(ReadBytes(t.dir / "Det7.Dat"), content);  // loading never rewrites it
 }
 

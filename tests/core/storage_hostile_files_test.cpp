@@ -477,7 +477,8 @@ TEST(StorageHugeDetailFile, HundredMegabytesOfCommasKeepMemoryFlat) {
               "Det1.Dat: everything from line 1 on could not be read and is left out. The other "
               "lines are shown; \"Exit\" writes the file without it.");
     EXPECT_EQ(LoadPrepayments(RealFileSystem(), dir.Path(), loan).message,
-              Message::Plain("File Det1.Dat     can not be found?? "));
+              Message::Plain("File Det1.Dat could not be read from line 1 on; the payments from "
+                             "there prepay nothing."));
 }
 
 // Commas with line ends: 360 payments are all that is read, however long the file goes on.

@@ -103,7 +103,16 @@ TEST(TimeValueOfMoney, Refusals) {
         {"overflow", Entry("1000", "12", "100000", "", ""), kUndefined},
         // Finite, but far beyond what the masks can show to the cent.
         {"too large", Entry("1000", "12", "3000", "", ""), kTooLarge},
-        {"too large typed", Entry("", "6", "12", "99999999999999999999", ""), kTooLarge},
+        // An amount beyond the Money range is refused as typed, in every amount box.
+        {"future value beyond the range", Entry("", "6", "12", "99999999999999999999", ""),
+         "The future value 99999999999999999999 is beyond the largest amount the program holds "
+         "(922,337,203,685,477.58)."},
+        {"present value beyond the range", Entry("$922,337,203,685,477.59", "6", "12", "", ""),
+         "The present value 922337203685477.59 is beyond the largest amount the program holds "
+         "(922,337,203,685,477.58)."},
+        {"payment beyond the range", Entry("1000", "", "12", "", "922337203685478"),
+         "The monthly payment 922337203685478 is beyond the largest amount the program holds "
+         "(922,337,203,685,477.58)."},
     };
     for (const auto& r : rows) {
         auto out = TimeValueOfMoney(r.entry, "Pat Owner", "Report before\r\n");

@@ -1,7 +1,7 @@
 // Fuzz target: the text conventions. The input is an 8-byte number (read as a double, a float,
 // a 64-bit integer and Money) followed by a text; every mask the program uses is applied to the
 // number and to the numeric value of the text, and the text goes through NumericValue,
-// NumericChars, RightJustify, the report date and the Windows-1252 conversions.
+// NumericChars, ReadExactNumber, RightJustify, the report date and the Windows-1252 conversions.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_check.h"
 #include "storage/loanrecord.h"
 #include "text/cp1252.h"
+#include "text/exactnumber.h"
 #include "text/money.h"
 #include "text/textconv.h"
 #include "text/textfields.h"
@@ -91,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ferrow::RoundHalfEven(asDouble);
     (void)ferrow::RoundHalfEvenToInt16(asDouble);
     (void)ferrow::RoundHalfEvenToInt32(asDouble);
+
+    // A number read exactly is either a value that reads back the same from its plain form, or
+    // a refusal that names the text.
+    const ferrow::ExactNumber read = ferrow::ReadExactNumber(text);
+    if (read.value) {
+        const ferrow::ExactNumber again = ferrow::ReadExactNumber(read.value->ToPlainText());
+        Check(again.value && again.value->ToPlainText() == read.value->ToPlainText(),
+              "exact number does not read back", read.value->ToPlainText());
+        Check(read.error.empty(), "exact number with an error", read.error);
+    } else {
+        Check(read.error.find("\" is not a number: ") != std::string::npos,
+              "exact number refused without saying why", read.error);
+    }
+    if (const auto m = ferrow::Money::TryFromDouble(asDouble))
+        Check(*m == converted, "TryFromDouble disagrees with FromDouble");
 
     CheckRightJustify(text, static_cast<int>(raw % 64));
     CheckRightJustify(digits, static_cast<int>((raw >> 8) % 64));

@@ -63,6 +63,26 @@ TEST_F(DataRecRecurringTest, ARefusedRangeIsSaidAndTheBoxesShowWhatIsStored) {
     EXPECT_EQ(BoxText("prepay_to"), "120");
 }
 
+TEST_F(DataRecRecurringTest, AnExponentOrAStrayCommaIsRefusedNamingTheText) {
+    OpenWith({Prepaying(1, "One")});
+    GoTo(1);
+    for (const char* typed : {"1e3", "2,50"}) {
+        platform.messages.clear();
+        Type("fixed_prepayment", typed);
+        Press("ExitButton");
+        const std::string why = std::string(typed) == "1e3"
+                                    ? "only digits, one decimal point and commas between "
+                                      "thousands are read."
+                                    : "a comma may only separate groups of three digits "
+                                      "(1,000,000).";
+        EXPECT_EQ(platform.MessageTexts(),
+                  (std::vector<std::string>{"Recurring prepayment not stored: \"" +
+                                            std::string(typed) + "\" is not a number: " + why}));
+        EXPECT_EQ(OnDisk(1).FixedPrepayment, Money::FromUnits(100)) << typed;
+        EXPECT_EQ(BoxText("fixed_prepayment"), "$100.00") << typed;
+    }
+}
+
 TEST_F(DataRecRecurringTest, ANewRecordStartsWithoutOne) {
     OpenWith({Prepaying(1, "One")});
     GoTo(1);

@@ -192,6 +192,10 @@ void Detail::RowDoubleClicked(int row) {
 void Detail::UpdateRow() {
     const int row = dateBox_->currentIndex();
     if (row < 0 || row >= grid_->rowCount()) return;
+    if (auto refused = CheckDetailAmount(amount_->text().toStdString())) {
+        state_.platform.Show(*refused);
+        return;
+    }
     grid_->item(row, 2)->setText(Q(DetailAmountText(amount_->text().toStdString())));
     grid_->item(row, 3)->setText(comments_->text());
     FitColumns();  // "$1,500.00" may need more room than the amounts read at opening
