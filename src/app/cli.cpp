@@ -595,6 +595,21 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The loan --dir and --record name, with its prepayments read from its detail file (a message
+// about that file said first); false after a message.
+bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env, std::ostream& err,
+                             LoanRecord& loan, PrepaymentLoad& prepayments) {
+    CheckDirValue(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return false;
+    DirectoryNames names(RealFileSystem(), *found);
+    if (!ReadOneLoan(names, recordNo, loan, err)) return false;
+    prepayments = LoadPrepayments(names, loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    return true;
+}
+
 // The What If block of one loan.
 int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
                const CliEnvironment& env) {
@@ -626,16 +641,10 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     entry.refinanceAt = parsed.Get("--refinance-at").value_or("");
     entry.closingCosts = parsed.Get("--closing-costs").value_or("");
 
-    CheckDirValue(parsed);
-    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
-    if (!found) return kExitRefused;
-    DirectoryNames names(RealFileSystem(), *found);
     ReportContext ctx;
-    if (!ReadOneLoan(names, recordNo, ctx.loan, err)) return kExitRefused;
+    PrepaymentLoad prepayments;
+    if (!ReadLoanWithPrepayments(parsed, env, err, ctx.loan, prepayments)) return kExitRefused;
     ctx.owner = OwnerName(parsed, env);
-    const PrepaymentLoad prepayments = LoadPrepayments(names, ctx.loan);
-    if (prepayments.message) WriteMessages(err, {*prepayments.message});
     return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
 }
 
@@ -650,15 +659,9 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
     }
     RequireOnly(parsed, {"--dir", "--record"}, "chart balance");
-    CheckDirValue(parsed);
-    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
-    if (!found) return kExitRefused;
-    DirectoryNames names(RealFileSystem(), *found);
     LoanRecord loan;
-    if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
-    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
-    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    PrepaymentLoad prepayments;
+    if (!ReadLoanWithPrepayments(parsed, env, err, loan, prepayments)) return kExitRefused;
     const BalanceChart chart = BalanceChartOf(loan, prepayments.table);
     if (chart.refusal) {
         WriteMessages(err, {*chart.refusal});

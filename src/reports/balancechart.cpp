@@ -77,6 +77,23 @@ std::string MoneyLabel(double value) {
                       "$###,###,###,##0");
 }
 
+// Grid lines every `step` up to `top` across the plot, and their labels on the left; `y` places
+// an amount.
+template <typename Place>
+void MoneyGrid(std::string& s, const std::string& id, double step, double top, const Place& y) {
+    s += "<g id=\"" + id + "-grid\" stroke=\"#c8c8c8\" stroke-width=\"1\">\n";
+    for (double v = step; v <= top + step / 2; v += step) {
+        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(v)) + "\" x2=\"" + Num(kRight) +
+             "\" y2=\"" + Num(y(v)) + "\"/>\n";
+    }
+    s += "</g>\n<g id=\"" + id + "-labels\" text-anchor=\"end\">\n";
+    for (double v = 0; v <= top + step / 2; v += step) {
+        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(v) + 4) + "\">" + MoneyLabel(v) +
+             "</text>\n";
+    }
+    s += "</g>\n";
+}
+
 struct Walk {
     std::vector<ScheduleRow> rows;
     Money interest, paid;
@@ -157,17 +174,7 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
          Xml("Balance of " + loan.Title.Trimmed()) + "</text>\n";
 
     // Money grid lines with their labels; the zero line is the x axis.
-    s += "<g id=\"money-grid\" stroke=\"#c8c8c8\" stroke-width=\"1\">\n";
-    for (double v = step; v <= top + step / 2; v += step) {
-        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(v)) + "\" x2=\"" + Num(kRight) +
-             "\" y2=\"" + Num(y(v)) + "\"/>\n";
-    }
-    s += "</g>\n<g id=\"money-labels\" text-anchor=\"end\">\n";
-    for (double v = 0; v <= top + step / 2; v += step) {
-        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(v) + 4) + "\">" + MoneyLabel(v) +
-             "</text>\n";
-    }
-    s += "</g>\n";
+    MoneyGrid(s, "money", step, top, y);
     s += "<line id=\"zero-line\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(0)) + "\" x2=\"" +
          Num(kRight) + "\" y2=\"" + Num(y(0)) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
@@ -244,17 +251,8 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     };
     s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(kBarTop - 14) +
          "\" font-weight=\"bold\">Interest and principal paid each year (as stored)</text>\n";
-    s += "<g id=\"bar-grid\" stroke=\"#c8c8c8\" stroke-width=\"1\">\n";
-    for (double v = barStep; v <= barTop + barStep / 2; v += barStep) {
-        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(barY(v)) + "\" x2=\"" + Num(kRight) +
-             "\" y2=\"" + Num(barY(v)) + "\"/>\n";
-    }
-    s += "</g>\n<g id=\"bar-labels\" text-anchor=\"end\">\n";
-    for (double v = 0; v <= barTop + barStep / 2; v += barStep) {
-        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(barY(v) + 4) + "\">" + MoneyLabel(v) +
-             "</text>\n";
-    }
-    s += "</g>\n<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
+    MoneyGrid(s, "bar", barStep, barTop, barY);
+    s += "<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
     for (const auto& entry : byYear) {
         // Named copies: a lambda may not capture a structured binding in every compiler.
         const int year = entry.first;

@@ -5,11 +5,10 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QSvgWidget>
-#include <system_error>
 
-#include "storage/exportfile.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/export/exportcommands.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -81,23 +80,8 @@ QImage BalanceChartWindow::Picture() const {
 void BalanceChartWindow::CopyToClipboard() { state_.platform.ClipboardSetImage(Picture()); }
 
 void BalanceChartWindow::SaveAsSvg() {
-    const std::optional<std::string> name = state_.platform.SaveFileName(
-        "Save Balance Chart as SVG", (state_.db.Dir / "balance.svg").string(),
-        "SVG files (*.svg);;All files (*)");
-    if (!name || name->empty()) return;
-    std::error_code ec;
-    bool written = false;
-    {
-        HourglassScope hourglass(state_.platform);
-        written = WriteExportFile(*state_.db.Fs, state_.db.Dir, *name, svg_, ec);
-    }
-    if (!written) {
-        state_.platform.ShowStop(
-            "File Error attempting to create " + *name + "..ABORTED (" + ec.message() + ")",
-            "ERROR");
-        return;
-    }
-    state_.platform.ShowPlain(*name + "  has been created!");
+    SaveExportText(state_, "Save Balance Chart as SVG", "balance.svg",
+                   "SVG files (*.svg);;All files (*)", svg_);
 }
 
 }  // namespace ferrow::ui
