@@ -65,7 +65,7 @@ TEST(ScheduleCsv, EndsWithThePaymentThatPaysTheLoanOff) {
                            "5,1996-07,0.00,684.05,678.40,5.65,0.00",
                        }),
                        ScheduleCsv(loan, table));
-    // A prepayment beyond what is owed is cut to it: 2592.56 less the principal part 809.15.
+    // A prepayment beyond what is owed is cut to it: 8401.71 less the principal part 809.15.
     PrepaymentTable big;
     big.Set(3, 9000);
     const std::string csv = ScheduleCsv(Boat(), big);

@@ -43,6 +43,10 @@ TEST(EditorAmounts, TheMoneyRangeIsChecked) {
     } rows[] = {
         {"$500,000,000,000,000.00", "7.5", "360", ""},
         {"1000000", "7.5", "360", ""},
+        // The largest amount itself fits the box, but the walk of its balance in binary
+        // floating point rounds it above the limit: no report could show it.
+        {"922,337,203,685,477.58", "0", "1",
+         "Record not stored: the interest and balances of this loan would go beyond " + kLargest},
         {"922,337,203,685,477.59", "0", "1",
          "Record not stored: the principal 922337203685477.59 is beyond " + kLargest},
         {"999999999999999999", "7.5", "360",
