@@ -63,6 +63,10 @@ class BenchPlatform : public Platform {
                                             const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
+                                            const std::string&) override {
+        return std::nullopt;
+    }
     std::string Setting(std::string_view, std::string_view defaultValue) override {
         return std::string(defaultValue);
     }

@@ -1,6 +1,6 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs, once.
 FERROWICK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins xvfb xauth fonts-liberation fontconfig
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins xvfb xauth fonts-liberation fontconfig
   clang-14 libclang-rt-14-dev clang-tidy clang-format xdotool python3
   librsvg2-bin gzip dpkg-dev man-db desktop-file-utils appstream lintian
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)

@@ -1,7 +1,8 @@
 // The command line: argument parsing, the read-only load of the data directory, and one call of
-// the same report builders the desktop program uses. Nothing here writes a file: the loan data
-// file and the detail files are read as they are, and no Working or Pointer file is created.
-// The desktop program's lock is only looked at, never taken.
+// the same report builders the desktop program uses. Only `import loans` writes files, under the
+// folder's lock and as the desktop program's run does; every other command reads the loan data
+// file and the detail files as they are and creates no Working or Pointer file. Those commands
+// only look at the desktop program's lock, never take it.
 #include "app/cli.h"
 
 #include <algorithm>
@@ -17,10 +18,13 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "editing/importloans.h"
+#include "reports/balancechart.h"
 #include "reports/csv.h"
 #include "reports/loansolver.h"
 #include "reports/reports.h"
 #include "reports/tvm.h"
+#include "reports/whatif.h"
 #include "reports/yearly.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
@@ -50,10 +54,30 @@ struct OptionSpec {
     bool takesValue;
 };
 constexpr OptionSpec kOptions[] = {
-    {"--dir", true},      {"--record", true}, {"--date", true},  {"--owner", true},
-    {"--payments", true}, {"--amount", true}, {"--value", true}, {"--as-of-today", false},
-    {"--year", true},     {"--years", true},  {"--pv", true},    {"--rate", true},
-    {"--months", true},   {"--fv", true},     {"--pmt", true},
+    {"--dir", true},
+    {"--record", true},
+    {"--date", true},
+    {"--owner", true},
+    {"--payments", true},
+    {"--amount", true},
+    {"--value", true},
+    {"--as-of-today", false},
+    {"--year", true},
+    {"--years", true},
+    {"--pv", true},
+    {"--rate", true},
+    {"--months", true},
+    {"--fv", true},
+    {"--pmt", true},
+    // compare
+    {"--term", true},
+    {"--extra", true},
+    {"--from", true},
+    {"--lump", true},
+    {"--at", true},
+    {"--biweekly", false},
+    {"--refinance-at", true},
+    {"--closing-costs", true},
 };
 
 struct ParsedArgs {
@@ -138,6 +162,11 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "       ferrowick export schedule [--dir DIR] [--record N]\n"
            "                                            the loan's monthly schedule as CSV\n"
            "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
+           "       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if\n"
+           "       ferrowick chart balance [--dir DIR] [--record N]\n"
+           "                                            the loan's balance chart as SVG\n"
+           "       ferrowick import loans FILE [--dir DIR]\n"
+           "                                            appends the loans of a CSV file\n"
            "       ferrowick --help | --version\n"
            "\n"
            "common options of report:\n"
@@ -176,6 +205,30 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "  --owner TEXT        the owner name\n"
            "  A TEXT is a number with its sign; a leading \"$\" and thousands commas are allowed.\n"
            "\n"
+           "compare options (What If in the desktop program), each optional; a blank or\n"
+           "absent one changes nothing:\n"
+           "  --dir DIR --record N --owner TEXT   as for report\n"
+           "  --rate R            the new annual rate in percent (recomputes the payment)\n"
+           "  --term N            the new term in months (recomputes the payment)\n"
+           "  --extra X [--from K]   X more with every payment from payment K (default 1)\n"
+           "  --lump X --at K     one prepayment of X with payment K\n"
+           "  --biweekly          half the payment every two weeks: a twelfth more a month\n"
+           "  --refinance-at K [--closing-costs X]\n"
+           "                      after payment K a new loan of the balance at --rate over\n"
+           "                      --term (both needed); X paid in cash, and its break-even\n"
+           "  Numbers are read exactly as typed: thousands commas only between groups of\n"
+           "  three digits, no exponent.\n"
+           "\n"
+           "chart balance writes an SVG document (UTF-8): the balance month by month as stored\n"
+           "and without any prepayment, and the interest and principal of each year as bars.\n"
+           "\n"
+           "import loans reads the columns export loans writes (a header row, any column\n"
+           "order; number and detail_file ignored; an empty payment is computed). When any\n"
+           "row is bad nothing is imported and the bad rows and columns are named (the first\n"
+           "20); otherwise the loans are appended, each with an empty detail file, and saved.\n"
+           "It is the one command that changes files: it takes the folder's lock, so it\n"
+           "refuses while the desktop program works on the folder.\n"
+           "\n"
            "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
            "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
            "per record.\n"
@@ -184,7 +237,8 @@ void WriteUsage(std::ostream& out, bool hasDesktop) {
            "to Qt as given.\n"
            "\n"
            "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
-           "Output lines end with CR LF. report, tvm, solve, export and list change no file.\n"
+           "Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,\n"
+           "export and list change no file; import changes the data folder.\n"
            "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
            "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
            "--months and --pmt left out).\n";
@@ -551,6 +605,167 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The loan --dir and --record name, with its prepayments read from its detail file (a message
+// about that file said first); false after a message.
+bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env, std::ostream& err,
+                             LoanRecord& loan, PrepaymentLoad& prepayments) {
+    CheckDirValue(parsed);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return false;
+    DirectoryNames names(RealFileSystem(), *found);
+    if (!ReadOneLoan(names, recordNo, loan, err)) return false;
+    prepayments = LoadPrepayments(names, loan);
+    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    return true;
+}
+
+// The What If block of one loan.
+int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+               const CliEnvironment& env) {
+    NoPositional(parsed, "compare");
+    RequireOnly(parsed,
+                {"--dir", "--record", "--owner", "--rate", "--term", "--extra", "--from", "--lump",
+                 "--at", "--biweekly", "--refinance-at", "--closing-costs"},
+                "compare");
+    if (parsed.Has("--from") && !parsed.Has("--extra")) {
+        throw UsageError{"compare: --from goes with --extra"};
+    }
+    if (parsed.Has("--lump") != parsed.Has("--at")) {
+        throw UsageError{"compare: --lump and --at go together"};
+    }
+    if (parsed.Has("--closing-costs") && !parsed.Has("--refinance-at")) {
+        throw UsageError{"compare: --closing-costs goes with --refinance-at"};
+    }
+    if (parsed.Has("--refinance-at") && !(parsed.Has("--rate") && parsed.Has("--term"))) {
+        throw UsageError{"compare: --refinance-at needs --rate and --term"};
+    }
+    WhatIfEntry entry;
+    entry.newRate = parsed.Get("--rate").value_or("");
+    entry.newTerm = parsed.Get("--term").value_or("");
+    entry.extraMonthly = parsed.Get("--extra").value_or("");
+    entry.extraFrom = parsed.Get("--from").value_or("");
+    entry.lumpSum = parsed.Get("--lump").value_or("");
+    entry.lumpAt = parsed.Get("--at").value_or("");
+    entry.biweekly = parsed.Has("--biweekly");
+    entry.refinanceAt = parsed.Get("--refinance-at").value_or("");
+    entry.closingCosts = parsed.Get("--closing-costs").value_or("");
+
+    ReportContext ctx;
+    PrepaymentLoad prepayments;
+    if (!ReadLoanWithPrepayments(parsed, env, err, ctx.loan, prepayments)) return kExitRefused;
+    ctx.owner = OwnerName(parsed, env);
+    return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
+}
+
+// The balance chart's SVG document, as Reports > Balance Chart shows it.
+int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
+    if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
+    if (parsed.positional.size() > 1) {
+        throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    if (parsed.positional.front() != "balance") {
+        throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
+    }
+    RequireOnly(parsed, {"--dir", "--record"}, "chart balance");
+    LoanRecord loan;
+    PrepaymentLoad prepayments;
+    if (!ReadLoanWithPrepayments(parsed, env, err, loan, prepayments)) return kExitRefused;
+    const BalanceChart chart = BalanceChartOf(loan, prepayments.table);
+    if (chart.refusal) {
+        WriteMessages(err, {*chart.refusal});
+        return kExitRefused;
+    }
+    WriteText(out, chart.svg);
+    return kExitOk;
+}
+
+// The messages of a run that works on the database, to standard error. No question has anyone
+// to answer it: each gets its cancelling answer.
+class StderrPrompter : public Prompter {
+  public:
+    explicit StderrPrompter(std::ostream& err) : err_(err) {}
+    void Show(const Message& message) override { err_ << message.text << '\n'; }
+    Answer Ask(const Question& question) override {
+        err_ << question.text << '\n';
+        switch (question.buttons) {
+            case Buttons::YesNo:
+            case Buttons::YesNoCancel:
+                return Answer::No;
+            case Buttons::AbortRetryIgnore:
+                return Answer::Abort;
+            default:
+                return Answer::Cancel;
+        }
+    }
+    std::optional<std::string> Input(const std::string&, const std::string&,
+                                     const std::string&) override {
+        return std::nullopt;
+    }
+
+  private:
+    std::ostream& err_;
+};
+
+// A CSV file of loans is small; this keeps a wrong file name from filling the memory.
+constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+
+// File > Import Loans from CSV... without the windows: the whole file is checked first, then the
+// loans are appended under the folder's lock and the data file is saved as at the end of a run.
+int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
+    if (parsed.positional.empty() || parsed.positional.front() != "loans") {
+        throw UsageError{"import needs loans FILE"};
+    }
+    if (parsed.positional.size() != 2) throw UsageError{"import loans needs one FILE"};
+    RequireOnly(parsed, {"--dir"}, "import loans");
+    CheckDirValue(parsed);
+    const std::filesystem::path file = parsed.positional[1];
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path dir = *found;
+    if (!CheckDataDir(dir, err)) return kExitRefused;
+
+    FileSystem& fs = RealFileSystem();
+    std::string text;
+    std::error_code ec;
+    // Only a regular file is read: a FIFO or a device would make the import wait or never end.
+    if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
+        err << "ferrowick: cannot read " << file << ": "
+            << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+        return kExitRefused;
+    }
+    const LoanImport loans = ReadLoanImport(text);
+    if (!loans.error.empty()) {
+        err << loans.error << '\n';
+        return kExitRefused;
+    }
+
+    DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status != DataLockStatus::Held) {
+        err << DataLockRefusal(lock, dir).text << '\n';
+        return kExitRefused;
+    }
+    if (fs.Exists(dir / kWorkingFile)) {
+        // Changes of a run that did not end normally: only the desktop program asks what to do.
+        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
+            << " holds the changes of a run that did not end normally; start the desktop "
+               "program on the folder to recover them, then import\n";
+        return kExitRefused;
+    }
+    StderrPrompter prompter(err);
+    LoanDatabase db;
+    db.Dir = dir;
+    ReadPointerFile(db, prompter);
+    if (!OpenLoanDatabase(db, prompter)) return kExitRefused;
+    const bool appended = AppendLoans(db, prompter, loans.loans);
+    // Saved either way, as a run ends: after a failed append the records are those of before.
+    if (!SaveDataFile(db, prompter) || !appended) return kExitRefused;
+    out << ImportedText(loans.loans.size()) << '\n';
+    return kExitOk;
+}
+
 // The CSV texts of the desktop program's two exports, to standard output.
 int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
@@ -675,6 +890,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "tvm") return RunTvm(ParseArgs(args, 1), out, err, env);
     if (command == "solve") return RunSolve(ParseArgs(args, 1), out, err, env);
     if (command == "export") return RunExport(ParseArgs(args, 1), out, err, env);
+    if (command == "compare") return RunCompare(ParseArgs(args, 1), out, err, env);
+    if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
+    if (command == "import") return RunImport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);

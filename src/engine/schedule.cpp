@@ -17,6 +17,10 @@ std::optional<Money> InterestCents(double value) {
 }  // namespace
 
 ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments) {
+    return WalkSchedule(loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); });
+}
+
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor) {
     ScheduleWalk walk;
     std::vector<ScheduleRow>& rows = walk.rows;
     if (loan.TermMonths <= 0) return walk;
@@ -35,7 +39,7 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepaym
         // Kept as Money, so the balance and the year sums stay exact whole cents.
         std::optional<Money> interest = InterestCents(monthlyRate * balance.ToDouble());
         std::optional<Money> principal, after;
-        row.prepayment = PrepaymentFor(loan, prepayments, n);
+        row.prepayment = prepaymentFor(n);
         if (interest) principal = Money::TryDifference(payment, *interest);
         if (principal) after = Money::TryDifference(balance, principal->RoundedToCents());
         if (after) after = Money::TryDifference(*after, row.prepayment);

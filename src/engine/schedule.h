@@ -3,6 +3,7 @@
 // payment. The yearly report and the CSV export both take their figures from here.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "storage/loanrecord.h"
@@ -38,6 +39,16 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepaym
 inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
                                                 const PrepaymentTable& prepayments) {
     return WalkSchedule(loan, prepayments).rows;
+}
+
+// The prepayment made with payment n (from 1).
+using PrepaymentSource = std::function<Money(int n)>;
+// The same walk with the prepayments `prepaymentFor` gives instead of the loan's own, for the
+// questions about other prepayments than the stored ones (what if, the balance chart).
+ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor);
+inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
+                                                const PrepaymentSource& prepaymentFor) {
+    return WalkSchedule(loan, prepaymentFor).rows;
 }
 
 }  // namespace ferrow

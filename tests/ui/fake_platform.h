@@ -130,6 +130,20 @@ class FakePlatform : public Platform {
         return name;
     }
 
+    // --- Open-file dialogs: the names to answer, in order (nullopt: cancelled) -----------------
+    std::deque<std::optional<std::string>> openNames;
+
+    std::optional<std::string> OpenFileName(const std::string& title, const std::string&,
+                                            const std::string&) override {
+        if (openNames.empty()) {
+            ADD_FAILURE() << "unscripted open dialog: " << title;
+            return std::nullopt;
+        }
+        auto name = openNames.front();
+        openNames.pop_front();
+        return name;
+    }
+
     // --- Outside programs and settings --------------------------------------------------------
     int calculatorStarts = 0;
     int manualOpens = 0;

@@ -57,24 +57,29 @@ void ExportCommands::ExportLoans() {
     Save("Export Loans as CSV", "loans.csv", LoansCsv(*records));
 }
 
-void ExportCommands::Save(const std::string& title, const std::string& suggestedName,
-                          const std::string& text) {
+void SaveExportText(AppState& state, const std::string& title, const std::string& suggestedName,
+                    const std::string& filter, const std::string& text) {
     const std::optional<std::string> name =
-        state_.platform.SaveFileName(title, (state_.db.Dir / suggestedName).string(), kCsvFilter);
+        state.platform.SaveFileName(title, (state.db.Dir / suggestedName).string(), filter);
     if (!name || name->empty()) return;
     std::error_code ec;
     bool written = false;
     {
-        HourglassScope hourglass(state_.platform);
-        written = WriteExportFile(*state_.db.Fs, state_.db.Dir, *name, text, ec);
+        HourglassScope hourglass(state.platform);
+        written = WriteExportFile(*state.db.Fs, state.db.Dir, *name, text, ec);
     }
     if (!written) {
-        state_.platform.ShowStop(
+        state.platform.ShowStop(
             "File Error attempting to create " + *name + "..ABORTED (" + ec.message() + ")",
             "ERROR");
         return;
     }
-    state_.platform.ShowPlain(*name + "  has been created!");
+    state.platform.ShowPlain(*name + "  has been created!");
+}
+
+void ExportCommands::Save(const std::string& title, const std::string& suggestedName,
+                          const std::string& text) {
+    SaveExportText(state_, title, suggestedName, kCsvFilter, text);
 }
 
 }  // namespace ferrow::ui

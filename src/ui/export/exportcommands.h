@@ -11,6 +11,11 @@ namespace ferrow::ui {
 struct AppState;
 class MainMenu;  // Install only: the menu items to connect
 
+// Asks for a file name in the save dialog, offered in the data folder as `suggestedName`, and has
+// the storage layer write `text` there (temporary file, sync, rename); says what happened.
+void SaveExportText(AppState& state, const std::string& title, const std::string& suggestedName,
+                    const std::string& filter, const std::string& text);
+
 class ExportCommands : public QObject {
     Q_OBJECT
 

@@ -35,6 +35,7 @@
 #include "ui/exitform/exitform.h"
 #include "ui/export/exportcommands.h"
 #include "ui/icons.h"
+#include "ui/loantools/loantoolcommands.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
@@ -109,6 +110,8 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
     connect(commands, &ReportCommands::ReturnFocus, this, &MainMenu::TakeFocusBack);
     ExportCommands::Install(*this, state_);
+    connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
+            &MainMenu::TakeFocusBack);
 }
 
 // The document belongs to the workspace, which outlives this window.
@@ -232,6 +235,7 @@ void MainMenu::BuildMenus() {
     AddItem(file, "FileExportDash", "-");
     AddItem(file, "FileExportSchedule", "Export &Schedule as CSV...");
     AddItem(file, "FileExportLoans", "Export &Loans as CSV...");
+    AddItem(file, "FileImportLoans", "&Import Loans from CSV...");
     AddItem(file, "FileDash3", "-");
     QAction* print = AddItem(file, "FilePrint", "P&rint Workspace...");
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -263,6 +267,7 @@ void MainMenu::BuildMenus() {
     AddItem(reports, "ReportsEquity", "&Equity vs Balance");
     AddItem(reports, "ReportsRate", "&Mortgage Rate Comparisions");
     AddItem(reports, "ReportsPrePayment", "&PrePayment Analysis");
+    AddItem(reports, "ReportsBalanceChart", "&Balance Chart");
     AddItem(reports, "YearlyDash2", "-");
     QMenu* graphs = reports->addMenu("&Graphs");
     graphs->setObjectName("GraphOptionsMenu");
@@ -278,6 +283,7 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "InterestRate", "Find &Interest Rate");
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
+    AddItem(finance, "WhatIf", "&What If...");
 
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");
@@ -559,6 +565,8 @@ void MainMenu::CloseLoanWindows() {
     if (dataRec_->isVisible()) dataRec_->hide();
     if (dirForm_) dirForm_->close();
     if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
+    if (auto* chart = findChild<QWidget*>("BalanceChart", Qt::FindDirectChildrenOnly))
+        chart->close();
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------

@@ -82,6 +82,11 @@ class Platform : public Prompter {
     virtual std::optional<std::string> SaveFileName(const std::string& title,
                                                     const std::string& suggested,
                                                     const std::string& filter) = 0;
+    // The open-file dialog, starting at `start` and offering `filter`; the path of the existing
+    // file the user chose, or nullopt when the dialog was cancelled.
+    virtual std::optional<std::string> OpenFileName(const std::string& title,
+                                                    const std::string& start,
+                                                    const std::string& filter) = 0;
 
     // --- Settings (kept between runs) ----------------------------------------------------------
 

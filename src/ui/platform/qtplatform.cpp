@@ -419,6 +419,16 @@ std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
     return name.toStdString();
 }
 
+std::optional<std::string> QtPlatform::OpenFileName(const std::string& title,
+                                                    const std::string& start,
+                                                    const std::string& filter) {
+    const QString name =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                     QString::fromStdString(start), QString::fromStdString(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name.toStdString();
+}
+
 void QtPlatform::OpenManual() {
     const std::optional<QString> manual = FindManual();
     if (!manual) {

@@ -60,6 +60,8 @@ class QtPlatform : public Platform {
 
     std::optional<std::string> SaveFileName(const std::string& title, const std::string& suggested,
                                             const std::string& filter) override;
+    std::optional<std::string> OpenFileName(const std::string& title, const std::string& start,
+                                            const std::string& filter) override;
 
     std::string Setting(std::string_view key, std::string_view defaultValue) override;
     void SetSetting(std::string_view key, std::string_view value) override;

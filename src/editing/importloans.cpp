@@ -1,0 +1,403 @@
+#include "editing/importloans.h"
+
+#include <array>
+#include <optional>
+
+#include "engine/amortize.h"
+#include "storage/detailfile.h"
+#include "text/cp1252.h"
+#include "text/exactnumber.h"
+#include "text/textconv.h"
+
+namespace ferrow {
+namespace {
+
+constexpr std::size_t kMostErrors = 20;
+constexpr int kFirstYear = 1965, kLastYear = 2099;  // the record editor's year list
+constexpr int kMostMonths = 999;                    // the editor's term box: "###"
+
+// --- RFC 4180 ----------------------------------------------------------------------------------
+
+struct CsvRow {
+    std::vector<std::string> fields;
+    int line = 0;  // the row's number, from 1
+};
+
+// The rows of `text`; an empty line is no row. False with `error` for a quote left open.
+bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
+    std::size_t i = 0;
+    int number = 0;
+    while (i < text.size()) {
+        CsvRow row;
+        row.line = ++number;
+        std::string field;
+        bool any = false;
+        for (;;) {
+            if (i < text.size() && text[i] == '"') {
+                // A quoted field: "" is one quote, and commas and line ends are its own.
+                ++i;
+                for (;;) {
+                    if (i >= text.size()) {
+                        error = "Nothing was imported: a quoted field of row " +
+                                std::to_string(row.line) + " is never closed.";
+                        return false;
+                    }
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    field += text[i++];
+                }
+                any = true;
+            }
+            while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+                field += text[i++];
+                any = true;
+            }
+            if (i < text.size() && text[i] == ',') {
+                row.fields.push_back(std::move(field));
+                field.clear();
+                any = true;
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
+        if (!any) continue;  // an empty line
+        row.fields.push_back(std::move(field));
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// --- The columns -------------------------------------------------------------------------------
+
+enum Column {
+    kTitle,
+    kComment,
+    kPrincipal,
+    kRate,
+    kTerm,
+    kStartMonth,
+    kStartYear,
+    kPayment,
+    kRecurring,
+    kRecurringFrom,
+    kRecurringTo,
+    kColumnCount,
+};
+constexpr std::array<std::string_view, kColumnCount> kNames = {
+    "title",       "comment",    "principal", "annual_rate",          "term_months",
+    "start_month", "start_year", "payment",   "recurring_prepayment", "recurring_from",
+    "recurring_to"};
+constexpr std::array<bool, kColumnCount> kRequired = {true, false, true,  true,  true, true,
+                                                      true, false, false, false, false};
+
+// A text as the export wrote it: the apostrophe it puts before a text that a spreadsheet would
+// take for a formula goes again.
+std::string Unguarded(const std::string& text) {
+    if (text.size() >= 2 && text[0] == '\'' &&
+        std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
+        return text.substr(1);
+    }
+    return text;
+}
+
+// Collects the bad fields of the rows; each check gives the value or nullopt after noting why.
+class Checker {
+  public:
+    void Note(int line, std::string_view column, const std::string& why) {
+        ++count_;
+        if (notes_.size() < kMostErrors) {
+            notes_.push_back("Row " + std::to_string(line) + ", " + std::string(column) + ": " +
+                             why);
+        }
+    }
+    bool Bad() const { return count_ > 0; }
+    std::string Message() const {
+        std::string text = "Nothing was imported: " + std::to_string(count_) +
+                           (count_ == 1 ? " field is" : " fields are") + " not right.";
+        for (const std::string& n : notes_) text += "\n" + n;
+        if (count_ > notes_.size()) {
+            text += "\n(" + std::to_string(count_ - notes_.size()) + " more not shown)";
+        }
+        return text;
+    }
+
+  private:
+    std::size_t count_ = 0;
+    std::vector<std::string> notes_;
+};
+
+struct RowReader {
+    Checker& check;
+    const CsvRow& row;
+    const std::array<int, kColumnCount>& at;  // the field of each column, -1 when absent
+
+    std::string Text(Column c) const {
+        return at[c] < 0 ? std::string() : row.fields[static_cast<std::size_t>(at[c])];
+    }
+    bool Empty(Column c) const { return Text(c).find_first_not_of(" \t") == std::string::npos; }
+    std::optional<Decimal> Number(Column c) const {
+        const std::string text = Text(c);
+        if (Empty(c)) {
+            check.Note(row.line, kNames[c], "is empty.");
+            return std::nullopt;
+        }
+        ExactNumber read = ReadExactNumber(text);
+        if (!read.value) {
+            check.Note(row.line, kNames[c], read.error);
+            return std::nullopt;
+        }
+        return read.value;
+    }
+    // A field of 25 characters that the data file can hold.
+    std::optional<std::string> FixedField(Column c) const {
+        const std::string text = Unguarded(Text(c));
+        const std::string bytes = Utf8ToCp1252(text);
+        if (Cp1252ToUtf8(bytes) != text) {
+            check.Note(row.line, kNames[c],
+                       "\"" + text + "\" has characters the data file cannot hold (Windows-1252).");
+            return std::nullopt;
+        }
+        for (unsigned char b : bytes) {
+            if (b < 0x20 || b == 0x7f) {
+                check.Note(row.line, kNames[c], "holds a control character or a line break.");
+                return std::nullopt;
+            }
+        }
+        if (bytes.size() > kTitleWidth) {
+            check.Note(
+                row.line, kNames[c],
+                "\"" + text + "\" is longer than " + std::to_string(kTitleWidth) + " characters.");
+            return std::nullopt;
+        }
+        return text;
+    }
+    std::optional<Money> Amount(Column c, bool positive) const {
+        const std::optional<Decimal> value = Number(c);
+        if (!value) return std::nullopt;
+        const std::optional<Money> money = Money::TryFromDecimal(*value);
+        if (!money || value->negative || (positive && *money < Money::FromUnits(1))) {
+            check.Note(row.line, kNames[c],
+                       "\"" + Text(c) + "\" must be an amount " +
+                           (positive ? "of at least 1" : "of 0 or more") +
+                           " that a loan can hold.");
+            return std::nullopt;
+        }
+        if (money->RoundedToCents() != *money) {
+            check.Note(row.line, kNames[c], "\"" + Text(c) + "\" has more than two decimals.");
+            return std::nullopt;
+        }
+        return money;
+    }
+    std::optional<int> Whole(Column c, int least, int most) const {
+        const std::optional<Decimal> value = Number(c);
+        if (!value) return std::nullopt;
+        const std::optional<std::int64_t> whole = value->ToScaled(0);
+        if (!(value->IsZero() || value->exponent >= 0) || !whole || *whole < least ||
+            *whole > most) {
+            check.Note(row.line, kNames[c],
+                       "\"" + Text(c) + "\" must be a whole number from " + std::to_string(least) +
+                           " to " + std::to_string(most) + ".");
+            return std::nullopt;
+        }
+        return static_cast<int>(*whole);
+    }
+};
+
+std::optional<LoanRecord> ReadRow(Checker& check, const CsvRow& row,
+                                  const std::array<int, kColumnCount>& at) {
+    const RowReader r{check, row, at};
+    LoanRecord loan;
+    const auto title = r.FixedField(kTitle);
+    const auto comment = r.FixedField(kComment);
+    const auto principal = r.Amount(kPrincipal, true);
+    std::optional<float> rate;
+    if (const auto value = r.Number(kRate)) {
+        const double percent = value->ToDouble();
+        if (value->negative || !(percent < 100)) {
+            check.Note(row.line, "annual_rate",
+                       "\"" + r.Text(kRate) + "\" must be a rate from 0 to less than 100.");
+        } else {
+            rate = ToSingle(percent);
+        }
+    }
+    const auto term = r.Whole(kTerm, 1, kMostMonths);
+    const auto month = r.Whole(kStartMonth, 1, 12);
+    const auto year = r.Whole(kStartYear, kFirstYear, kLastYear);
+    std::optional<Money> payment;
+    if (!r.Empty(kPayment)) payment = r.Amount(kPayment, false);
+    const bool paymentGood = r.Empty(kPayment) || payment;
+
+    // The recurring prepayment: none when its amount is empty or 0, as the export writes it.
+    Money recurring;
+    int from = 0, to = 0;
+    bool recurringGood = true;
+    if (!r.Empty(kRecurring)) {
+        const auto amount = r.Amount(kRecurring, false);
+        recurringGood = amount.has_value();
+        if (amount && *amount > Money{}) {
+            recurring = *amount;
+            const int most = term.value_or(kMostMonths);
+            const auto first = r.Whole(kRecurringFrom, 1, most);
+            const auto last = first ? r.Whole(kRecurringTo, *first, most) : std::nullopt;
+            recurringGood = first && last;
+            from = first.value_or(0);
+            to = last.value_or(0);
+        }
+    }
+    if (!title || !comment || !principal || !rate || !term || !month || !year || !paymentGood ||
+        !recurringGood) {
+        return std::nullopt;
+    }
+    loan.Title.Assign(*title);
+    loan.Comments.Assign(*comment);
+    loan.Principal = *principal;
+    loan.AnnualRate = *rate;
+    loan.TermMonths = static_cast<std::int16_t>(*term);
+    loan.StartMonth = static_cast<std::int16_t>(*month);
+    loan.StartYearIndex = static_cast<std::int16_t>(*year - 1964);
+    loan.FixedPrepayment = recurring;
+    loan.FixedPrepayFrom = static_cast<std::int16_t>(from);
+    loan.FixedPrepayTo = static_cast<std::int16_t>(to);
+    loan.MonthlyPayment = payment ? *payment : ComputePayment(loan);
+    return loan;
+}
+
+}  // namespace
+
+LoanImport ReadLoanImport(std::string_view csv) {
+    LoanImport result;
+    std::vector<CsvRow> rows;
+    if (!SplitCsv(csv, rows, result.error)) return result;
+    if (rows.empty()) {
+        result.error = "Nothing was imported: the file has no header row.";
+        return result;
+    }
+    std::array<int, kColumnCount> at;
+    at.fill(-1);
+    std::vector<std::string> problems;
+    const std::vector<std::string>& header = rows.front().fields;
+    for (std::size_t k = 0; k < header.size(); ++k) {
+        const std::string& name = header[k];
+        if (name == "number" || name == "detail_file") continue;
+        bool known = false;
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (kNames[static_cast<std::size_t>(c)] != name) continue;
+            known = true;
+            if (at[static_cast<std::size_t>(c)] >= 0) {
+                problems.push_back("the column " + name + " is there twice");
+            }
+            at[static_cast<std::size_t>(c)] = static_cast<int>(k);
+        }
+        if (!known) problems.push_back("the header names an unknown column \"" + name + "\"");
+    }
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (kRequired[static_cast<std::size_t>(c)] && at[static_cast<std::size_t>(c)] < 0) {
+            problems.push_back("the column " + std::string(kNames[static_cast<std::size_t>(c)]) +
+                               " is missing");
+        }
+    }
+    if (!problems.empty()) {
+        result.error = "Nothing was imported: ";
+        for (std::size_t k = 0; k < problems.size(); ++k) {
+            result.error += (k == 0 ? "" : "; ") + problems[k];
+        }
+        result.error += ".";
+        return result;
+    }
+
+    Checker check;
+    std::vector<LoanRecord> loans;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        const CsvRow& row = rows[k];
+        if (row.fields.size() != header.size()) {
+            check.Note(row.line, "row",
+                       "has " + std::to_string(row.fields.size()) + " fields, the header " +
+                           std::to_string(header.size()) + ".");
+            continue;
+        }
+        if (auto loan = ReadRow(check, row, at)) loans.push_back(*loan);
+    }
+    if (check.Bad()) {
+        result.error = check.Message();
+        return result;
+    }
+    if (loans.empty()) {
+        result.error = "Nothing was imported: the file has no loans below its header.";
+        return result;
+    }
+    result.loans = std::move(loans);
+    return result;
+}
+
+bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRecord>& loans) {
+    const LoanRecord current = db.CurrentLoan;
+    const PrepaymentTable prepayments = db.Prepayments;
+    const std::int32_t count = db.RecordCount;
+    const std::int16_t lastDetail = db.LastDetailNo;
+    std::vector<LoanRecord> added;
+    bool ok = true;
+    for (const LoanRecord& loan : loans) {
+        const std::int16_t detailNo = NextDetailNumber(db);
+        if (detailNo == 0) {
+            prompter.Show(Message::Plain("No detail file name is free in the data folder."));
+            ok = false;
+            break;
+        }
+        db.CurrentLoan = loan;
+        db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
+        // The detail file first, so that no record ever names a file that is not there.
+        if (!BuildPrepaymentFile(db, prompter)) {
+            ok = false;
+            break;
+        }
+        added.push_back(db.CurrentLoan);
+        db.LastDetailNo = detailNo;
+        if (!WriteRecord(db, prompter, db.RecordCount + 1)) {
+            ok = false;
+            break;
+        }
+        db.RecordCount += 1;
+    }
+    if (!ok) {
+        // Back to the database as it was: the records past the old count are no longer read,
+        // and the detail files made for them go.
+        for (const LoanRecord& loan : added) {
+            db.CurrentLoan = loan;
+            DeletePrepaymentFile(db);
+        }
+        db.RecordCount = count;
+        db.LastDetailNo = lastDetail;
+        std::error_code ignored;
+        db.Working.SetRecordCount(count, ignored);
+    } else {
+        WritePointerFile(db, prompter);
+    }
+    db.CurrentLoan = current;
+    db.Prepayments = prepayments;
+    if (ok && count == 0) {
+        // The first loans of an empty database: the first of them is the active one, as at the
+        // start of a run.
+        if (ReadRecord(db, prompter, 1)) {
+            db.ActiveRecNo = db.LoadedRecNo = 1;
+            LoadPrepayments(db, prompter);
+        }
+    }
+    return ok;
+}
+
+std::string ImportedText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " loan imported." : " loans imported.");
+}
+
+}  // namespace ferrow

@@ -1,0 +1,101 @@
+#include "ui/loantools/loantoolcommands.h"
+
+#include <system_error>
+
+#include "editing/importloans.h"
+#include "reports/balancechart.h"
+#include "storage/database.h"
+#include "storage/prepayments.h"
+#include "ui/appstate.h"
+#include "ui/balancechart/balancechart.h"
+#include "ui/mainmenu/mainmenu.h"
+#include "ui/menuitems.h"
+#include "ui/whatif/whatif.h"
+
+namespace ferrow::ui {
+
+LoanToolCommands::LoanToolCommands(AppState& state, QWidget& window)
+    : QObject(&window), state_(state), window_(window) {
+    setObjectName("LoanToolCommands");
+}
+
+LoanToolCommands* LoanToolCommands::Install(MainMenu& mainMenu, AppState& state) {
+    auto* commands = new LoanToolCommands(state, mainMenu);
+    connect(commands, &LoanToolCommands::StoreEditorRequested, &mainMenu,
+            &MainMenu::StoreVisibleEditor);
+    connect(commands, &LoanToolCommands::LoansAdded, &mainMenu, &MainMenu::UpdatePanel);
+    ConnectMenuItems<LoanToolCommands>(
+        mainMenu, commands,
+        {
+            {"WhatIf", &LoanToolCommands::OpenWhatIf},
+            {"ReportsBalanceChart", &LoanToolCommands::ShowBalanceChart},
+            {"FileImportLoans", &LoanToolCommands::ImportLoans},
+        });
+    return commands;
+}
+
+// The window keeps its boxes only while it is open, like the loan solver.
+void LoanToolCommands::OpenWhatIf() {
+    WhatIf window(state_, &window_);
+    state_.platform.RunModal(window);
+    emit ReturnFocus();
+}
+
+BalanceChartWindow* LoanToolCommands::ChartWindow() const { return balanceChart_.data(); }
+
+void LoanToolCommands::ShowBalanceChart() {
+    const std::optional<LoanRecord> loan = ActiveLoan(state_.db, state_.platform);
+    if (!loan) return;
+    const PrepaymentLoad prepayments = LoadPrepayments(*state_.db.Fs, state_.db.Dir, *loan);
+    if (prepayments.message) state_.platform.Show(*prepayments.message);
+    const ferrow::BalanceChart chart = BalanceChartOf(*loan, prepayments.table);
+    if (chart.refusal) {
+        state_.platform.Show(*chart.refusal);
+        return;
+    }
+    if (!balanceChart_) balanceChart_ = new BalanceChartWindow(state_, &window_);
+    balanceChart_->Show(chart);
+    balanceChart_->show();
+    balanceChart_->raise();
+    balanceChart_->activateWindow();
+}
+
+// A CSV file of loans is small; this keeps a wrong choice from filling the memory.
+constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+
+void LoanToolCommands::ImportLoans() {
+    emit StoreEditorRequested();
+    LoanDatabase& db = state_.db;
+    if (db.AddMode) {
+        state_.platform.ShowPlain(
+            "A new record is being typed: store or cancel it in the editor, then import.");
+        return;
+    }
+    const std::optional<std::string> name = state_.platform.OpenFileName(
+        "Import Loans from CSV", db.Dir.string(), "CSV files (*.csv);;All files (*)");
+    if (!name || name->empty()) return;
+    std::string text;
+    std::error_code ec;
+    // Only a regular file is read: a FIFO or a device would make the program wait.
+    if (!db.Fs->IsRegularFile(*name) || !db.Fs->ReadWholeFile(*name, text, ec, kMostImportBytes)) {
+        state_.platform.ShowStop("The file " + *name + " cannot be read: " +
+                                     (ec ? ec.message() : std::string("not a regular file")),
+                                 "ERROR");
+        return;
+    }
+    const LoanImport loans = ReadLoanImport(text);
+    if (!loans.error.empty()) {
+        state_.platform.ShowStop(loans.error, "Import Loans");
+        return;
+    }
+    bool appended = false;
+    {
+        HourglassScope hourglass(state_.platform);
+        appended = AppendLoans(db, state_.platform, loans.loans);
+    }
+    if (!appended) return;  // said already; nothing was added
+    emit LoansAdded();
+    state_.platform.ShowPlain(ImportedText(loans.loans.size()));
+}
+
+}  // namespace ferrow::ui
