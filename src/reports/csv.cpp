@@ -59,21 +59,31 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
     return std::move(out).Take();
 }
 
+void AppendLoansCsvHeader(std::string& out) {
+    LineWriter line;
+    AddRow(line, {"number", "title", "comment", "principal", "annual_rate", "term_months",
+                  "start_month", "start_year", "payment", "detail_file", "recurring_prepayment",
+                  "recurring_from", "recurring_to"});
+    out += line.str();
+}
+
+void AppendLoansCsvRow(std::string& out, std::int64_t number, const LoanRecord& loan) {
+    LineWriter line;
+    AddRow(line,
+           {std::to_string(number), CsvText(loan.Title.Trimmed()), CsvText(loan.Comments.Trimmed()),
+            Amount(loan.Principal), Rate(loan.AnnualRate), Whole(loan.TermMonths),
+            Whole(loan.StartMonth), Whole(loan.StartYear()), Amount(loan.MonthlyPayment),
+            CsvText(loan.PrepayFileName.Trimmed()), Amount(loan.FixedPrepayment),
+            Whole(loan.FixedPrepayFrom), Whole(loan.FixedPrepayTo)});
+    out += line.str();
+}
+
 std::string LoansCsv(const std::vector<LoanRecord>& loans) {
-    LineWriter out;
-    AddRow(out, {"number", "title", "comment", "principal", "annual_rate", "term_months",
-                 "start_month", "start_year", "payment", "detail_file", "recurring_prepayment",
-                 "recurring_from", "recurring_to"});
-    for (std::size_t k = 0; k < loans.size(); ++k) {
-        const LoanRecord& loan = loans[k];
-        AddRow(out, {std::to_string(k + 1), CsvText(loan.Title.Trimmed()),
-                     CsvText(loan.Comments.Trimmed()), Amount(loan.Principal),
-                     Rate(loan.AnnualRate), Whole(loan.TermMonths), Whole(loan.StartMonth),
-                     Whole(loan.StartYear()), Amount(loan.MonthlyPayment),
-                     CsvText(loan.PrepayFileName.Trimmed()), Amount(loan.FixedPrepayment),
-                     Whole(loan.FixedPrepayFrom), Whole(loan.FixedPrepayTo)});
-    }
-    return std::move(out).Take();
+    std::string out;
+    AppendLoansCsvHeader(out);
+    for (std::size_t k = 0; k < loans.size(); ++k)
+        AppendLoansCsvRow(out, static_cast<std::int64_t>(k + 1), loans[k]);
+    return out;
 }
 
 }  // namespace ferrow

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <string>
+#include <system_error>
+
+#include "storage/filesystem.h"
 
 namespace ferrow::ui {
 
@@ -34,6 +37,11 @@ class ExportCommands : public QObject {
   private:
     // Asks for the name and writes `text`; says what happened.
     void Save(const std::string& title, const std::string& suggestedName, const std::string& text);
+    // The same for text made a part at a time; when `produce` failed because the records
+    // could not be read (`*unreadable`), that is what is said, with `*readEc`.
+    void Save(const std::string& title, const std::string& suggestedName,
+              const FileSystem::ContentProducer& produce, const bool* unreadable,
+              const std::error_code* readEc);
 
     AppState& state_;
 };
