@@ -539,7 +539,8 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
                             kRecordSize);
     std::string text;
     text.reserve(kExportWriteBytes + 4096);
-    AppendLoansCsvHeader(text);
+    LoansCsvRows rows;
+    LoansCsvRows::AppendHeader(text);
     RecordBytes bytes{};
     for (std::int32_t first = 1; first <= count; first += kExportBlockRecords) {
         const std::int32_t n = std::min(kExportBlockRecords, count - first + 1);
@@ -552,7 +553,7 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
         for (std::int32_t i = 0; i < n; ++i) {
             std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
                         bytes.data());
-            AppendLoansCsvRow(text, first + i, DecodeRecord(bytes));
+            rows.Append(text, first + i, DecodeRecord(bytes));
             if (text.size() >= kExportWriteBytes) {
                 WriteText(out, text);
                 text.clear();

@@ -1,6 +1,10 @@
 #include "reports/csv.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "engine/schedule.h"
+#include "text/cp1252.h"
 #include "text/linewriter.h"
 #include "text/textconv.h"
 
@@ -29,6 +33,51 @@ void AddRow(LineWriter& out, std::initializer_list<std::string> fields) {
     }
     out.Line();
 }
+
+// Field writers for the loans' rows: each writes at `p`, with room enough, and returns the end.
+
+// Amount(): the nearest cent, halves away from zero, "-" before any amount that is not zero.
+char* PutAmount(char* p, Money value) {
+    const bool negative = value.ticks < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.ticks)
+                                             : static_cast<std::uint64_t>(value.ticks);
+    const std::uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    if (negative && cents != 0) *p++ = '-';
+    p = std::to_chars(p, p + 20, cents / 100).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + cents % 100 / 10);
+    *p++ = static_cast<char>('0' + cents % 10);
+    return p;
+}
+
+char* PutWhole(char* p, std::int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+
+// CsvText of a stored text without its trailing blanks. Plain ASCII that needs neither quotes
+// nor the apostrophe goes in as it is stored.
+template <std::size_t W>
+char* PutText(char* p, const FixedText<W>& text) {
+    const char* bytes = text.Bytes().data();
+    std::size_t n = W;
+    while (n > 0 && bytes[n - 1] == ' ') --n;
+    bool plain = n == 0 || std::string_view("=+-@\t\r").find(bytes[0]) == std::string_view::npos;
+    for (std::size_t i = 0; plain && i < n; ++i) {
+        const char c = bytes[i];
+        plain = (static_cast<unsigned char>(c) & 0x80) == 0 && c != ',' && c != '"' && c != '\r' &&
+                c != '\n';
+    }
+    if (plain) {
+        std::memcpy(p, bytes, n);
+        return p + n;
+    }
+    const std::string field = CsvText(text.Trimmed());
+    std::memcpy(p, field.data(), field.size());
+    return p + field.size();
+}
+
+// The most a field can take: a text of W stored bytes as 3-byte UTF-8 characters, an
+// apostrophe, every character doubled as a quote, and the two quotes around it.
+constexpr std::size_t TextRoom(std::size_t width) { return 2 * (3 * width + 1) + 2; }
+constexpr std::size_t kNumberRoom = 21;
 
 }  // namespace
 
@@ -59,30 +108,59 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
     return std::move(out).Take();
 }
 
-void AppendLoansCsvHeader(std::string& out) {
-    LineWriter line;
-    AddRow(line, {"number", "title", "comment", "principal", "annual_rate", "term_months",
-                  "start_month", "start_year", "payment", "detail_file", "recurring_prepayment",
-                  "recurring_from", "recurring_to"});
-    out += line.str();
+void LoansCsvRows::AppendHeader(std::string& out) {
+    out +=
+        "number,title,comment,principal,annual_rate,term_months,start_month,start_year,payment,"
+        "detail_file,recurring_prepayment,recurring_from,recurring_to";
+    out += kCrLf;
 }
 
-void AppendLoansCsvRow(std::string& out, std::int64_t number, const LoanRecord& loan) {
-    LineWriter line;
-    AddRow(line,
-           {std::to_string(number), CsvText(loan.Title.Trimmed()), CsvText(loan.Comments.Trimmed()),
-            Amount(loan.Principal), Rate(loan.AnnualRate), Whole(loan.TermMonths),
-            Whole(loan.StartMonth), Whole(loan.StartYear()), Amount(loan.MonthlyPayment),
-            CsvText(loan.PrepayFileName.Trimmed()), Amount(loan.FixedPrepayment),
-            Whole(loan.FixedPrepayFrom), Whole(loan.FixedPrepayTo)});
-    out += line.str();
+void LoansCsvRows::Append(std::string& out, std::int64_t number, const LoanRecord& loan) {
+    if (!haveRate_ || std::memcmp(&rate_, &loan.AnnualRate, sizeof rate_) != 0) {
+        rate_ = loan.AnnualRate;
+        rateText_ = Rate(loan.AnnualRate);
+        haveRate_ = true;
+    }
+    constexpr std::size_t kRoom = 2 * TextRoom(kTitleWidth) + TextRoom(12) + 9 * kNumberRoom + 14;
+    if (row_.size() < kRoom + rateText_.size()) row_.resize(kRoom + rateText_.size());
+    char* const start = row_.data();
+    char* p = PutWhole(start, number);
+    *p++ = ',';
+    p = PutText(p, loan.Title);
+    *p++ = ',';
+    p = PutText(p, loan.Comments);
+    *p++ = ',';
+    p = PutAmount(p, loan.Principal);
+    *p++ = ',';
+    std::memcpy(p, rateText_.data(), rateText_.size());
+    p += rateText_.size();
+    *p++ = ',';
+    p = PutWhole(p, loan.TermMonths);
+    *p++ = ',';
+    p = PutWhole(p, loan.StartMonth);
+    *p++ = ',';
+    p = PutWhole(p, loan.StartYear());
+    *p++ = ',';
+    p = PutAmount(p, loan.MonthlyPayment);
+    *p++ = ',';
+    p = PutText(p, loan.PrepayFileName);
+    *p++ = ',';
+    p = PutAmount(p, loan.FixedPrepayment);
+    *p++ = ',';
+    p = PutWhole(p, loan.FixedPrepayFrom);
+    *p++ = ',';
+    p = PutWhole(p, loan.FixedPrepayTo);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(start, p);
 }
 
 std::string LoansCsv(const std::vector<LoanRecord>& loans) {
     std::string out;
-    AppendLoansCsvHeader(out);
+    LoansCsvRows rows;
+    LoansCsvRows::AppendHeader(out);
     for (std::size_t k = 0; k < loans.size(); ++k)
-        AppendLoansCsvRow(out, static_cast<std::int64_t>(k + 1), loans[k]);
+        rows.Append(out, static_cast<std::int64_t>(k + 1), loans[k]);
     return out;
 }
 

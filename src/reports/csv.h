@@ -31,7 +31,18 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
 std::string LoansCsv(const std::vector<LoanRecord>& loans);
 // The same text a piece at a time, for an export that writes its rows in blocks as it reads
 // the records: the header row, then the row of each record in turn (`number` counts from 1).
-void AppendLoansCsvHeader(std::string& out);
-void AppendLoansCsvRow(std::string& out, std::int64_t number, const LoanRecord& loan);
+// Each row is written straight into `out`, and the text of the last rate is kept, as most
+// loans of a database share a few rates.
+class LoansCsvRows {
+  public:
+    static void AppendHeader(std::string& out);
+    void Append(std::string& out, std::int64_t number, const LoanRecord& loan);
+
+  private:
+    float rate_ = 0;
+    bool haveRate_ = false;
+    std::string rateText_;
+    std::string row_;  // the row being made, kept for its room
+};
 
 }  // namespace ferrow

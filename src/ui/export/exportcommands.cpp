@@ -58,13 +58,14 @@ void ExportCommands::ExportLoans() {
         constexpr std::size_t kWriteBytes = 256 * 1024;
         std::string text;
         text.reserve(kWriteBytes + 4096);
-        AppendLoansCsvHeader(text);
+        LoansCsvRows rows;
+        LoansCsvRows::AppendHeader(text);
         std::int64_t number = 0;
         bool written = true;
         const bool read = ForEachWorkingRecord(
             db,
             [&](const LoanRecord& loan) {
-                AppendLoansCsvRow(text, ++number, loan);
+                rows.Append(text, ++number, loan);
                 if (text.size() < kWriteBytes) return true;
                 written = write(text);
                 text.clear();
