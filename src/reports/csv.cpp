@@ -1,6 +1,7 @@
 #include "reports/csv.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/schedule.h"
@@ -43,14 +44,46 @@ char* PutAmount(char* p, Money value) {
                                              : static_cast<std::uint64_t>(value.ticks);
     const std::uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
     if (negative && cents != 0) *p++ = '-';
-    p = std::to_chars(p, p + 20, cents / 100).ptr;
+    const std::uint64_t units = cents / 100;
+    p = units <= UINT32_MAX ? std::to_chars(p, p + 10, static_cast<std::uint32_t>(units)).ptr
+                            : std::to_chars(p, p + 20, units).ptr;
     *p++ = '.';
     *p++ = static_cast<char>('0' + cents % 100 / 10);
     *p++ = static_cast<char>('0' + cents % 10);
     return p;
 }
 
-char* PutWhole(char* p, std::int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+char* PutWhole(char* p, std::int64_t value) {
+    // Most figures fit 32 bits, which convert faster.
+    if (value >= INT32_MIN && value <= INT32_MAX)
+        return std::to_chars(p, p + 11, static_cast<std::int32_t>(value)).ptr;
+    return std::to_chars(p, p + 20, value).ptr;
+}
+
+// Whether any of the 8 bytes of `word` equals `c`.
+constexpr bool HasByte(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101ULL * c);
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// Whether `bytes` are ASCII without a comma, a quote, CR or LF: a field that needs no quotes.
+bool PlainField(const char* bytes, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + i, 8);
+        if ((w & 0x8080808080808080ULL) != 0 || HasByte(w, ',') || HasByte(w, '"') ||
+            HasByte(w, '\r') || HasByte(w, '\n'))
+            return false;
+    }
+    for (; i < n; ++i) {
+        const char c = bytes[i];
+        if ((static_cast<unsigned char>(c) & 0x80) != 0 || c == ',' || c == '"' || c == '\r' ||
+            c == '\n')
+            return false;
+    }
+    return true;
+}
 
 // CsvText of a stored text without its trailing blanks. Plain ASCII that needs neither quotes
 // nor the apostrophe goes in as it is stored.
@@ -59,12 +92,10 @@ char* PutText(char* p, const FixedText<W>& text) {
     const char* bytes = text.Bytes().data();
     std::size_t n = W;
     while (n > 0 && bytes[n - 1] == ' ') --n;
-    bool plain = n == 0 || std::string_view("=+-@\t\r").find(bytes[0]) == std::string_view::npos;
-    for (std::size_t i = 0; plain && i < n; ++i) {
-        const char c = bytes[i];
-        plain = (static_cast<unsigned char>(c) & 0x80) == 0 && c != ',' && c != '"' && c != '\r' &&
-                c != '\n';
-    }
+    const char first = n > 0 ? bytes[0] : ' ';
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
+                         first == '\t' || first == '\r';
+    const bool plain = n == 0 || (!formula && PlainField(bytes, n));
     if (plain) {
         std::memcpy(p, bytes, n);
         return p + n;

@@ -123,11 +123,15 @@ TEST(LoansCsv, AmountsRoundToTheCentAndEachRowHasItsRate) {
             row, std::string("1,Boat,,") + c.text + ",10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
             << c.ticks;
     }
-    LoanRecord a = Boat(), b = Boat(), c = Boat();
+    LoanRecord a = Boat(), b = Boat(), c = Boat(), d = Boat();
     b.AnnualRate = 8.375f;
     b.Title.Assign("\tTab");
     c.Comments.Assign("-1");
-    const std::string csv = LoansCsv({a, b, c, a});
+    // What needs quotes far into a full-width text, and a character beyond ASCII there.
+    d.Title.Assign("Twenty-four characters,x");
+    d.Comments.Assign("Twenty-two characters\"");
+    d.PrepayFileName.Assign("Det\xC3\xA9.Dat");
+    const std::string csv = LoansCsv({a, b, c, a, d});
     EXPECT_REPORT_TEXT(
         CrLfLines({
             "number,title,comment,principal,annual_rate,term_months,start_month,start_year,"
@@ -136,6 +140,8 @@ TEST(LoansCsv, AmountsRoundToTheCentAndEachRowHasItsRate) {
             "2,'\tTab,,10000.00,8.375,12,3,1996,879.16,Det3.Dat,0.00,0,0",
             "3,Boat,'-1,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0",
             "4,Boat,,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0",
+            "5,\"Twenty-four characters,x\",\"Twenty-two characters\"\"\",10000.00,10.00,12,3,"
+            "1996,879.16,Det\xC3\xA9.Dat,0.00,0,0",
         }),
         csv);
 }
