@@ -1,5 +1,7 @@
 #include "reports/csv.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -97,12 +99,10 @@ char* PutText(char* p, const FixedText<W>& text) {
                          first == '\t' || first == '\r';
     const bool plain = n == 0 || (!formula && PlainField(bytes, n));
     if (plain) {
-        std::memcpy(p, bytes, n);
-        return p + n;
+        return std::copy_n(bytes, n, p);
     }
     const std::string field = CsvText(text.Trimmed());
-    std::memcpy(p, field.data(), field.size());
-    return p + field.size();
+    return std::copy(field.begin(), field.end(), p);
 }
 
 // The most a field can take: a text of W stored bytes as 3-byte UTF-8 characters, an
@@ -147,8 +147,9 @@ void LoansCsvRows::AppendHeader(std::string& out) {
 }
 
 void LoansCsvRows::Append(std::string& out, std::int64_t number, const LoanRecord& loan) {
-    if (!haveRate_ || std::memcmp(&rate_, &loan.AnnualRate, sizeof rate_) != 0) {
-        rate_ = loan.AnnualRate;
+    // The same bits, so that -0 and 0 (and every NaN) keep texts of their own.
+    if (!haveRate_ || rateBits_ != std::bit_cast<std::uint32_t>(loan.AnnualRate)) {
+        rateBits_ = std::bit_cast<std::uint32_t>(loan.AnnualRate);
         rateText_ = Rate(loan.AnnualRate);
         haveRate_ = true;
     }
@@ -163,8 +164,7 @@ void LoansCsvRows::Append(std::string& out, std::int64_t number, const LoanRecor
     *p++ = ',';
     p = PutAmount(p, loan.Principal);
     *p++ = ',';
-    std::memcpy(p, rateText_.data(), rateText_.size());
-    p += rateText_.size();
+    p = std::copy(rateText_.begin(), rateText_.end(), p);
     *p++ = ',';
     p = PutWhole(p, loan.TermMonths);
     *p++ = ',';

@@ -39,7 +39,7 @@ class LoansCsvRows {
     void Append(std::string& out, std::int64_t number, const LoanRecord& loan);
 
   private:
-    float rate_ = 0;
+    std::uint32_t rateBits_ = 0;  // of the rate whose text is kept
     bool haveRate_ = false;
     std::string rateText_;
     std::string row_;  // the row being made, kept for its room

@@ -16,6 +16,10 @@ void RecordTitles::Reserve(std::int32_t count) {
     if (count > 0) bytes_.reserve(static_cast<std::size_t>(count) * kWidth);
 }
 
+void RecordTitles::AppendBlank(std::int32_t count) {
+    if (count > 0) bytes_.insert(bytes_.end(), static_cast<std::size_t>(count) * kWidth, ' ');
+}
+
 // No reserve of the exact new size here: reserving just enough for each block would copy the
 // whole buffer at every block; the vector's own growth copies it a logarithmic number of times.
 void RecordTitles::AppendRecords(const char* records, std::int32_t count) {

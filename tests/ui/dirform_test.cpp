@@ -280,6 +280,20 @@ TEST(TitleListModelTest, ReadsTheBlocksOfTheRowsShownAndReportsAFailureOnce) {
     EXPECT_EQ(text(2), "");
 }
 
+// Records the editor deletes while the list is up are not read when their rows are shown
+// (no disk question for them); their rows are empty until the next fill.
+TEST_F(DirFormTest, RowsOfRecordsDeletedMeanwhileShowEmptyWithoutAQuestion) {
+    Open({"One", "Two", "Three"});
+    auto dir = std::make_unique<DirForm>(*state);
+    std::error_code ec;
+    ASSERT_TRUE(state->db.Working.SetRecordCount(2, ec));
+    state->db.RecordCount = 2;  // as the editor's delete leaves them
+    platform.questions.clear();
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", ""}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.questions.empty());
+}
+
 // A record that cannot be read when its row is shown is asked about, as at the opening, and
 // the list ends before it when the user gives up.
 TEST_F(DirFormTest, ARowThatFailsWhenShownIsAskedAboutAndEndsTheList) {

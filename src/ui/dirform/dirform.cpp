@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <algorithm>
 
 #include "storage/database.h"
 #include "ui/appstate.h"
@@ -79,7 +80,12 @@ void DirForm::FillList() {
     const std::int32_t count = ListableRecordCount(db, state_.platform);
     titles_->SetSource(
         count, [&db](std::int32_t first, std::int32_t n, RecordTitles& out, std::error_code& ec) {
-            return ReadWorkingTitleBlock(db, first, n, out, ec);
+            // Records the editor deleted since the fill are no longer in the file: their rows
+            // show empty until the next fill ("Display Selected" refuses them).
+            const std::int32_t live = std::clamp(db.RecordCount - first + 1, 0, n);
+            if (live > 0 && !ReadWorkingTitleBlock(db, first, live, out, ec)) return false;
+            out.AppendBlank(n - live);
+            return true;
         });
 }
 
