@@ -1,8 +1,10 @@
 // The whole ferrowick process: a thirty-year continuous yearly schedule against the bare start
-// of `ferrowick --version`, so the report's own work can be seen next to process start. Both
-// run in a scratch data directory with one 360-month loan from 1990 with prepayments.
+// of `ferrowick --version`, so the report's own work can be seen next to process start, and
+// against the smallest C++ process (aim: at most 1.5). All run in a scratch data directory with
+// one 360-month loan from 1990 with prepayments.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,5 +75,30 @@ void BM_ProcessRatio(benchmark::State& state) {
     state.counters["ratio"] = yearlyMs / versionMs;
 }
 BENCHMARK(BM_ProcessRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The schedule and the C++ hello process in turn; the medians of the pairs and their ratio.
+void BM_YearlyAgainstHello(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::string> yearly = YearlyArgs();
+    std::vector<double> helloMs, yearlyMs;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = ferrow::bench::RunQuietly(FERROWICK_HELLO, {});
+        auto t1 = Clock::now();
+        ok = RunProcess(yearly) && ok;
+        auto t2 = Clock::now();
+        if (!ok) state.SkipWithError("a process failed");
+        helloMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        yearlyMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["hello_ms"] = median(helloMs);
+    state.counters["yearly_ms"] = median(yearlyMs);
+    state.counters["ratio"] = median(yearlyMs) / median(helloMs);
+}
+BENCHMARK(BM_YearlyAgainstHello)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,10 @@
-// AmortizeLoan over a whole 360-month loan, and mask rendering.
+// AmortizeLoan over a whole 360-month loan, mask rendering, and the exact solver's rate,
+// months and payment (bench/solver/compare-financial sets these against another library's;
+// each sets the counter `answer` to the monthly rate, the months or the payment it found).
 #include <benchmark/benchmark.h>
 
 #include "engine/amortize.h"
+#include "engine/loansolver.h"
 #include "text/textconv.h"
 
 namespace {
@@ -31,5 +34,40 @@ void BM_FormatMaskDouble(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(FormatMask(v, "#####.##"));
 }
 BENCHMARK(BM_FormatMaskDouble);
+
+// 200,000 at 6 % a year over 360 months, paying 1,199.10 a month.
+LoanFigures ThirtyYearLoan() {
+    LoanFigures f;
+    f.amount = 200000;
+    f.annualRate = 6;
+    f.months = 360;
+    f.payment = 1199.10;
+    return f;
+}
+
+void Solve(benchmark::State& state, LoanUnknown unknown) {
+    const LoanFigures given = ThirtyYearLoan();
+    LoanSolveResult result;
+    for (auto _ : state) {
+        result = SolveLoan(given, unknown);
+        benchmark::DoNotOptimize(result);
+    }
+    if (!result.solution) {
+        state.SkipWithError("no solution");
+        return;
+    }
+    const LoanFigures& f = result.solution->figures;
+    const double answer = unknown == LoanUnknown::Rate     ? f.annualRate / 1200
+                          : unknown == LoanUnknown::Months ? f.months
+                                                           : f.payment;
+    state.counters["answer"] = answer;
+}
+
+void BM_SolveRate(benchmark::State& state) { Solve(state, LoanUnknown::Rate); }
+void BM_SolveMonths(benchmark::State& state) { Solve(state, LoanUnknown::Months); }
+void BM_SolvePayment(benchmark::State& state) { Solve(state, LoanUnknown::Payment); }
+BENCHMARK(BM_SolveRate);
+BENCHMARK(BM_SolveMonths);
+BENCHMARK(BM_SolvePayment);
 
 }  // namespace

@@ -3,7 +3,10 @@
 //   - `report full-detail` against a C++ "hello" process (aim: at most 1.5);
 //   - the same report on record 1 of 1,000,000 records against 1,000 records (aim: at most 1.5,
 //     peak memory within 2 MB);
-//   - `list` of 1,000,000 records against a plain loop over the records (aim: at most 1.2).
+//   - `list` of 1,000,000 records against a plain loop over the records (aim: at most 1.2);
+//   - `export loans` of 1,000,000 records against a plain loop that reads the same records and
+//     writes as many bytes (aim: at most 1.5), and its peak memory against 1,000 records (aim:
+//     within 2 MB).
 // FERROWICK_BASELINE=/path/to/an/older/ferrowick adds that binary's figures for comparison.
 #include <benchmark/benchmark.h>
 
@@ -110,6 +113,39 @@ void BM_List1000000AgainstPlainLoop(benchmark::State& state, std::string binary)
     state.counters["list_kb"] = static_cast<double>(list);
 }
 
+std::vector<std::string> ExportLoans(const DataDir& dir) {
+    return {"export", "loans", "--dir", dir.path().string()};
+}
+
+// The bytes `export loans` writes for `dir`.
+long long ExportedBytes(const std::string& binary, const DataDir& dir) {
+    const std::string file = (fs::temp_directory_path() / "ferrowick-scale-export").string();
+    std::string command = binary;
+    for (const std::string& a : ExportLoans(dir)) command += " '" + a + "'";
+    command += " > '" + file + "'";
+    if (std::system(command.c_str()) != 0) return -1;
+    std::error_code ec;
+    const auto size = static_cast<long long>(fs::file_size(file, ec));
+    fs::remove(file, ec);
+    return ec ? -1 : size;
+}
+
+void BM_ExportLoans1000000AgainstPlainLoop(benchmark::State& state, std::string binary) {
+    const std::string bytes = std::to_string(ExportedBytes(binary, Million()));
+    Interleaved(
+        state, "loop",
+        [&] {
+            return Run(FERROWICK_PLAINCSV, {Million().file(), bytes});
+        },
+        "export", [&] { return Run(binary, ExportLoans(Million())); });
+    const long small = PeakKb(binary, ExportLoans(Thousand()));
+    const long large = PeakKb(binary, ExportLoans(Million()));
+    state.counters["bytes"] = std::stod(bytes);
+    state.counters["of1000_kb"] = static_cast<double>(small);
+    state.counters["of1000000_kb"] = static_cast<double>(large);
+    state.counters["extra_kb"] = static_cast<double>(large - small);
+}
+
 void Register(const std::string& label, const std::string& binary) {
     benchmark::RegisterBenchmark(("FullDetailAgainstHello/" + label).c_str(),
                                  BM_FullDetailAgainstHello, binary)
@@ -121,6 +157,10 @@ void Register(const std::string& label, const std::string& binary) {
         ->UseRealTime();
     benchmark::RegisterBenchmark(("List1000000AgainstPlainLoop/" + label).c_str(),
                                  BM_List1000000AgainstPlainLoop, binary)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("ExportLoans1000000AgainstPlainLoop/" + label).c_str(),
+                                 BM_ExportLoans1000000AgainstPlainLoop, binary)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

@@ -339,22 +339,6 @@ bool ReadOneLoan(DirectoryNames& names, std::int64_t recordNo, LoanRecord& loan,
     return true;
 }
 
-// Every record of DIR/Ferrow.dat, for the one command that needs them all; nullopt after a
-// message.
-std::optional<std::vector<LoanRecord>> LoadAllRecords(const std::filesystem::path& dir,
-                                                      std::ostream& err) {
-    DirectoryNames names(RealFileSystem(), dir);
-    LoanDataReader data;
-    if (!OpenLoanData(names, data, err)) return std::nullopt;
-    std::vector<LoanRecord> records;
-    std::error_code ec;
-    if (!data.ReadAll(records, ec)) {
-        ReportUnreadable(dir, ec, err);
-        return std::nullopt;
-    }
-    return records;
-}
-
 // --record N: digits with an optional sign. A number outside the file is the program's own
 // refusal; text that is no number at all is a usage error.
 std::int64_t ParseRecordNumber(const std::string& text) {
@@ -766,6 +750,47 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
+// Records exported per block, and the text that goes out in one write.
+constexpr std::int32_t kExportBlockRecords = 8192;
+constexpr std::size_t kExportWriteBytes = 256 * 1024;
+
+// The loans go out in blocks as the file is read, so memory stays flat however many records
+// there are; a block that cannot be read ends the export with a refusal after the rows before.
+int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+    DirectoryNames names(RealFileSystem(), dir);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    const std::int32_t count = data.RecordCount();
+    std::vector<char> block(static_cast<std::size_t>(std::min(count, kExportBlockRecords)) *
+                            kRecordSize);
+    std::string text;
+    text.reserve(kExportWriteBytes + 4096);
+    LoansCsvRows rows;
+    LoansCsvRows::AppendHeader(text);
+    RecordBytes bytes{};
+    for (std::int32_t first = 1; first <= count; first += kExportBlockRecords) {
+        const std::int32_t n = std::min(kExportBlockRecords, count - first + 1);
+        std::error_code ec;
+        if (!data.ReadRecords(first, n, block.data(), ec)) {
+            WriteText(out, text);
+            ReportUnreadable(dir, ec, err);
+            return kExitRefused;
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                        bytes.data());
+            rows.Append(text, first + i, DecodeRecord(bytes));
+            if (text.size() >= kExportWriteBytes) {
+                WriteText(out, text);
+                text.clear();
+            }
+        }
+        if (!out) return kExitOk;  // a closed pipe: the rest would go nowhere
+    }
+    WriteText(out, text);
+    return kExitOk;
+}
+
 // The CSV texts of the desktop program's two exports, to standard output.
 int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
@@ -779,10 +804,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
         if (!dir) return kExitRefused;
         NoteOpenDesktop(*dir, err);
-        auto records = LoadAllRecords(*dir, err);
-        if (!records) return kExitRefused;
-        WriteText(out, LoansCsv(*records));
-        return kExitOk;
+        return ExportLoans(*dir, out, err);
     }
     if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");

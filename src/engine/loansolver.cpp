@@ -101,9 +101,52 @@ struct RateSearch {
     bool unsettled = false;      // a root was bracketed but not found to the tolerance
 };
 
+// The monthly rates the search covers, as the scan below does.
+constexpr double kLowestRate = -0.999999;
+constexpr double kHighestRate = 1000;
+
+// With a positive amount and neither payment nor final balance negative (one of them above 0),
+// h rises strictly over the whole range, so there is one root at most: it is bracketed from
+// the rate that zeroes h's tangent at 0, i = -h(0) / h'(0), where the series of a(i) gives
+// h(0) = A - P n - B and h'(0) = P n (n + 1) / 2 + B n, and refined as the scan's roots are.
+// nullopt when the figures are not of that kind, or when the root is not inside the range or
+// a value on the way is not finite: the scan decides then.
+std::optional<RateSearch> SolveSingleRate(const RateEquation& h, int maxIterations) {
+    if (!(h.A > 0 && h.P >= 0 && h.B >= 0 && (h.P > 0 || h.B > 0) && h.n > 0)) return std::nullopt;
+    const double at0 = h.A - h.P * h.n - h.B;
+    if (at0 == 0) return RateSearch{0.0};
+    const double slope0 = h.P * h.n * (h.n + 1) / 2 + h.B * h.n;
+    const double guess = std::clamp(-at0 / slope0, kLowestRate, kHighestRate);
+    if (!std::isfinite(guess)) return std::nullopt;
+    const double fGuess = h.Value(guess);
+    if (!std::isfinite(fGuess)) return std::nullopt;
+    if (fGuess == 0) return RateSearch{guess};
+    // Step away from the guess, doubling the step, until h changes sign.
+    const double direction = fGuess < 0 ? 1 : -1;
+    double near = guess;
+    double step = std::max(std::fabs(guess), 1e-6);
+    for (int k = 0; k < 64; ++k) {
+        const double far = std::clamp(near + direction * step, kLowestRate, kHighestRate);
+        const double fFar = h.Value(far);
+        if (!std::isfinite(fFar)) return std::nullopt;
+        if (fFar == 0) return RateSearch{far};
+        if ((fFar < 0) != (fGuess < 0)) {
+            RateSearch search;
+            search.rate = Refine(h, near, far, maxIterations);
+            search.unsettled = !search.rate;
+            return search;
+        }
+        if (far == kLowestRate || far == kHighestRate) return std::nullopt;
+        near = far;
+        step *= 2;
+    }
+    return std::nullopt;
+}
+
 RateSearch SolveRate(const LoanFigures& f, int maxIterations) {
     RateSearch search;
     const RateEquation h{f.amount, f.payment, f.balance, f.months};
+    if (const std::optional<RateSearch> single = SolveSingleRate(h, maxIterations)) return *single;
     const std::vector<double> points = ScanPoints();
     std::optional<double> bestRate, bestNegative;
     double prevX = 0, prevF = 0;

@@ -5,6 +5,7 @@
 // command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,20 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
 // from 1. Texts lose their padding blanks; the rate keeps every digit it has, with at least two
 // decimals ("7.50", "8.375").
 std::string LoansCsv(const std::vector<LoanRecord>& loans);
+// The same text a piece at a time, for an export that writes its rows in blocks as it reads
+// the records: the header row, then the row of each record in turn (`number` counts from 1).
+// Each row is written straight into `out`, and the text of the last rate is kept, as most
+// loans of a database share a few rates.
+class LoansCsvRows {
+  public:
+    static void AppendHeader(std::string& out);
+    void Append(std::string& out, std::int64_t number, const LoanRecord& loan);
+
+  private:
+    std::uint32_t rateBits_ = 0;  // of the rate whose text is kept
+    bool haveRate_ = false;
+    std::string rateText_;
+    std::string row_;  // the row being made, kept for its room
+};
 
 }  // namespace ferrow

@@ -625,6 +625,7 @@ std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter) {
 RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
     RecordTitles titles;
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    titles.Reserve(count);
     std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
     for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
         const std::int32_t n = std::min(kCopyChunk, count - first + 1);
@@ -644,6 +645,40 @@ RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
         }
     }
     return titles;
+}
+
+bool ReadWorkingTitleBlock(const LoanDatabase& db, std::int32_t first, std::int32_t count,
+                           RecordTitles& out, std::error_code& ec) {
+    if (first < 1 || count < 0) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(count) * kRecordSize);
+    if (!db.Working.ReadRecords(first, count, buffer.data(), ec)) return false;
+    out.AppendRecords(buffer.data(), count);
+    return true;
+}
+
+std::int32_t LastReadableRecord(LoanDatabase& db, Prompter& prompter, std::int32_t first,
+                                std::int32_t last) {
+    RecordBytes buffer{};
+    for (std::int32_t r = std::max<std::int32_t>(first, 1); r <= last; ++r) {
+        std::error_code ec;
+        if (Attempt(prompter, ec, [&](std::error_code& e) {
+                return db.Working.ReadRecords(r, 1, buffer.data(), e);
+            }) != StepResult::Done)
+            return r - 1;
+    }
+    return last;
+}
+
+std::int32_t ListableRecordCount(LoanDatabase& db, Prompter& prompter) {
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::error_code ec;
+    const std::int32_t whole = db.Working.IsOpen() ? db.Working.RecordCount(ec) : 0;
+    const std::int32_t onFile = ec ? 0 : std::min(whole, count);
+    if (onFile == count) return count;
+    return LastReadableRecord(db, prompter, onFile + 1, count);
 }
 
 // --- Prepayment detail files -----------------------------------------------------------------

@@ -72,6 +72,20 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 // buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
 // and is tried again at most kDiskRetryLimit times; given up, the titles read so far.
 RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter);
+// The titles of records first..first+count-1 of the Working file appended to `out`, in one read
+// and without a question: for a list that reads the rows it shows as they are shown.
+bool ReadWorkingTitleBlock(const LoanDatabase& db, std::int32_t first, std::int32_t count,
+                           RecordTitles& out, std::error_code& ec);
+// How many of records first..last of the Working file can be read, going record by record
+// from `first`: a failing read goes to DiskErrorPrompt and is tried again at most
+// kDiskRetryLimit times, as in ReadWorkingTitles. The number of the last record before the one
+// given up (first - 1 when none), or `last` when all of them were read.
+std::int32_t LastReadableRecord(LoanDatabase& db, Prompter& prompter, std::int32_t first,
+                                std::int32_t last);
+// The records a list of titles can show: 1..RecordCount when the Working file holds them all;
+// when it is shorter, the records beyond its end are asked about as ReadWorkingTitles asks,
+// and the list ends before the first one given up.
+std::int32_t ListableRecordCount(LoanDatabase& db, Prompter& prompter);
 
 // The loan the reports describe: record ActiveRecNo. Outside AddMode that is CurrentLoan; while
 // a new record is being typed, CurrentLoan is the editor's buffer (its detail file name blank),

@@ -24,6 +24,15 @@ std::optional<std::vector<LoanRecord>> ReadWorkingRecords(const LoanDatabase& db
 bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
                      const std::filesystem::path& path, std::string_view content,
                      std::error_code& ec) {
+    return WriteExportFile(
+        fs, dataDir, path,
+        [content](const FileSystem::PartWriter& write, std::error_code&) { return write(content); },
+        ec);
+}
+
+bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
+                     const std::filesystem::path& path, const FileSystem::ContentProducer& produce,
+                     std::error_code& ec) {
     ec.clear();
     const std::string name = path.filename().string();
     if (IsInDataFolder(fs, dataDir, path) &&
@@ -32,7 +41,7 @@ bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
         return false;
     }
     // The write every file the user names gets: regular files only, old content or new.
-    return WriteUserFile(fs, {}, path.string(), content, ec);
+    return WriteUserFile(fs, {}, path.string(), produce, ec);
 }
 
 }  // namespace ferrow

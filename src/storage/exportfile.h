@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/database.h"
+#include "storage/filesystem.h"
 #include "storage/loanrecord.h"
 
 namespace ferrow {
@@ -26,6 +27,10 @@ std::optional<std::vector<LoanRecord>> ReadWorkingRecords(const LoanDatabase& db
 // an existing file as it was.
 bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
                      const std::filesystem::path& path, std::string_view content,
+                     std::error_code& ec);
+// The same for content made a part at a time (FileSystem::ReplaceFileFrom).
+bool WriteExportFile(FileSystem& fs, const std::filesystem::path& dataDir,
+                     const std::filesystem::path& path, const FileSystem::ContentProducer& produce,
                      std::error_code& ec);
 
 }  // namespace ferrow

@@ -172,10 +172,28 @@ std::filesystem::path FileSystem::FinalTarget(const std::filesystem::path& path,
 
 bool FileSystem::ReplaceFile(const std::filesystem::path& path, std::string_view content,
                              std::error_code& ec) {
+    return ReplaceFileFrom(
+        path, [content](const PartWriter& write, std::error_code&) { return write(content); }, ec);
+}
+
+bool FileSystem::ReplaceFileFrom(const std::filesystem::path& path, const ContentProducer& produce,
+                                 std::error_code& ec) {
     std::filesystem::path temp;
     int fd = CreateTemporary(path, temp, ec);
     if (fd < 0) return false;
-    bool ok = WriteFully(fd, content.data(), content.size(), 0, ec) && Sync(fd, ec);
+    std::uint64_t offset = 0;
+    std::error_code writeEc;
+    const PartWriter write = [&](std::string_view part) {
+        if (!WriteFully(fd, part.data(), part.size(), offset, writeEc)) return false;
+        offset += part.size();
+        return true;
+    };
+    bool ok = produce(write, ec);
+    if (writeEc) {
+        ec = writeEc;
+        ok = false;
+    }
+    if (ok) ok = Sync(fd, ec);
     std::error_code closeEc;
     if (!Close(fd, closeEc) && ok) {
         ec = closeEc;

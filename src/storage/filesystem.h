@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -111,6 +112,13 @@ class FileSystem {
     // The temporary file is deleted again on failure.
     bool ReplaceFile(const std::filesystem::path& path, std::string_view content,
                      std::error_code& ec);
+    // The same for content made a part at a time, so a large file never sits in memory whole:
+    // `produce` hands each part in turn to the writer it is given (which returns false after a
+    // failed write) and returns false, with `ec` set, when it cannot go on.
+    using PartWriter = std::function<bool(std::string_view part)>;
+    using ContentProducer = std::function<bool(const PartWriter& write, std::error_code& ec)>;
+    bool ReplaceFileFrom(const std::filesystem::path& path, const ContentProducer& produce,
+                         std::error_code& ec);
     // The file `path` finally names when it is a symbolic link (links of links followed, a
     // relative target taken from the link's directory); `path` itself when it is no link.
     // too_many_symbolic_link_levels after 32 links.

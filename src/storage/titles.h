@@ -17,6 +17,10 @@ class RecordTitles {
     std::string Utf8(std::int32_t n) const;
     // Appends the titles of `count` whole records given as their 104-byte file images.
     void AppendRecords(const char* records, std::int32_t count);
+    // Room for `count` titles in all, so a run of appends of known length allocates once.
+    void Reserve(std::int32_t count);
+    // Appends `count` titles of blanks only.
+    void AppendBlank(std::int32_t count);
     void Clear() { bytes_.clear(); }
 
     friend bool operator==(const RecordTitles&, const RecordTitles&) = default;

@@ -6,6 +6,14 @@ namespace ferrow {
 
 bool WriteUserFile(FileSystem& fs, const std::filesystem::path& dir, const std::string& name,
                    std::string_view content, std::error_code& ec) {
+    return WriteUserFile(
+        fs, dir, name,
+        [content](const FileSystem::PartWriter& write, std::error_code&) { return write(content); },
+        ec);
+}
+
+bool WriteUserFile(FileSystem& fs, const std::filesystem::path& dir, const std::string& name,
+                   const FileSystem::ContentProducer& produce, std::error_code& ec) {
     ec.clear();
     if (name.empty() || name.find('\0') != std::string::npos) {
         ec = std::make_error_code(std::errc::invalid_argument);
@@ -24,7 +32,7 @@ bool WriteUserFile(FileSystem& fs, const std::filesystem::path& dir, const std::
         ec = std::make_error_code(std::errc::operation_not_permitted);
         return false;
     }
-    return fs.ReplaceFile(target, content, ec);
+    return fs.ReplaceFileFrom(target, produce, ec);
 }
 
 }  // namespace ferrow

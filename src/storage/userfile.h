@@ -19,5 +19,8 @@ namespace ferrow {
 // with `ec` set, as is an empty name. The temporary file is gone again whatever fails.
 bool WriteUserFile(FileSystem& fs, const std::filesystem::path& dir, const std::string& name,
                    std::string_view content, std::error_code& ec);
+// The same for content made a part at a time (FileSystem::ReplaceFileFrom).
+bool WriteUserFile(FileSystem& fs, const std::filesystem::path& dir, const std::string& name,
+                   const FileSystem::ContentProducer& produce, std::error_code& ec);
 
 }  // namespace ferrow

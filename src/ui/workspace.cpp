@@ -32,7 +32,12 @@ Workspace::Workspace(QObject* parent) : QObject(parent), cursor_(&document_) {
     document_.setDocumentLayout(new QPlainTextDocumentLayout(&document_));
 }
 
-std::string Workspace::Text() const { return FromDocumentText(document_.toRawText()); }
+std::string Workspace::Text() const {
+    std::string text = FromDocumentText(document_.toRawText());
+    // As the document will hold it.
+    if (!pending_.empty()) text += FromDocumentText(ToDocumentText(pending_));
+    return text;
+}
 
 template <typename Change>
 void Workspace::Edit(Change change) {
@@ -53,10 +58,29 @@ Workspace::OneStep::OneStep(Workspace& workspace) : workspace_(workspace) {
     if (workspace_.openSteps_++ == 0) workspace_.stepStarted_ = false;
 }
 
-Workspace::OneStep::~OneStep() { --workspace_.openSteps_; }
+Workspace::OneStep::~OneStep() {
+    // What was gathered belongs to the step.
+    workspace_.Flush();
+    --workspace_.openSteps_;
+}
+
+void Workspace::Flush() {
+    if (pending_.empty()) return;
+    const std::string text = std::move(pending_);
+    pending_.clear();
+    AppendNow(text);
+}
 
 void Workspace::Append(std::string_view text) {
     if (text.empty()) return;
+    if (openSteps_ > 0) {
+        pending_ += text;
+        return;
+    }
+    AppendNow(text);
+}
+
+void Workspace::AppendNow(std::string_view text) {
     Edit([&](QTextCursor& cursor) {
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(ToDocumentText(text));
@@ -64,6 +88,7 @@ void Workspace::Append(std::string_view text) {
 }
 
 void Workspace::SetText(std::string_view text) {
+    pending_.clear();  // replaced with the rest
     if (text.empty() && document_.isEmpty()) return;
     Edit([&](QTextCursor& cursor) {
         cursor.select(QTextCursor::Document);
@@ -86,6 +111,7 @@ void Workspace::Write(const std::string& before, const std::string& after) {
 }
 
 void Workspace::ReplaceSelection(std::string_view text) {
+    Flush();
     if (text.empty() && !cursor_.hasSelection()) return;
     // The view's caret follows the edit of its own accord; the step is made on a copy so the
     // selection it replaced is what undo brings back.
@@ -106,11 +132,13 @@ void Workspace::ReplaceSelection(std::string_view text) {
 std::string Workspace::SelectedText() const { return FromDocumentText(cursor_.selectedText()); }
 
 void Workspace::SelectAll() {
+    Flush();
     cursor_.select(QTextCursor::Document);
     emit SelectionMoved(false);
 }
 
 void Workspace::SelectLastCharacter() {
+    Flush();
     cursor_.movePosition(QTextCursor::End);
     cursor_.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
     emit SelectionMoved(true);

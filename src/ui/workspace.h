@@ -24,10 +24,13 @@ class Workspace : public QObject {
     explicit Workspace(QObject* parent = nullptr);
 
     // The document the text box shows (and the user edits directly).
-    QTextDocument* Document() { return &document_; }
+    QTextDocument* Document() {
+        Flush();
+        return &document_;
+    }
 
     std::string Text() const;
-    bool IsEmpty() const { return document_.isEmpty(); }
+    bool IsEmpty() const { return document_.isEmpty() && pending_.empty(); }
 
     // --- Changes, each one undo step -------------------------------------------------------
 
@@ -45,7 +48,10 @@ class Workspace : public QObject {
     void RemoveSelection() { ReplaceSelection({}); }
 
     // While one lives, the changes made form a single undo step: a report written year by
-    // year is taken back as a whole.
+    // year is taken back as a whole. Text appended meanwhile is gathered and goes into the
+    // document in one piece when anything else happens to it (a selection moves, the view
+    // paints it after a Flush) or the step ends, so the view lays out its end once a frame
+    // rather than once a year; Text() includes it all along.
     class OneStep {
       public:
         explicit OneStep(Workspace& workspace);
@@ -73,15 +79,21 @@ class Workspace : public QObject {
     // when `reveal` is true.
     void SelectionMoved(bool reveal);
 
+  public:
+    // Puts the text appended within a step into the document, before it is painted.
+    void Flush();
+
   private:
     // Runs `change` on a cursor as one undo step (or as part of the open OneStep).
     template <typename Change>
     void Edit(Change change);
+    void AppendNow(std::string_view text);
 
     QTextDocument document_;
     QTextCursor cursor_;
     int openSteps_ = 0;
     bool stepStarted_ = false;
+    std::string pending_;  // appended within a step, not yet in the document
 };
 
 }  // namespace ferrow::ui

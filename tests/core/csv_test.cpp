@@ -157,6 +157,59 @@ TEST(LoansCsv, OneRowPerRecord) {
               "payment,detail_file,recurring_prepayment,recurring_from,recurring_to\r\n");
 }
 
+// Amounts to the nearest cent with halves away from zero, a minus only before an amount that
+// is not zero, the extremes of the stored range included; and each row with its own rate when
+// the rates of neighbouring rows differ.
+TEST(LoansCsv, AmountsRoundToTheCentAndEachRowHasItsRate) {
+    struct AmountCase {
+        std::int64_t ticks;
+        const char* text;
+    };
+    const AmountCase cases[] = {
+        {0, "0.00"},
+        {49, "0.00"},
+        {50, "0.01"},
+        {-49, "0.00"},
+        {-50, "-0.01"},
+        {-2500, "-0.25"},
+        {12345000, "1234.50"},
+        {9999949, "999.99"},
+        {9999950, "1000.00"},
+        {INT64_MAX, "922337203685477.58"},
+        {INT64_MIN, "-922337203685477.58"},
+    };
+    for (const AmountCase& c : cases) {
+        LoanRecord loan = Boat();
+        loan.Principal = Money::FromTicks(c.ticks);
+        const std::string csv = LoansCsv({loan});
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        EXPECT_EQ(
+            row, std::string("1,Boat,,") + c.text + ",10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
+            << c.ticks;
+    }
+    LoanRecord a = Boat(), b = Boat(), c = Boat(), d = Boat();
+    b.AnnualRate = 8.375f;
+    b.Title.Assign("\tTab");
+    c.Comments.Assign("-1");
+    // What needs quotes far into a full-width text, and a character beyond ASCII there.
+    d.Title.Assign("Twenty-four characters,x");
+    d.Comments.Assign("Twenty-two characters\"");
+    d.PrepayFileName.Assign("Det\xC3\xA9.Dat");
+    const std::string csv = LoansCsv({a, b, c, a, d});
+    EXPECT_REPORT_TEXT(
+        CrLfLines({
+            "number,title,comment,principal,annual_rate,term_months,start_month,start_year,"
+            "payment,detail_file,recurring_prepayment,recurring_from,recurring_to",
+            "1,Boat,,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0",
+            "2,'\tTab,,10000.00,8.375,12,3,1996,879.16,Det3.Dat,0.00,0,0",
+            "3,Boat,'-1,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0",
+            "4,Boat,,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0",
+            "5,\"Twenty-four characters,x\",\"Twenty-two characters\"\"\",10000.00,10.00,12,3,"
+            "1996,879.16,Det\xC3\xA9.Dat,0.00,0,0",
+        }),
+        csv);
+}
+
 struct FieldCase {
     const char* name;
     const char* text;

@@ -198,6 +198,29 @@ const NoSolutionCase kNoSolutionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Solver, NoSolutionTest, ::testing::ValuesIn(kNoSolutionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rates found from the estimate at 0 when only one can fit, against values worked out
+// independently: growth alone (no payments), a rate far from the estimate, and a root beyond
+// 1000 % a month, which is outside what is searched, as before.
+TEST(SolveRate, FromTheEstimateWhenOnlyOneRateFits) {
+    struct Case {
+        LoanFigures given;
+        double annualRate;
+    };
+    const Case cases[] = {
+        // 100 grows to 200 in 12 months: 2^(1/12) - 1 a month.
+        {{100, 0, 12, 0, 200}, 71.35571323115437},
+        // 1000 = 999 (v + v^2): v = (sqrt(1 + 4000 / 999) - 1) / 2.
+        {{1000, 0, 2, 999, 0}, 740.2356946322692},
+    };
+    for (const Case& c : cases) {
+        const LoanSolveResult r = SolveLoan(c.given, LoanUnknown::Rate);
+        ASSERT_TRUE(r.solution) << r.error;
+        EXPECT_NEAR(r.solution->figures.annualRate, c.annualRate, 1e-9);
+    }
+    // 1000 repaid with 2,000,000 after a month is 199,900 % a month.
+    EXPECT_FALSE(SolveLoan({1000, 0, 1, 2000000, 0}, LoanUnknown::Rate).solution);
+}
+
 // --- What the boxes read as --------------------------------------------------------------------
 
 struct NumberCase {

@@ -8,6 +8,7 @@
 
 #include "storage/diskerror.h"
 #include "ui/datarec/datarec.h"
+#include "ui/dirform/titlelistmodel.h"
 #include "ui_fixture.h"
 
 namespace ferrow::ui::testing {
@@ -225,6 +226,91 @@ TEST_F(DirFormTest, AnUnreadableRecordIsAskedAboutABoundedNumberOfTimes) {
     EXPECT_EQ(ListTexts(menu->DirectoryWindow()->list()),
               (std::vector<std::string>{"One", "Two", "Three"}));
     Click(*menu->DirectoryWindow(), "Command1");
+}
+
+// The model reads only the blocks of the rows asked for, and a block that fails is reported
+// once (the owner asks the user) and shows empty rows instead of being read again at every
+// paint.
+TEST(TitleListModelTest, ReadsTheBlocksOfTheRowsShownAndReportsAFailureOnce) {
+    constexpr int kRows = 3 * TitleListModel::kBlockRows + 7;
+    std::vector<std::pair<std::int32_t, std::int32_t>> reads;
+    bool failing = false;
+    TitleListModel model;
+    model.SetSource(
+        kRows, [&](std::int32_t first, std::int32_t count, RecordTitles& out, std::error_code& ec) {
+            reads.emplace_back(first, count);
+            if (failing) {
+                ec = std::make_error_code(std::errc::io_error);
+                return false;
+            }
+            for (std::int32_t r = first; r < first + count; ++r) {
+                RecordBytes bytes = EncodeRecord(Loan(r, "Row " + std::to_string(r)));
+                out.AppendRecords(bytes.data(), 1);
+            }
+            return true;
+        });
+    ASSERT_EQ(model.rowCount(), kRows);
+    EXPECT_TRUE(reads.empty()) << "nothing is read before a row is shown";
+
+    auto text = [&](int row) { return model.index(row, 0).data().toString().trimmed(); };
+    EXPECT_EQ(text(kRows - 1), QString("Row %1").arg(kRows));
+    EXPECT_EQ(text(kRows - 2), QString("Row %1").arg(kRows - 1));
+    const std::vector<std::pair<std::int32_t, std::int32_t>> lastBlock{
+        {3 * TitleListModel::kBlockRows + 1, 7}};
+    EXPECT_EQ(reads, lastBlock) << "the last, short block, read once";
+
+    int failures = 0;
+    std::pair<int, int> failedRows;
+    QObject::connect(&model, &TitleListModel::ReadFailed, [&](int first, int last) {
+        ++failures;
+        failedRows = {first, last};
+    });
+    failing = true;
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(1), "");
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(failedRows, std::make_pair(0, TitleListModel::kBlockRows - 1));
+    EXPECT_EQ(text(kRows - 1), QString("Row %1").arg(kRows)) << "a block read before is kept";
+
+    failing = false;
+    model.Forget();
+    EXPECT_EQ(text(0), "Row 1");
+    model.Truncate(2);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(text(2), "");
+}
+
+// Records the editor deletes while the list is up are not read when their rows are shown
+// (no disk question for them); their rows are empty until the next fill.
+TEST_F(DirFormTest, RowsOfRecordsDeletedMeanwhileShowEmptyWithoutAQuestion) {
+    Open({"One", "Two", "Three"});
+    auto dir = std::make_unique<DirForm>(*state);
+    std::error_code ec;
+    ASSERT_TRUE(state->db.Working.SetRecordCount(2, ec));
+    state->db.RecordCount = 2;  // as the editor's delete leaves them
+    platform.questions.clear();
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two", ""}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.questions.empty());
+}
+
+// A record that cannot be read when its row is shown is asked about, as at the opening, and
+// the list ends before it when the user gives up.
+TEST_F(DirFormTest, ARowThatFailsWhenShownIsAskedAboutAndEndsTheList) {
+    Open({"One", "Two", "Three"});
+    platform.questions.clear();
+    // The file loses its last record after the window counted it, before anything is shown.
+    auto dir = std::make_unique<DirForm>(*state);
+    ASSERT_EQ(Count(dir->list()), 3);
+    std::error_code ec;
+    ASSERT_TRUE(state->db.Working.SetRecordCount(2, ec));
+    platform.answers.assign(kDiskRetryLimit, Answer::Retry);
+    EXPECT_EQ(dir->list()->model()->index(0, 0).data().toString().trimmed(), "")
+        << "the block with the lost record is not shown half";
+    EXPECT_TRUE(platform.questions.empty()) << "not asked in the middle of a paint";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.questions.size(), static_cast<std::size_t>(kDiskRetryLimit));
+    EXPECT_EQ(ListTexts(dir->list()), (std::vector<std::string>{"One", "Two"}));
 }
 
 }  // namespace

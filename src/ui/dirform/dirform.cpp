@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <algorithm>
 
 #include "storage/database.h"
 #include "ui/appstate.h"
@@ -12,6 +13,12 @@
 #include "ui/twips.h"
 
 namespace ferrow::ui {
+namespace {
+
+// Rows the view places per turn of the event loop: a few milliseconds' work.
+constexpr int kLayoutBatch = 20000;
+
+}  // namespace
 
 DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("DirForm");
@@ -38,9 +45,14 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     dirList_->setFont(Font("Liberation Sans", 9));
     // Every row is one line of the same font: the view need not measure 100,000 of them.
     dirList_->setUniformItemSizes(true);
+    // The view places its rows one batch at a time between events: the first rows show at once
+    // and a list of 1,000,000 never holds the event loop up.
+    dirList_->setLayoutMode(QListView::Batched);
+    dirList_->setBatchSize(kLayoutBatch);
     dirList_->setSelectionMode(QAbstractItemView::SingleSelection);
     dirList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dirList_->setModel(titles_);
+    connect(titles_, &TitleListModel::ReadFailed, this, &DirForm::ReadAgain, Qt::QueuedConnection);
     connect(dirList_, &QListView::doubleClicked, this, &DirForm::DisplaySelected);
 
     auto* display = new QPushButton("Display Selected", this);
@@ -63,7 +75,31 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     }
 }
 
-void DirForm::FillList() { titles_->SetTitles(ReadWorkingTitles(state_.db, state_.platform)); }
+void DirForm::FillList() {
+    LoanDatabase& db = state_.db;
+    const std::int32_t count = ListableRecordCount(db, state_.platform);
+    titles_->SetSource(
+        count, [&db](std::int32_t first, std::int32_t n, RecordTitles& out, std::error_code& ec) {
+            // Records the editor deleted since the fill are no longer in the file: their rows
+            // show empty until the next fill ("Display Selected" refuses them).
+            const std::int32_t live = std::clamp(db.RecordCount - first + 1, 0, n);
+            if (live > 0 && !ReadWorkingTitleBlock(db, first, live, out, ec)) return false;
+            out.AppendBlank(n - live);
+            return true;
+        });
+}
+
+void DirForm::ReadAgain(int firstRow, int lastRow) {
+    // Asked here, after the paint that met the failure, as a read of the whole list would ask.
+    const std::int32_t last =
+        LastReadableRecord(state_.db, state_.platform, firstRow + 1, lastRow + 1);
+    if (last <= lastRow) {
+        titles_->Truncate(last);
+    } else {
+        titles_->Forget();
+        dirList_->viewport()->update();
+    }
+}
 
 void DirForm::DisplaySelected() {
     const QModelIndexList chosen = dirList_->selectionModel()->selectedIndexes();

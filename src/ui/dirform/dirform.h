@@ -1,7 +1,7 @@
 // The directory window DirForm: the titles of all records, from which one is chosen and shown
-// in the record editor. Its list is a view over a model of the titles, read in large blocks
-// through a buffer of their own, so the active loan in CurrentLoan is left as it was and a
-// directory of 100,000 records opens at once.
+// in the record editor. Its list is a view over a model that reads the titles of the rows it
+// shows through a buffer of its own, so the active loan in CurrentLoan is left as it was and a
+// directory of 1,000,000 records opens at once.
 #pragma once
 
 #include <QDialog>
@@ -32,6 +32,9 @@ class DirForm : public QDialog {
   private:
     // Reads the titles again and updates the rows in place; the chosen entry stays chosen.
     void FillList();
+    // Rows the list could not read when it showed them: asked about record by record; the
+    // list ends before a record given up.
+    void ReadAgain(int firstRow, int lastRow);
 
     AppState& state_;
     TitleListModel* titles_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/export/exportcommands.h"
 
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -48,17 +49,56 @@ void ExportCommands::ExportSchedule() {
 
 void ExportCommands::ExportLoans() {
     emit StoreEditorRequested();
-    std::error_code ec;
-    const std::optional<std::vector<LoanRecord>> records = ReadWorkingRecords(state_.db, ec);
-    if (!records) {
-        state_.platform.ShowStop("The loans could not be read: " + ec.message(), "ERROR");
+    const LoanDatabase& db = state_.db;
+    // The rows go to the file in blocks as the records are read, so a large database never
+    // sits in memory as text.
+    bool unreadable = false;
+    std::error_code readEc;
+    const auto produce = [&](const FileSystem::PartWriter& write, std::error_code& ec) {
+        constexpr std::size_t kWriteBytes = 256 * 1024;
+        std::string text;
+        text.reserve(kWriteBytes + 4096);
+        LoansCsvRows rows;
+        LoansCsvRows::AppendHeader(text);
+        std::int64_t number = 0;
+        bool written = true;
+        const bool read = ForEachWorkingRecord(
+            db,
+            [&](const LoanRecord& loan) {
+                rows.Append(text, ++number, loan);
+                if (text.size() < kWriteBytes) return true;
+                written = write(text);
+                text.clear();
+                return written;
+            },
+            ec);
+        if (!read) {
+            unreadable = true;
+            readEc = ec;
+            return false;
+        }
+        return written && write(text);
+    };
+    // A file that cannot be read at all is said before the name is asked for.
+    if (!ForEachWorkingRecord(
+            db, [](const LoanRecord&) { return false; }, readEc)) {
+        state_.platform.ShowStop("The loans could not be read: " + readEc.message(), "ERROR");
         return;
     }
-    Save("Export Loans as CSV", "loans.csv", LoansCsv(*records));
+    Save("Export Loans as CSV", "loans.csv", produce, &unreadable, &readEc);
 }
 
 void SaveExportText(AppState& state, const std::string& title, const std::string& suggestedName,
                     const std::string& filter, const std::string& text) {
+    SaveExportParts(
+        state, title, suggestedName, filter,
+        [&text](const FileSystem::PartWriter& write, std::error_code&) { return write(text); },
+        nullptr, nullptr);
+}
+
+void SaveExportParts(AppState& state, const std::string& title, const std::string& suggestedName,
+                     const std::string& filter, const FileSystem::ContentProducer& produce,
+                     const bool* unreadable, const std::error_code* readEc) {
     const std::optional<std::string> name =
         state.platform.SaveFileName(title, (state.db.Dir / suggestedName).string(), filter);
     if (!name || name->empty()) return;
@@ -66,7 +106,11 @@ void SaveExportText(AppState& state, const std::string& title, const std::string
     bool written = false;
     {
         HourglassScope hourglass(state.platform);
-        written = WriteExportFile(*state.db.Fs, state.db.Dir, *name, text, ec);
+        written = WriteExportFile(*state.db.Fs, state.db.Dir, *name, produce, ec);
+    }
+    if (!written && unreadable != nullptr && *unreadable) {
+        state.platform.ShowStop("The loans could not be read: " + readEc->message(), "ERROR");
+        return;
     }
     if (!written) {
         state.platform.ShowStop(
@@ -80,6 +124,12 @@ void SaveExportText(AppState& state, const std::string& title, const std::string
 void ExportCommands::Save(const std::string& title, const std::string& suggestedName,
                           const std::string& text) {
     SaveExportText(state_, title, suggestedName, kCsvFilter, text);
+}
+
+void ExportCommands::Save(const std::string& title, const std::string& suggestedName,
+                          const FileSystem::ContentProducer& produce, const bool* unreadable,
+                          const std::error_code* readEc) {
+    SaveExportParts(state_, title, suggestedName, kCsvFilter, produce, unreadable, readEc);
 }
 
 }  // namespace ferrow::ui

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <string>
+#include <system_error>
+
+#include "storage/filesystem.h"
 
 namespace ferrow::ui {
 
@@ -15,6 +18,11 @@ class MainMenu;  // Install only: the menu items to connect
 // the storage layer write `text` there (temporary file, sync, rename); says what happened.
 void SaveExportText(AppState& state, const std::string& title, const std::string& suggestedName,
                     const std::string& filter, const std::string& text);
+// The same for text made a part at a time; when `produce` failed because the records could not
+// be read (`*unreadable`), that is what is said, with `*readEc`.
+void SaveExportParts(AppState& state, const std::string& title, const std::string& suggestedName,
+                     const std::string& filter, const FileSystem::ContentProducer& produce,
+                     const bool* unreadable, const std::error_code* readEc);
 
 class ExportCommands : public QObject {
     Q_OBJECT
@@ -37,8 +45,11 @@ class ExportCommands : public QObject {
     void StoreEditorRequested();
 
   private:
-    // Asks for the name and writes `text`; says what happened.
+    // SaveExportText and SaveExportParts with the CSV filter.
     void Save(const std::string& title, const std::string& suggestedName, const std::string& text);
+    void Save(const std::string& title, const std::string& suggestedName,
+              const FileSystem::ContentProducer& produce, const bool* unreadable,
+              const std::error_code* readEc);
 
     AppState& state_;
 };

@@ -209,7 +209,9 @@ void ReportCommands::YearlySchedule() {
     // Each year's block is added as it comes; the text before it is never copied or laid out
     // again. A single year replaces the workspace.
     std::size_t shown = context.workspace.size();
+    // The first paint waits a frame too: a schedule done within one is shown once, at the end.
     QElapsedTimer sincePaint;
+    sincePaint.start();
     const YearlyObserver observer = [&](const YearlyProgress& year) {
         emit ProgressShown(QString::fromStdString(year.processingYear));
         if (selection.continuous) {
@@ -221,8 +223,9 @@ void ReportCommands::YearlySchedule() {
         // One thread and no timers: paint now, or the year would never be seen; but no more
         // often than a screen shows frames, as a year takes far less than one to build. User
         // input waits until the report is done.
-        if (!sincePaint.isValid() || sincePaint.elapsed() >= kFrameMilliseconds) {
+        if (sincePaint.elapsed() >= kFrameMilliseconds) {
             // The end of what was added in view.
+            workspace.Flush();
             if (selection.continuous) workspace.SelectLastCharacter();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sincePaint.start();
