@@ -358,7 +358,7 @@ QAction* MainMenu::Action(const QString& name) const { return findChild<QAction*
 bool MainMenu::Open() {
     // Before any window shows or any file is read: a second program on the same folder goes
     // away without touching it.
-    if (!LockFolder(state_.db.Dir, state_.dataLock)) return false;
+    if (!LockFolder(state_.db.Dir, state_.dataLock, LockMoment::Start)) return false;
     show();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
@@ -587,13 +587,13 @@ void MainMenu::SetOwnerName() {
 
 // --- The data folder -----------------------------------------------------------------------
 
-bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock) {
+bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment) {
     DataLockResult result = LockDataDirectory(*state_.db.Fs, dir);
     if (result.status == DataLockStatus::Held) {
         lock = std::move(result.lock);
         return true;
     }
-    const Question refusal = DataLockRefusal(result, dir);
+    const Question refusal = DataLockRefusal(result, dir, moment);
     if (refusal.buttons == Buttons::Ok) {
         state_.platform.Show(Message{refusal.text, refusal.title, refusal.icon});
         return false;
@@ -629,7 +629,7 @@ void MainMenu::ChooseDataFolder() {
     // The new folder is locked before anything of the open one changes: when another window
     // holds it, the loans open now stay open as they are.
     DataLock lock;
-    if (!LockFolder(dir, lock)) return;
+    if (!LockFolder(dir, lock, LockMoment::ChangeFolder)) return;
     if (!StoreVisibleEditor()) return;
     CloseLoanWindows();
     {
@@ -645,7 +645,7 @@ void MainMenu::ChooseDataFolder() {
     } else {
         // Back to the folder just saved, as at start-up.
         DataLock previousLock;
-        if (!LockFolder(previous, previousLock) || !OpenFolder(previous)) {
+        if (!LockFolder(previous, previousLock, LockMoment::Start) || !OpenFolder(previous)) {
             saved_ = true;  // nothing is open that could be saved
             ending_ = true;
             ExitForm(state_.platform).Open();
