@@ -8,11 +8,14 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "commands_fixture.h"
 #include "ui/about/aboutform.h"
@@ -81,6 +84,126 @@ TEST_F(Conventions, HelpKeyWorksInTheProgramsOtherWindows) {
     QTest::keyClick(editor.findChild<QLineEdit*>("title"), Qt::Key_F1);
     EXPECT_EQ(platform.manualOpens, 1) << "F1 in the record editor opens the manual";
     editor.hide();
+}
+
+// Ctrl+Q from a window other than the main one ends the run with the same save as File, Exit.
+TEST_F(Conventions, CtrlQEndsTheRunFromEveryWindow) {
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const Row rows[] = {
+        {"directory",
+         [this]() -> QWidget* {
+             Trigger("EditDir");
+             return menu->DirectoryWindow();
+         }},
+        {"modeless editor",
+         [this]() -> QWidget* {
+             // Go To showed it.
+             return menu->Editor().findChild<QLineEdit*>("title");
+         }},
+        {"about",
+         [this]() -> QWidget* {
+             Trigger("About");
+             return menu->AboutWindow();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open({"One", "Two"});
+        platform.inputs.push_back("2");
+        Trigger("EditGoTo");
+        menu->Editor().findChild<QLineEdit*>("title")->setText("Two, typed");
+        QWidget* target = row.open();
+        ASSERT_NE(target, nullptr);
+        target->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(target->window()));
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+        EXPECT_EQ(TitlesIn(dir / kLoanDataFile), (std::vector<std::string>{"One", "Two, typed"}))
+            << "saved with what the editor held";
+        platform.endStatuses.clear();
+        menu.reset();
+    }
+}
+
+// A modal window first closes as its close button would (the record editor stores what it
+// holds), then the run ends.
+TEST_F(Conventions, CtrlQInAModalWindowClosesItThenEnds) {
+    Open({"One"});
+    platform.OnModal("DataRec", [](QWidget& w) {
+        w.setWindowModality(Qt::ApplicationModal);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* title = w.findChild<QLineEdit*>("title");
+        title->setText("One, typed");
+        QTest::keyClick(title, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(w.isVisible()) << "closed before the end";
+        w.setWindowModality(Qt::NonModal);
+    });
+    ClickMain("Command1");
+    for (int i = 0; i < 100 && platform.endStatuses.empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+    EXPECT_EQ(TitlesIn(dir / kLoanDataFile), std::vector<std::string>{"One, typed"});
+}
+
+// Both redo keys of Linux desktops redo in the workspace and in a record box.
+TEST_F(Conventions, CtrlYAndCtrlShiftZRedo) {
+    Open({"One"});
+    const QKeyCombination redoKeys[] = {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z};
+    for (const QKeyCombination keys : redoKeys) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        auto* buffer = Control<QPlainTextEdit>("Buffer");
+        buffer->setFocus();
+        state->workspace.Clear();
+        QTest::keyClicks(buffer, "abc");
+        QTest::keyClick(buffer, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(state->workspace.Text(), "");
+        QTest::keyClick(buffer, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(state->workspace.Text(), "abc");
+
+        DataRec& editor = menu->Editor();
+        editor.ShowModeless();
+        auto* title = editor.findChild<QLineEdit*>("title");
+        title->clear();
+        QTest::keyClicks(title, "xy");
+        QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(title->text().toStdString(), "");
+        QTest::keyClick(title, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(title->text().toStdString(), "xy");
+        editor.hide();
+    }
+}
+
+// Alt+F always opens File, Alt+N Finance; an Alt chord that names nothing types nothing.
+TEST_F(Conventions, EveryMenuHasAnAccessKeyOfItsOwnAndOthersTypeNothing) {
+    Open({"One"});
+    std::map<QChar, QString> keys;
+    for (QAction* a : menu->menuBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf('&');
+        ASSERT_GE(amp, 0) << text.toStdString();
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_EQ(keys.count(key), 0u)
+            << text.toStdString() << " and " << keys[key].toStdString() << " share a key";
+        keys[key] = text;
+        EXPECT_EQ(QString(text).remove('&'), a->menu()->title().remove('&'));
+    }
+    EXPECT_EQ(keys[QChar('f')], "&File");
+    EXPECT_EQ(keys[QChar('n')], "Fi&nance");
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+    auto* buffer = Control<QPlainTextEdit>("Buffer");
+    buffer->setFocus();
+    state->workspace.SetText("text");
+    // No menu of the bar and no button of the window has "q", "j", "w" or "7".
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_J, Qt::Key_W, Qt::Key_7})
+        QTest::keyClick(buffer, key, Qt::AltModifier);
+    EXPECT_EQ(state->workspace.Text(), "text");
+    QTest::keyClick(buffer, Qt::Key_Q);
+    EXPECT_EQ(state->workspace.Text(), "qtext") << "the plain letter still types";
 }
 
 TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {

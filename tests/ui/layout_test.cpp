@@ -55,7 +55,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          "&Graphs",
          {"GCost &Cost of Loan", "GEstValue &Estimated Value", "GPrepayment &PrePayment Savings"}},
         {"Finance",
-         "&Finance",
+         "Fi&nance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
           "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver..."}},
         {"Options",
@@ -74,7 +74,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
     std::vector<std::string> bar;
     for (QAction* a : menu->menuBar()->actions()) bar.push_back(a->text().toStdString());
     EXPECT_EQ(bar,
-              (std::vector<std::string>{"&File", "&Details", "&Reports", "&Finance", "&Options"}));
+              (std::vector<std::string>{"&File", "&Details", "&Reports", "Fi&nance", "&Options"}));
     auto* corner = qobject_cast<QMenuBar*>(menu->menuBar()->cornerWidget(Qt::TopRightCorner));
     ASSERT_NE(corner, nullptr);
     ASSERT_EQ(corner->actions().size(), 1);

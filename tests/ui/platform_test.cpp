@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -350,6 +351,25 @@ TEST(QtPlatformTest, ManualOpensInItsOwnViewerWithoutABrowser) {
     }
     EXPECT_EQ(viewers, 1);
     viewer->close();
+}
+
+// The program's own manual viewer closes with Escape and with Ctrl+W, as desktop viewers do.
+TEST(QtPlatformTest, ManualViewerClosesWithEscapeAndCtrlW) {
+    TempDir dir;
+    WriteBytes(dir / "manual.html", "<html><body><p>The user manual</p></body></html>");
+    const QKeyCombination closers[] = {Qt::Key_Escape, Qt::CTRL | Qt::Key_W};
+    for (const QKeyCombination keys : closers) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        CaughtQtPlatform platform;
+        platform.OpenManualViewer(QString::fromStdString((dir / "manual.html").string()));
+        QPointer<QWidget> viewer = platform.ManualViewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+        QWidget* text = viewer->findChild<QTextBrowser*>();
+        ASSERT_NE(text, nullptr);
+        QTest::keyClick(text, keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(!viewer || !viewer->isVisible());
+    }
 }
 
 TEST(QtPlatformTest, CalculatorSearchNamesWhatItTried) {

@@ -36,6 +36,7 @@
 #include "ui/exitform/exitform.h"
 #include "ui/export/exportcommands.h"
 #include "ui/icons.h"
+#include "ui/mainmenu/programkeys.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
@@ -110,6 +111,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
     connect(commands, &ReportCommands::ReturnFocus, this, &MainMenu::TakeFocusBack);
     ExportCommands::Install(*this, state_);
+    new ProgramKeys([this] { EndProgram(); }, this);
 }
 
 // The document belongs to the workspace, which outlives this window.
@@ -243,6 +245,8 @@ void MainMenu::BuildMenus() {
     AddItem(file, "EditD2", "-");
     QAction* exitItem = AddItem(file, "ExitExit", "E&xit");
     exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Ctrl+Q ends the run from every window of the program, not only from this one.
+    exitItem->setShortcutContext(Qt::ApplicationShortcut);
     connect(exitItem, &QAction::triggered, this, &MainMenu::EndProgram);
 
     QMenu* details = bar->addMenu("&Details");
@@ -272,7 +276,8 @@ void MainMenu::BuildMenus() {
     AddItem(graphs, "GEstValue", "&Estimated Value");
     AddItem(graphs, "GPrepayment", "&PrePayment Savings");
 
-    QMenu* finance = bar->addMenu("&Finance");
+    // "F" is File's access key; Finance takes its "n".
+    QMenu* finance = bar->addMenu("Fi&nance");
     finance->setObjectName("Finance");
     AddItem(finance, "FutureValue", "Find &Future Value");
     AddItem(finance, "PresentValue", "Find &Present Value");

@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -444,6 +445,12 @@ void QtPlatform::OpenManualViewer(const QString& manual) {
         auto* layout = new QVBoxLayout(viewer);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
+        // A viewer closes as the desktop's own do.
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, viewer);
+            QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
+        }
         manualViewer_ = viewer;
     }
     manualViewer_->show();

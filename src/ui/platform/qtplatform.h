@@ -71,6 +71,11 @@ class QtPlatform : public Platform {
     // and whose folder's own files it may not replace; it must outlive every print job.
     void UseStorage(const LoanDatabase& db) { db_ = &db; }
 
+    // The manual `manual` (an HTML file) in the program's own viewer, which closes with Escape
+    // and Ctrl+W; the viewer while it is open.
+    void OpenManualViewer(const QString& manual);
+    QWidget* ManualViewer() const { return manualViewer_; }
+
     // The window a box of this moment belongs to; nullptr when none of ours is on screen.
     QWidget* AskingWindow() const;
 
@@ -94,7 +99,6 @@ class QtPlatform : public Platform {
     void PreviewJob();
     // "Save as PDF...": the job as laid out on `layout`, written by the storage layer.
     void SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout);
-    void OpenManualViewer(const QString& manual);
 
     bool hourglass_ = false;
     const LoanDatabase* db_ = nullptr;
