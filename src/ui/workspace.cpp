@@ -57,10 +57,13 @@ Workspace::OneStep::~OneStep() { --workspace_.openSteps_; }
 
 void Workspace::Append(std::string_view text) {
     if (text.empty()) return;
+    int start = 0;
     Edit([&](QTextCursor& cursor) {
         cursor.movePosition(QTextCursor::End);
+        start = cursor.position();
         cursor.insertText(ToDocumentText(text));
     });
+    emit Appended(start);
 }
 
 void Workspace::SetText(std::string_view text) {

@@ -72,6 +72,9 @@ class Workspace : public QObject {
     // The program moved the caret or the selection; the view shows it, scrolled into view
     // when `reveal` is true.
     void SelectionMoved(bool reveal);
+    // Text was added at the end from `position` on (a report); the view brings its first line
+    // into sight.
+    void Appended(int position);
 
   private:
     // Runs `change` on a cursor as one undo step (or as part of the open OneStep).

@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextBlock>
 #include <functional>
 #include <map>
 
@@ -256,6 +258,68 @@ TEST_F(Conventions, FixedWidthWorkspaceIsRememberedAndPrinted) {
     EXPECT_TRUE(again.Action("OptionsFixedWidth")->isChecked());
     const QFontMetrics metrics(again.Buffer()->font());
     EXPECT_EQ(metrics.horizontalAdvance("iiiii"), metrics.horizontalAdvance("WWWWW"));
+}
+
+// The first line a report adds is in view, whatever the view showed before and however the
+// lines before it wrap; a replaced text shows its top.
+TEST_F(Conventions, WhatAReportAddsIsInView) {
+    struct Row {
+        const char* name;
+        bool fixedWidth;
+        QString line;  // of the text already there
+    };
+    const Row rows[] = {
+        {"ShortLines", false, "an earlier line"},
+        {"WrappedLines", false, QString("a long line of an earlier report, ").repeated(8)},
+        {"FixedWidth", true, QString(89, '-')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenHouseAndCar();
+        if (row.fixedWidth) menu->Action("OptionsFixedWidth")->trigger();
+        auto* buffer = Control<QPlainTextEdit>("Buffer");
+        QString before;
+        for (int i = 0; i < 200; ++i) before += row.line + "\r\n";
+        state->workspace.SetText(before.toStdString());
+        buffer->verticalScrollBar()->setValue(0);
+        const int caret = buffer->textCursor().position();
+        const int added = buffer->document()->characterCount() - 1;
+
+        Trigger("FullDetail");
+        ASSERT_GT(buffer->document()->characterCount() - 1, added);
+        const QTextBlock first = buffer->document()->findBlock(added);
+        const QRect shown = buffer->viewport()->rect();
+        QTextCursor at(first);
+        EXPECT_TRUE(shown.contains(buffer->cursorRect(at).center())) << "the first added line";
+        EXPECT_EQ(buffer->cursorForPosition(QPoint(2, 2)).block().blockNumber(),
+                  first.blockNumber())
+            << "at the top of the view";
+        EXPECT_EQ(buffer->textCursor().position(), caret) << "the caret stays";
+
+        // A text that replaces the workspace (a single-year schedule) shows its top.
+        state->workspace.SetText(before.toStdString());
+        EXPECT_EQ(buffer->verticalScrollBar()->value(), 0);
+        menu.reset();
+    }
+}
+
+// Fixed width: a schedule line stays one line with a horizontal scroll bar; proportional text
+// still wraps at the window's edge.
+TEST_F(Conventions, FixedWidthLinesDoNotWrap) {
+    Open({"One"});
+    auto* buffer = Control<QPlainTextEdit>("Buffer");
+    const std::string line(93, '9');
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += line + "\r\n";
+    state->workspace.SetText(text);
+    EXPECT_GT(buffer->document()->lineCount(), buffer->document()->blockCount())
+        << "wrapped while the face is proportional";
+    menu->Action("OptionsFixedWidth")->trigger();
+    EXPECT_EQ(buffer->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(buffer->document()->lineCount(), buffer->document()->blockCount());
+    EXPECT_GT(buffer->horizontalScrollBar()->maximum(), 0) << "scrolls sideways instead";
+    menu->Action("OptionsFixedWidth")->trigger();
+    EXPECT_GT(buffer->document()->lineCount(), buffer->document()->blockCount());
 }
 
 TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {

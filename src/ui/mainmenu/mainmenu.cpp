@@ -106,6 +106,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(dataRec_, &DataRec::PurgeRequested, this, &MainMenu::PurgeAll);
     connect(dataRec_, &DataRec::ActiveRecordChanged, this, &MainMenu::UpdatePanel);
     connect(&state_.workspace, &Workspace::SelectionMoved, this, &MainMenu::ShowWorkspaceSelection);
+    connect(&state_.workspace, &Workspace::Appended, this, &MainMenu::ShowAddedText);
     move(Px(405), Px(975));
     ReportCommands* commands = ReportCommands::Install(*this, state_);
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
@@ -392,6 +393,14 @@ void MainMenu::ShowWorkspaceSelection(bool reveal) {
     }
 }
 
+void MainMenu::ShowAddedText(int position) {
+    const QTextBlock first = buffer_->document()->findBlock(position);
+    if (!first.isValid()) return;
+    // The view counts in laid-out lines; a wrapped line before the new text counts as several.
+    buffer_->verticalScrollBar()->setValue(first.firstLineNumber());
+    buffer_->horizontalScrollBar()->setValue(0);
+}
+
 void MainMenu::TakeFocusBack() {
     activateWindow();
     QWidget* focus = focusWidget();
@@ -668,6 +677,9 @@ void MainMenu::ChooseDataFolder() {
 void MainMenu::SetFixedWidthWorkspace(bool on) {
     state_.fixedWidthWorkspace = on;
     buffer_->setFont(WorkspaceFont(on));
+    // Report columns line up only on whole lines: a fixed-width line scrolls sideways instead
+    // of wrapping.
+    buffer_->setLineWrapMode(on ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     if (QAction* item = Action("OptionsFixedWidth"); item && item->isChecked() != on) {
         const QSignalBlocker quiet(item);
         item->setChecked(on);

@@ -124,6 +124,9 @@ class MainMenu : public QMainWindow {
 
     // The workspace's selection moved by the program, shown in the text box.
     void ShowWorkspaceSelection(bool reveal);
+    // Text added at `position`: its first line at the top of the view (as far as the text
+    // reaches), the caret where it was.
+    void ShowAddedText(int position);
     // After a command of another window: this window active, the focus where it was (the
     // workspace when it was nowhere).
     void TakeFocusBack();

@@ -37,6 +37,7 @@
 #include <system_error>
 
 #include "storage/exportfile.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 namespace {
@@ -309,40 +310,113 @@ void QtPlatform::PrinterEndDoc() {
     job_.clear();
 }
 
-int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return 0;
-    QFont font("Times New Roman");
-    font.setPointSizeF(12);
-    painter.setFont(QFont(font, &printer));
-    int pages = 1;
-    double y = 0;  // top of the next line, in device pixels
-    auto newPage = [&] {
-        printer.newPage();
-        ++pages;
-        y = 0;
+namespace {
+
+QFont DeviceFont(const QString& face, double points, QPaintDevice& device) {
+    QFont font(face);
+    font.setPointSizeF(points);
+    return QFont(font, &device);
+}
+
+// The longest run of `line`, from `from` on, that fits `width` in `metrics`: up to and with its
+// last blank that fits, else as many characters as fit (at least one, so the layout moves on).
+qsizetype FittingLength(const QString& line, qsizetype from, const QFontMetricsF& metrics,
+                        double width) {
+    if (metrics.horizontalAdvance(line.mid(from)) <= width) return line.size() - from;
+    qsizetype fits = 0;
+    qsizetype afterBlank = 0;
+    for (qsizetype n = 1; from + n <= line.size(); ++n) {
+        if (metrics.horizontalAdvance(line.mid(from, n)) > width) break;
+        fits = n;
+        if (line.at(from + n - 1) == ' ') afterBlank = n;
+    }
+    if (from + fits >= line.size()) return fits;
+    if (afterBlank > 0) return afterBlank;
+    return std::max<qsizetype>(fits, 1);
+}
+
+}  // namespace
+
+QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
+                                              QPaintDevice& device, double width, double height) {
+    // The fixed-width face's longest line over the whole job, so every block of a schedule
+    // prints at one size.
+    const QString fixedFace = QString::fromUtf8(kFixedWidthFace);
+    QString longestFixed;
+    {
+        bool fixed = false;
+        for (const PrintItem& item : job) {
+            if (item.kind == PrintItem::Kind::Font) fixed = item.text == fixedFace;
+            if (item.kind != PrintItem::Kind::Text || !fixed) continue;
+            for (const QString& line : PrintLines(item.text.toStdString())) {
+                if (line.size() > longestFixed.size()) longestFixed = line;
+            }
+        }
+    }
+    auto fitted = [&](double asked) {
+        double points = asked;
+        for (; points > kSmallestFittedPoints; points -= 0.5) {
+            const QFontMetricsF metrics(DeviceFont(fixedFace, points, device), &device);
+            if (metrics.horizontalAdvance(longestFixed) <= width) break;
+        }
+        return std::max(points, kSmallestFittedPoints);
     };
+
+    PrintLayout layout;
+    std::vector<PlacedLine>& placed = layout.lines;
+    QFont font = DeviceFont("Times New Roman", 12, device);
+    int page = 0;
+    double y = 0;  // top of the next line
     for (const PrintItem& item : job) {
         switch (item.kind) {
             case PrintItem::Kind::Font: {
-                QFont face(item.text);
-                face.setPointSizeF(item.pointSize);
-                painter.setFont(QFont(face, &printer));
+                const bool fixed = item.text == fixedFace;
+                font =
+                    DeviceFont(item.text, fixed ? fitted(item.pointSize) : item.pointSize, device);
                 break;
             }
             case PrintItem::Kind::NewPage:
-                newPage();
+                ++page;
+                y = 0;
                 break;
-            case PrintItem::Kind::Text:
+            case PrintItem::Kind::Text: {
+                const QFontMetricsF metrics(font, &device);
                 for (const QString& line : PrintLines(item.text.toStdString())) {
-                    const QFontMetricsF metrics(painter.font(), &printer);
-                    if (y > 0 && y + metrics.height() > painter.device()->height()) newPage();
-                    painter.drawText(QPointF(0, y + metrics.ascent()), line);
-                    y += metrics.lineSpacing();
+                    qsizetype from = 0;
+                    do {
+                        const qsizetype length = FittingLength(line, from, metrics, width);
+                        if (y > 0 && y + metrics.height() > height) {
+                            ++page;
+                            y = 0;
+                        }
+                        placed.push_back({page, y, line.mid(from, length), font});
+                        y += metrics.lineSpacing();
+                        from += length;
+                    } while (from < line.size());
                 }
                 break;
+            }
         }
     }
+    layout.pages = page + 1;
+    return layout;
+}
+
+int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    const PrintLayout layout =
+        LayOutJob(job, printer, painter.device()->width(), painter.device()->height());
+    int page = 0;
+    for (const PlacedLine& line : layout.lines) {
+        for (; page < line.page; ++page) printer.newPage();
+        painter.setFont(line.font);
+        painter.drawText(QPointF(0, line.top + QFontMetricsF(line.font, &printer).ascent()),
+                         line.text);
+    }
+    // Pages the job asked for after its last line, empty.
+    for (; page + 1 < layout.pages; ++page) printer.newPage();
+    const int pages = layout.pages;
     painter.end();
     return pages;
 }

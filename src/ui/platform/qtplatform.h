@@ -5,6 +5,7 @@
 // window of ours shown or activated last.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,7 @@
 #include "ui/platform/platform.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPrinter;
 
 namespace ferrow {
@@ -88,6 +90,25 @@ class QtPlatform : public Platform {
     // Paints a job on a printer or PDF writer: lines top to bottom, a new page where the job
     // says so or where a line would not fit. Returns the number of pages.
     static int RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer);
+
+    // Where each piece of a job's text goes on a page `width` by `height` device pixels of
+    // `device`. The fixed-width face prints at the largest size, in half points from the one
+    // asked for down to kSmallestFittedPoints, at which the job's longest line in that face fits
+    // the width; a line that still does not fit, in any face, goes on over as many lines as it
+    // needs, broken after a blank where it has one, so nothing is cut off at the right edge.
+    struct PlacedLine {
+        int page = 0;    // from 0
+        double top = 0;  // of the line, in device pixels
+        QString text;
+        QFont font;  // for `device`
+    };
+    static constexpr double kSmallestFittedPoints = 7;
+    struct PrintLayout {
+        std::vector<PlacedLine> lines;
+        int pages = 1;
+    };
+    static PrintLayout LayOutJob(const std::vector<PrintItem>& job, QPaintDevice& device,
+                                 double width, double height);
 
   private:
     // Remembers the last of our windows shown or activated, for AskingWindow.
