@@ -21,6 +21,7 @@
 #include "ui/icons.h"
 #include "ui/keepplace.h"
 #include "ui/twips.h"
+#include "ui/typing.h"
 
 namespace ferrow::ui {
 
@@ -233,6 +234,11 @@ void DataRec::BuildControls() {
     maxRec_->setAccessibleName("Number of records");
     picture1_->setAccessibleName("Calculator");
     status_->setAccessibleName("Status");
+
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+        TypeOverClearedBlank(box);
+    SelectByTyping(monthBox_);
+    SelectByTyping(yearBox_);
 
     connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
     connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);

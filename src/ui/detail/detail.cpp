@@ -15,6 +15,7 @@
 #include "editing/editing.h"
 #include "ui/appstate.h"
 #include "ui/twips.h"
+#include "ui/typing.h"
 
 namespace ferrow::ui {
 
@@ -71,6 +72,7 @@ void Detail::BuildControls() {
     dateBox_->setObjectName("DateBox");
     dateBox_->setAccessibleName("Payment Date");
     dateBox_->setMaxVisibleItems(12);
+    SelectByTyping(dateBox_);
     amount_ = new QLineEdit(this);
     amount_->setObjectName("Amount");
     comments_ = new QLineEdit(this);
