@@ -74,8 +74,8 @@ class TypeAhead : public QObject {
         for (int i = 0; i < list_->count(); ++i) {
             if (!EntryMatchesTyping(list_->itemText(i), typed_)) continue;
             if (open) {
-                list_->view()->setCurrentIndex(list_->model()->index(i, list_->modelColumn(),
-                                                                     list_->rootModelIndex()));
+                list_->view()->setCurrentIndex(
+                    list_->model()->index(i, list_->modelColumn(), list_->rootModelIndex()));
             } else if (i != list_->currentIndex()) {
                 list_->setCurrentIndex(i);
                 emit list_->activated(i);

@@ -26,8 +26,8 @@ TEST_F(DataRecTypingTest, ABoxHoldingTheClearedBlankIsTypedOver) {
         const char* typed;
     };
     const Row rows[] = {
-        {"title", true, "Lake House"},    {"comments", true, "second home"},
-        {"principal", false, "150000"},   {"comments", false, "by tab"},
+        {"title", true, "Lake House"},  {"comments", true, "second home"},
+        {"principal", false, "150000"}, {"comments", false, "by tab"},
         {"interest", true, "6.5"},
     };
     OpenWithTitles({"One"});
@@ -131,10 +131,10 @@ TEST(TypingTest, EntriesAreFoundByAnyOfTheirWords) {
         bool found;
     };
     const Row rows[] = {
-        {" 1994", "1994", true},   {" 1994", "19", true},      {" 1994", "94", false},
-        {"Jan", "j", true},        {"Jan", "JA", true},        {"Jan", "an", false},
-        {" 3- 1993", "1993", true}, {" 3- 1993", "3", true},    {" 3- 1993", "3-1993", true},
-        {"12- 1993", "2", false},  {" 1994", "", false},
+        {" 1994", "1994", true},    {" 1994", "19", true},   {" 1994", "94", false},
+        {"Jan", "j", true},         {"Jan", "JA", true},     {"Jan", "an", false},
+        {" 3- 1993", "1993", true}, {" 3- 1993", "3", true}, {" 3- 1993", "3-1993", true},
+        {"12- 1993", "2", false},   {" 1994", "", false},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(EntryMatchesTyping(row.entry, row.typed), row.found)

@@ -388,22 +388,46 @@ TEST_F(Conventions, ActiveRecordFrameIsDrawnVisiblyThroughItsCaption) {
     EXPECT_GT(Distance(picture.pixelColor(x, top), teal), 150) << "a line one can see";
 }
 
-TEST_F(Conventions, TitleBoxShowsAllTwentyFiveCharacters) {
-    Open({"One"});
-    auto* title = Control<QLineEdit>("ActiveTitle");
-    QStyleOptionFrame option;
-    option.initFrom(title);
-    option.lineWidth =
-        title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-    const QRect contents =
-        title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
-    const int textRoom = contents.width() - 2 * 2;  // QLineEdit's own margin of two pixels
-    // Widest letter, and a title as users type them.
-    for (const QString& text : {QString(25, 'W'), QString("Lake House Mortgage 1994x")}) {
-        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(text), textRoom)
-            << text.toStdString();
+// The title box draws in the window's face, as the number beside it; a title that does not fit
+// is shortened with "…" and read whole from its hint, one that fits is shown as it is.
+TEST_F(Conventions, ActiveTitleIsInTheWindowsFaceAndElidedOnlyWhenTooLong) {
+    struct Row {
+        const char* name;
+        std::string title;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"Short", "Car", true},
+        {"Widest", std::string(25, 'W'), false},
+        {"AsTyped", "Lake House Mortgage 1994x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open({row.title});
+        auto* title = Control<QLineEdit>("ActiveTitle");
+        auto* number = Control<QLineEdit>("ActiveNumber");
+        EXPECT_EQ(title->font(), number->font()) << "the panel's own face";
+        QStyleOptionFrame option;
+        option.initFrom(title);
+        option.lineWidth =
+            title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect contents =
+            title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
+        const QString shown = title->text();
+        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(shown), contents.width() - 2 * 2)
+            << "drawn whole";
+        if (row.fits) {
+            EXPECT_EQ(shown.toStdString(), row.title);
+            EXPECT_TRUE(title->toolTip().isEmpty());
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(QString::fromStdString(row.title).startsWith(shown.chopped(1)));
+            EXPECT_GT(shown.size(), 5) << "as much of the title as fits";
+            EXPECT_EQ(title->toolTip().toStdString(), row.title);
+        }
+        ClickMain("Exit");
+        menu.reset();
     }
-    EXPECT_GE(title->font().pointSizeF(), 6.0) << "still readable";
 }
 
 TEST_F(Conventions, ReopenedOutputDialogKeepsItsPlaceAndFocusesOk) {

@@ -373,6 +373,42 @@ TEST_F(PrintFitTest, TheDesignedFaceKeepsItsSize) {
     EXPECT_EQ(layout.lines[0].font.pointSizeF(), 12.0);
 }
 
+// Larger than the screen's free area at any scale (the offscreen screen is 800 by 600 device
+// pixels, half that in points at scale 2): a dialog of one size, a resizable window and the
+// print preview all open inside it.
+TEST(HiDpiScreenFit, DialogsAndThePreviewOpenNoLargerThanTheScreen) {
+    QtPlatform platform;
+    auto inside = [](QWidget& w) {
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(w.frameGeometry()))
+            << w.objectName().toStdString() << " " << w.frameGeometry().width() << "x"
+            << w.frameGeometry().height() << " in " << area.width() << "x" << area.height();
+    };
+    QDialog fixed;
+    fixed.setObjectName("FixedDialog");
+    fixed.setFixedSize(1000, 900);
+    fixed.show();
+    inside(fixed);
+    fixed.hide();
+    QWidget window(nullptr, Qt::Window);
+    window.setObjectName("Window");
+    window.resize(1200, 1000);
+    window.move(300, 200);
+    window.show();
+    inside(window);
+    window.hide();
+    bool previewed = false;
+    WhenModalOpens<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog& preview) {
+            inside(preview);
+            previewed = true;
+        },
+        [](QPrintPreviewDialog& preview) { preview.reject(); });
+    platform.PrinterPrint("line");
+    platform.PrinterEndDoc();
+    EXPECT_TRUE(previewed);
+}
+
 // "Save as PDF..." in the preview, answered with `name` in the data folder.
 struct PdfRow {
     const char* testName;

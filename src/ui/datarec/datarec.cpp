@@ -16,6 +16,7 @@
 
 #include "editing/editing.h"
 #include "text/textconv.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/detail/detail.h"
 #include "ui/icons.h"
@@ -225,8 +226,8 @@ void DataRec::BuildControls() {
     // Names for screen readers where the caption beside a control says too little.
     term_->setAccessibleName("Term in months");
     // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
-    monthBox_->setAccessibleName("Month the loan starts");
-    yearBox_->setAccessibleName("Year the loan starts");
+    NameList(monthBox_, "Month", "Months the loan may start in");
+    NameList(yearBox_, "Year", "Years the loan may start in");
     paymentAmount_->setAccessibleDescription("Computed when the record is stored");
     hScroller_->setAccessibleName("Record");
     hScroller_->setAccessibleDescription("Steps through the loan records");

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "editing/editing.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/twips.h"
 #include "ui/typing.h"
@@ -70,7 +71,7 @@ void Detail::BuildControls() {
 
     dateBox_ = new QComboBox(this);
     dateBox_->setObjectName("DateBox");
-    dateBox_->setAccessibleName("Payment Date");
+    NameList(dateBox_, "Payment Date", "Dates of the loan's payments");
     dateBox_->setMaxVisibleItems(12);
     SelectByTyping(dateBox_);
     amount_ = new QLineEdit(this);

@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,6 +30,7 @@
 #include "storage/filesystem.h"
 #include "text/textconv.h"
 #include "ui/about/aboutform.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
 #include "ui/dirform/dirform.h"
@@ -48,7 +49,6 @@ namespace {
 
 constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
-constexpr int kTitleLength = 25;  // characters of a loan's Title
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height) {
@@ -60,20 +60,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
     return button;
 }
 
-// The largest size of `face`, in half points from `points` down, at which `characters` of its
-// widest letter fit the box's text area: a box sized for the old system face then still shows
-// a whole 25-character title.
-QFont FittingFont(const QLineEdit* box, QFont face, double points, int characters) {
-    QLineEdit probe;
-    probe.resize(box->size());
-    // QLineEdit keeps about two pixels of margin inside its frame on each side.
-    const int room = probe.contentsRect().width() - 2 * 2 -
-                     2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    for (; points > 4; points -= 0.5) {
-        face.setPointSizeF(points);
-        if (QFontMetricsF(face).horizontalAdvance(QString(characters, 'W')) <= room) break;
-    }
-    return face;
+// The room a QLineEdit gives its text: inside its frame, less its own margin of about two
+// pixels on each side.
+int TextRoom(const QLineEdit* box) {
+    return box->contentsRect().width() - 2 * 2 -
+           2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -86,6 +77,7 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
 }  // namespace
 
 MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+    InstallAccessibility();
     setObjectName("MainMenu");
     setWindowTitle(kCaption);
     setWindowIcon(ProgramIcon());
@@ -193,7 +185,8 @@ void MainMenu::BuildControls() {
     activeTitle_ = TextBox(frame1_, "ActiveTitle", 1080, 270, 2295, 360);
     Colour(activeTitle_, kLightYellow, kBlue);
     activeTitle_->setReadOnly(true);
-    activeTitle_->setFont(FittingFont(activeTitle_, central->font(), 12, kTitleLength));
+    // The window's own face, as the number beside it: a title too long for the box is shortened
+    // with "…" (UpdatePanel), not drawn in a smaller face.
     connect(Button(frame1_, "PreviousButton", "Previous", 1080, 600, 870, 285),
             &QPushButton::clicked, this, &MainMenu::PreviousRecord);
     activeNumber_ = TextBox(frame1_, "ActiveNumber", 1920, 600, 615, 360);
@@ -460,9 +453,16 @@ void MainMenu::UpdatePanel() {
     activeNumber_->setText(QString::fromStdString(NumberToText(state_.db.ActiveRecNo)));
     // With no active loan (an empty or purged file) the buffer may still hold an old record.
     const bool none = state_.db.ActiveRecNo <= 0 || state_.db.RecordCount <= 0;
-    activeTitle_->setText(none ? QString()
-                               : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed()));
+    const QString title =
+        none ? QString() : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed());
+    const QString shown = QFontMetrics(activeTitle_->font())
+                              .elidedText(title, Qt::ElideRight, TextRoom(activeTitle_));
+    activeTitle_->setText(shown);
     activeTitle_->setCursorPosition(0);
+    // The whole title where the box shows only its start.
+    activeTitle_->setToolTip(shown == title ? QString() : title);
+    activeTitle_->setAccessibleDescription(
+        shown == title ? QString("Title of the loan the reports are about") : title);
 }
 
 void MainMenu::UpdateFolderHint() {

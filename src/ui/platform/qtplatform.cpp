@@ -27,6 +27,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -37,6 +38,7 @@
 #include <system_error>
 
 #include "storage/exportfile.h"
+#include "ui/accessibility.h"
 #include "ui/workspaceface.h"
 
 namespace ferrow::ui {
@@ -192,13 +194,50 @@ bool DesktopHasBrowser() {
     return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
+void FitInAvailableArea(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize decoration = frame.size() - window->geometry().size();
+    const QSize room = area.size() - decoration;
+    if (room.width() <= 0 || room.height() <= 0) return;
+    const QSize size = window->size();
+    const QSize fitted = size.boundedTo(room);
+    if (fitted == size && area.contains(frame)) return;
+    if (fitted != size) {
+        // A window of one size gets a smaller one size; the others may still grow to it.
+        if (window->minimumSize() == window->maximumSize()) {
+            window->setFixedSize(fitted);
+        } else {
+            window->setMinimumSize(window->minimumSize().boundedTo(fitted));
+            window->resize(fitted);
+        }
+    }
+    // And all of it on the screen.
+    QRect placed(window->pos(), window->frameGeometry().size().boundedTo(area.size()));
+    if (placed.right() > area.right()) placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
+    if (placed.left() < area.left()) placed.moveLeft(area.left());
+    if (placed.top() < area.top()) placed.moveTop(area.top());
+    if (placed.topLeft() != window->pos()) window->move(placed.topLeft());
+}
+
 bool QtPlatform::WindowTracker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
         auto* widget = qobject_cast<QWidget*>(watched);
+        const bool window =
+            widget && widget->isWindow() &&
+            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+        // A dialog or window opens no larger than the screen's free area (a screen scaled by
+        // two has half the room), and on it; the main window keeps its one designed size.
+        // Message and input boxes size themselves only later, within the screen.
+        const bool box =
+            widget && (widget->inherits("QMessageBox") || widget->inherits("QInputDialog"));
+        if (window && !box && event->type() == QEvent::Show && !qobject_cast<QMainWindow*>(widget))
+            FitInAvailableArea(widget);
         // Our own windows and dialogs only: not menus, tooltips or the boxes themselves.
-        if (widget && widget->isWindow() &&
-            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) &&
-            !widget->inherits("QMessageBox") && !widget->inherits("QInputDialog")) {
+        if (window && !box) {
             last = widget;
         }
     }
@@ -219,7 +258,10 @@ QWidget* QtPlatform::AskingWindow() const {
     return nullptr;
 }
 
-QtPlatform::QtPlatform() { qApp->installEventFilter(&tracker_); }
+QtPlatform::QtPlatform() {
+    InstallAccessibility();
+    qApp->installEventFilter(&tracker_);
+}
 
 QtPlatform::~QtPlatform() {
     qApp->removeEventFilter(&tracker_);
@@ -429,6 +471,7 @@ void QtPlatform::PreviewJob() {
     QPrintPreviewDialog preview(&printer, AskingWindow());
     preview.setObjectName("PrintPreview");
     preview.resize(900, 700);
+    FitInAvailableArea(&preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter* target) { RenderJob(job, *target); });
     // Print is on the preview's own tool bar; a PDF file is one more button beside it.

@@ -128,6 +128,10 @@ class QtPlatform : public Platform {
     QPointer<QWidget> manualViewer_;
 };
 
+// Shrinks `window` to the available area of its screen when it is larger, and moves it onto
+// that area; every window of the program goes through this as it is shown.
+void FitInAvailableArea(QWidget* window);
+
 // The desktop calculators tried in order when no calculator is set.
 QStringList DefaultCalculators();
 // Where the manual may be, nearest first, for a program at `executable`: an installed
