@@ -54,7 +54,8 @@ class ListReading : public QAccessibleWidget {
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 };

@@ -66,6 +66,7 @@ void Detail::BuildControls() {
     text1_->setReadOnly(true);
     text1_->setFrame(false);
     text1_->setFocusPolicy(Qt::NoFocus);
+    text1_->setAccessibleName("How to enter a prepayment");
     text1_->setAlignment(Qt::AlignCenter);
     Colour(text1_, palette().color(QPalette::Window));
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -66,6 +67,17 @@ int TextRoom(const QLineEdit* box) {
     return box->contentsRect().width() - 2 * 2 -
            2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
+
+// The menu bar's style, but with the items after a separator at the bar's right end.
+class HelpAtRightEnd : public QProxyStyle {
+  public:
+    explicit HelpAtRightEnd(QObject* owner) : QProxyStyle(nullptr) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* box = new QLineEdit(parent);
@@ -294,10 +306,11 @@ void MainMenu::BuildMenus() {
         state_.platform.SetSetting(kFixedWidthSetting, on ? "1" : "0");
     });
 
-    // "&Help" sits at the right end of the bar, in a bar of its own in the corner.
-    auto* helpBar = new QMenuBar(bar);
-    helpBar->setObjectName("HelpBar");
-    QMenu* help = helpBar->addMenu("&Help");
+    // "&Help" sits at the right end of the bar: in the same bar, after a separator that the
+    // bar's style takes as the start of its right end, so screen readers find it with the rest.
+    bar->setStyle(new HelpAtRightEnd(bar));
+    bar->addSeparator()->setObjectName("HelpSeparator");
+    QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help");
     QAction* manual = AddItem(help, "LoanHelp", "&Ferrowick Help");
     manual->setShortcut(QKeySequence(Qt::Key_F1));
@@ -308,7 +321,6 @@ void MainMenu::BuildMenus() {
     connect(manual, &QAction::triggered, this, &MainMenu::OpenManual);
     AddItem(help, "helpdash", "-");
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
-    bar->setCornerWidget(helpBar, Qt::TopRightCorner);
 }
 
 void MainMenu::NameForScreenReaders() {
@@ -333,6 +345,8 @@ void MainMenu::NameForScreenReaders() {
         w->setAccessibleName(r.name);
         w->setAccessibleDescription(r.description);
     }
+    buffer_->verticalScrollBar()->setAccessibleName("Workspace, up and down");
+    buffer_->horizontalScrollBar()->setAccessibleName("Workspace, sideways");
 }
 
 void MainMenu::SetTabOrder() {

@@ -3,9 +3,11 @@
 // buttons.
 #include "ui/platform/qtplatform.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +31,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -193,6 +197,29 @@ bool DesktopHasBrowser() {
     }
     return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
 }
+
+namespace {
+
+// The preview's own controls that read without a name: the zoom list reads as its value
+// ("54.0%"), the page number box and the page view as nothing.
+void NameForScreenReaders(QPrintPreviewDialog& preview) {
+    for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
+        NameList(zoom, "Zoom", "Zoom factors");
+        if (zoom->lineEdit()) zoom->lineEdit()->setAccessibleName("Zoom");
+    }
+    for (QLineEdit* box : preview.findChildren<QLineEdit*>()) {
+        if (box->accessibleName().isEmpty()) box->setAccessibleName("Page number");
+    }
+    if (auto* pages = preview.findChild<QPrintPreviewWidget*>()) {
+        pages->setAccessibleName("Pages of the report");
+        for (QAbstractScrollArea* view : pages->findChildren<QAbstractScrollArea*>()) {
+            view->setAccessibleName("Pages");
+            view->viewport()->setAccessibleName("Pages shown");
+        }
+    }
+}
+
+}  // namespace
 
 void FitInAvailableArea(QWidget* window) {
     QScreen* screen = window->screen();
@@ -474,6 +501,7 @@ void QtPlatform::PreviewJob() {
     FitInAvailableArea(&preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter* target) { RenderJob(job, *target); });
+    NameForScreenReaders(preview);
     // Print is on the preview's own tool bar; a PDF file is one more button beside it.
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction("Save as PDF...");
@@ -557,6 +585,8 @@ void QtPlatform::OpenManualViewer(const QString& manual) {
         auto* browser = new QTextBrowser(viewer);
         browser->setObjectName("ManualText");
         browser->setAccessibleName("User manual");
+        browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
+        browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
         browser->setOpenExternalLinks(false);
         browser->setSource(QUrl::fromLocalFile(manual));
         auto* layout = new QVBoxLayout(viewer);
