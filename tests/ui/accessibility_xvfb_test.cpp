@@ -2,7 +2,9 @@
 // accessibility bus (AT-SPI, in a D-Bus session of the test's own). Every window of the program
 // reads as a frame or dialog and every control in it with a name of its own (a list by its
 // label, not its entry); the Help menu is in the bar; the captions the window system shows are
-// exactly the program's texts; and Ctrl+Q from a window other than the main one saves and ends.
+// exactly the program's texts; on the real display Ctrl+Y and Ctrl+Shift+Z redo in the workspace
+// and an Alt chord with no menu letter types nothing; and Ctrl+Q from a window other than the
+// main one saves and ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -6,8 +6,8 @@ Run on a virtual display inside a D-Bus session of its own, with the accessibili
 Opens each window with the keyboard (a click where a button has no key), reads it over AT-SPI
 and closes it. Writes OUT_DIR/walk.txt: per window its role and name, then every control with
 its role and name. Exits 1 when a window is no frame or dialog, a control that can be reached
-has no name, a list reads as one of its entries, or the Help menu is missing from the bar; 2 when
-a window did not open.
+has no name, a list reads as one of its entries, the Help menu is missing from the bar or a
+workspace key (redo, an unused Alt chord) does the wrong thing; 2 when a window did not open.
 """
 import os
 import re
@@ -212,6 +212,29 @@ def main():
                  ("menu item", "About...")]:
         if item not in names:
             fail("Main window: the bar has no %s '%s'" % item)
+
+    # The workspace's keys on a real display: both redo keys, and an Alt chord that names no
+    # menu or button types nothing.
+    workspace = find(main_window, "text", "Report workspace").queryText()
+
+    def workspace_after(*names):
+        keys(main_pattern, *names)
+        time.sleep(0.3)
+        return workspace.getText(0, -1)
+
+    for redo in ("ctrl+y", "ctrl+shift+z"):
+        typed = workspace_after("a", "b", "c")
+        undone = workspace_after("ctrl+z")
+        redone = workspace_after(redo)
+        print("keys: typed %r, Ctrl+Z %r, %s %r" % (typed, undone, redo, redone), file=WALK,
+              flush=True)
+        if typed != "abc" or undone != "" or redone != "abc":
+            fail("%s does not redo in the workspace" % redo)
+        workspace_after("ctrl+a", "Delete")
+    chord = workspace_after("alt+j", "alt+q", "alt+w")
+    print("keys: Alt+J, Alt+Q, Alt+W typed %r" % chord, file=WALK, flush=True)
+    if chord != "":
+        fail("an Alt chord typed %r into the workspace" % chord)
 
     def dialog(label, open_keys, pattern, close_keys=("Escape",)):
         keys(main_pattern, *open_keys)
