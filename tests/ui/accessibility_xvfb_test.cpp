@@ -43,16 +43,26 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
     ASSERT_EQ(std::system("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null"), 0)
         << "python3-pyatspi is needed (scripts/deps.sh installs it)";
     TempDir work;
-    std::filesystem::create_directories(work / "data");
-    WriteBytes(work / "data" / "Ferrow.dat", RecordsBytes({"Lake House", "Car"}));
     WriteBytes(work / "drive.sh", kDriver);
-
     const std::string command =
         "timeout 240 xvfb-run -a -s '-screen 0 1280x1024x24' "
         "dbus-run-session -- sh '" +
         (work / "drive.sh").string() + "' '" + FERROWICK_ATSPI_WALK + "' '" + FERROWICK_BINARY +
         "' '" + work.Path().string() + "' > '" + (work / "driver.log").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
+    int status = 0;
+    // xvfb-run -a can hand two runs started at the same moment on this machine the same display
+    // number; the loser's program cannot reach its display. That run says nothing of the
+    // program, so it is made once more.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::filesystem::remove_all(work / "data");
+        std::filesystem::remove(work / "walk.txt");
+        std::filesystem::remove(work / "captions.txt");
+        std::filesystem::create_directories(work / "data");
+        WriteBytes(work / "data" / "Ferrow.dat", RecordsBytes({"Lake House", "Car"}));
+        status = std::system(command.c_str());
+        if (ReadBytes(work / "program.log").find("cannot reach the display") == std::string::npos)
+            break;
+    }
     const std::string walk = ReadBytes(work / "walk.txt");
     // The readings, for the log of a run that passes too.
     std::cout << walk;
