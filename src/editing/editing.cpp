@@ -187,8 +187,11 @@ std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
     }
     const std::int64_t from = RoundHalfEven(fromRead->ToDouble());
     const std::int64_t to = RoundHalfEven(toRead->ToDouble());
-    if (*amount == Money{} && from == 0 && to == 0) {
+    // No amount is no recurring prepayment: a range left in the other boxes is dropped with it,
+    // as the boxes of a record without one show none.
+    if (*amount == Money{}) {
         ClearRecurring(loan);
+        typed = RecurringFields{};
         return std::nullopt;
     }
     if (auto refusal = CheckRecurring(from, to, loan.TermMonths)) {

@@ -81,7 +81,8 @@ bool HasTypedEntries(const EditorFields& fields);
 // ("$100,000.00" is 100000, "7.5%" is 7.5); a term below 1 becomes 1 and `fields.term` then
 // shows " 1". When the payment could be computed `fields.paymentAmount` shows it; when the
 // figures were refused the payment is 0 and the box keeps its text. The recurring prepayment
-// is taken when `fields.recurring` is there: empty boxes mean none; a first payment outside 1 to
+// is taken when `fields.recurring` is there: no amount (empty or 0) means none, and its boxes are
+// then emptied whatever the others hold; a first payment outside 1 to
 // the term, or a last one before the first or beyond the term, is not stored - the record keeps
 // its recurring prepayment, the boxes are set to show it, and the message saying why comes
 // back. Other fields of `loan` (the detail file name) are left as they are.

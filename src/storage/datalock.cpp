@@ -102,8 +102,13 @@ bool DataDirectoryLocked(FileSystem& fs, const std::filesystem::path& dir) {
     return known && locked;
 }
 
-Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir) {
+Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir,
+                         LockMoment moment) {
     const std::string folder = dir.string();
+    const bool start = moment == LockMoment::Start;
+    // What this window does instead of opening them.
+    const std::string instead = start ? "This one closes without touching them."
+                                      : "This window goes on with the loans it has open.";
     Question q;
     q.title = "Ferrowick";
     q.buttons = Buttons::Ok;
@@ -115,7 +120,8 @@ Question DataLockRefusal(const DataLockResult& result, const std::filesystem::pa
             q.icon = MessageIcon::Information;
             q.text = "The loans in " + folder +
                      " are open in another Ferrowick window.\n\nWork on them there, or end that "
-                     "window first. This one closes without touching them.";
+                     "window first. " +
+                     instead;
             return q;
         case DataLockStatus::ReadOnly:
             q.text = "The folder " + folder + " cannot be written (" + result.ec.message() +
@@ -137,8 +143,8 @@ Question DataLockRefusal(const DataLockResult& result, const std::filesystem::pa
     }
     q.text = "The lock file " + std::string(kLockFile) + " in " + folder +
              " could not be opened (" + result.ec.message() +
-             "), so Ferrowick cannot make sure that no other window works on these loans. This "
-             "window closes without touching them.";
+             "), so Ferrowick cannot make sure that no other window works on these loans. " +
+             (start ? "This window closes without touching them." : instead);
     return q;
 }
 

@@ -60,9 +60,14 @@ DataLockResult LockDataDirectory(FileSystem& fs, const std::filesystem::path& di
 // looked at.
 bool DataDirectoryLocked(FileSystem& fs, const std::filesystem::path& dir);
 
+// When a lock is asked for: as the program starts (a refusal ends it) or to change to another
+// folder (a refusal keeps the folder open now).
+enum class LockMoment { Start, ChangeFolder };
+
 // What the user is told when the lock was not taken (nothing for Held). For Unsupported it is
 // a Yes/No question whether to go on without the lock, No being the default; every other
-// refusal has only OK, and the program then ends.
-Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir);
+// refusal has only OK, and the text says what happens next at `moment`.
+Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir,
+                         LockMoment moment = LockMoment::Start);
 
 }  // namespace ferrow

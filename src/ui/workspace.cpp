@@ -55,7 +55,10 @@ void Workspace::Edit(Change change) {
 }
 
 Workspace::OneStep::OneStep(Workspace& workspace) : workspace_(workspace) {
-    if (workspace_.openSteps_++ == 0) workspace_.stepStarted_ = false;
+    if (workspace_.openSteps_++ == 0) {
+        workspace_.stepStarted_ = false;
+        workspace_.stepAppended_ = false;
+    }
 }
 
 Workspace::OneStep::~OneStep() {
@@ -81,10 +84,17 @@ void Workspace::Append(std::string_view text) {
 }
 
 void Workspace::AppendNow(std::string_view text) {
+    int start = 0;
     Edit([&](QTextCursor& cursor) {
         cursor.movePosition(QTextCursor::End);
+        start = cursor.position();
         cursor.insertText(ToDocumentText(text));
     });
+    if (openSteps_ > 0) {
+        if (stepAppended_) return;
+        stepAppended_ = true;
+    }
+    emit Appended(start);
 }
 
 void Workspace::SetText(std::string_view text) {

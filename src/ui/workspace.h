@@ -78,6 +78,10 @@ class Workspace : public QObject {
     // The program moved the caret or the selection; the view shows it, scrolled into view
     // when `reveal` is true.
     void SelectionMoved(bool reveal);
+    // Text was added at the end from `position` on (a report); the view brings its first line
+    // into sight. Within a step, only its first addition is told: a report written year by year
+    // shows its own first line, not that of its last year.
+    void Appended(int position);
 
   public:
     // Puts the text appended within a step into the document, before it is painted.
@@ -93,7 +97,8 @@ class Workspace : public QObject {
     QTextCursor cursor_;
     int openSteps_ = 0;
     bool stepStarted_ = false;
-    std::string pending_;  // appended within a step, not yet in the document
+    bool stepAppended_ = false;  // the open step has told of its first addition
+    std::string pending_;        // appended within a step, not yet in the document
 };
 
 }  // namespace ferrow::ui

@@ -374,5 +374,31 @@ TEST(DataLock, TheInUseMessageNamesTheFolder) {
         << q.text;
 }
 
+// At start a refusal ends the program; at a change of folder the window stays on the loans it
+// has. Each message says which.
+TEST(DataLock, EachRefusalSaysWhatHappensNext) {
+    struct Case {
+        DataLockStatus status;
+        LockMoment moment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {DataLockStatus::InUse, LockMoment::Start, "This one closes without touching them."},
+        {DataLockStatus::InUse, LockMoment::ChangeFolder,
+         "This window goes on with the loans it has open."},
+        {DataLockStatus::Failed, LockMoment::Start, "This window closes without touching them."},
+        {DataLockStatus::Failed, LockMoment::ChangeFolder,
+         "This window goes on with the loans it has open."},
+    };
+    for (const Case& c : cases) {
+        DataLockResult result;
+        result.status = c.status;
+        const Question q = DataLockRefusal(result, "/home/ann/Loans", c.moment);
+        EXPECT_NE(q.text.find(c.said), std::string::npos) << q.text;
+        const bool closes = q.text.find("closes") != std::string::npos;
+        EXPECT_EQ(closes, c.moment == LockMoment::Start) << q.text;
+    }
+}
+
 }  // namespace
 }  // namespace ferrow::testing

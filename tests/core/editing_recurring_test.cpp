@@ -57,7 +57,10 @@ TEST_P(TakeRecurringTest, StoresOrRefuses) {
     EXPECT_EQ(loan.FixedPrepayTo, c.storedTo);
     if (*c.message == '\0') {
         EXPECT_FALSE(refusal) << refusal->text;
-        EXPECT_EQ(fields.recurring, (RecurringFields{c.amount, c.from, c.to}));
+        // Without an amount the boxes show none, as they will when the record is read again.
+        const RecurringFields shown =
+            c.storedAmount == 0 ? RecurringFields{} : RecurringFields{c.amount, c.from, c.to};
+        EXPECT_EQ(fields.recurring, shown);
     } else {
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->text, c.message);
@@ -73,7 +76,8 @@ const RecurringCase kRecurringCases[] = {
     {"WholeTerm", "25", "1", "120", 25, 1, 120, ""},
     {"EmptyBoxesMeanNone", "", "", "", 0, 0, 0, ""},
     {"ZeroAmountClearsIt", "$.00", "", "", 0, 0, 0, ""},
-    {"ZeroAmountKeepsAValidRange", "0", "3", "9", 0, 3, 9, ""},
+    {"ZeroAmountClearsTheRange", "0", "3", "9", 0, 0, 0, ""},
+    {"EmptyAmountClearsTheRange", "", "13", "24", 0, 0, 0, ""},
     {"PaymentNumbersRoundHalfToEven", "10", "2.5", "7.5", 10, 2, 8, ""},
     {"NoFirstPayment", "100", "", "120", 50, 2, 6,
      "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
@@ -85,8 +89,7 @@ const RecurringCase kRecurringCases[] = {
      "Recurring prepayment not stored: its last payment must be from 1 to the term (120)."},
     {"LastBeforeFirst", "100", "13", "12", 50, 2, 6,
      "Recurring prepayment not stored: its last payment (12) comes before its first (13)."},
-    {"RangeWithoutAmountStillChecked", "", "0", "5", 50, 2, 6,
-     "Recurring prepayment not stored: its first payment must be from 1 to the term (120)."},
+    {"NoAmountDropsEvenABadRange", "", "0", "5", 0, 0, 0, ""},
     // Read whole, never as the digits they contain ("1e3" was once 13.00).
     {"Exponent", "1e3", "1", "12", 50, 2, 6,
      "Recurring prepayment not stored: \"1e3\" is not a number: only digits, one decimal point "

@@ -83,6 +83,20 @@ TEST_F(DataRecRecurringTest, AnExponentOrAStrayCommaIsRefusedNamingTheText) {
     }
 }
 
+TEST_F(DataRecRecurringTest, EmptyingOnlyTheAmountDropsTheRangeToo) {
+    OpenWith({Prepaying(1, "One")});
+    GoTo(1);
+    Type("fixed_prepayment", "");
+    Press("ExitButton");
+    const LoanRecord r = OnDisk(1);
+    EXPECT_EQ(r.FixedPrepayment, Money{});
+    EXPECT_EQ(r.FixedPrepayFrom, 0);
+    EXPECT_EQ(r.FixedPrepayTo, 0);
+    EXPECT_EQ(BoxText("prepay_from"), "");
+    EXPECT_EQ(BoxText("prepay_to"), "");
+    EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts().front();
+}
+
 TEST_F(DataRecRecurringTest, ANewRecordStartsWithoutOne) {
     OpenWith({Prepaying(1, "One")});
     GoTo(1);

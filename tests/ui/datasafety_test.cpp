@@ -162,8 +162,14 @@ TEST_F(DataFolderMenuTest, AFolderHeldByAnotherWindowChangesNothing) {
     platform.folders.push_back(other.Path().string());
     Trigger("OptionsDataFolder");
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].text.find("are open in another Ferrowick window"),
-              std::string::npos);
+    const std::string& said = platform.messages[0].text;
+    EXPECT_NE(said.find("are open in another Ferrowick window"), std::string::npos) << said;
+    // What happens is what the message says: this window stays, on the loans it had.
+    EXPECT_NE(said.find("This window goes on with the loans it has open."), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("closes"), std::string::npos) << said;
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->HasEnded());
     EXPECT_EQ(state->db.Dir, dir.Path());
     EXPECT_EQ(Snapshot(dir.Path()), before) << "the open loans stay open as they were";
     EXPECT_EQ(Snapshot(other.Path()).size(), 1u) << "only the other window's lock file";

@@ -8,11 +8,16 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextBlock>
+#include <functional>
+#include <map>
 
 #include "commands_fixture.h"
 #include "ui/about/aboutform.h"
@@ -83,6 +88,126 @@ TEST_F(Conventions, HelpKeyWorksInTheProgramsOtherWindows) {
     editor.hide();
 }
 
+// Ctrl+Q from a window other than the main one ends the run with the same save as File, Exit.
+TEST_F(Conventions, CtrlQEndsTheRunFromEveryWindow) {
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const Row rows[] = {
+        {"directory",
+         [this]() -> QWidget* {
+             Trigger("EditDir");
+             return menu->DirectoryWindow();
+         }},
+        {"modeless editor",
+         [this]() -> QWidget* {
+             // Go To showed it.
+             return menu->Editor().findChild<QLineEdit*>("title");
+         }},
+        {"about",
+         [this]() -> QWidget* {
+             Trigger("About");
+             return menu->AboutWindow();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open({"One", "Two"});
+        platform.inputs.push_back("2");
+        Trigger("EditGoTo");
+        menu->Editor().findChild<QLineEdit*>("title")->setText("Two, typed");
+        QWidget* target = row.open();
+        ASSERT_NE(target, nullptr);
+        target->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(target->window()));
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+        EXPECT_EQ(TitlesIn(dir / kLoanDataFile), (std::vector<std::string>{"One", "Two, typed"}))
+            << "saved with what the editor held";
+        platform.endStatuses.clear();
+        menu.reset();
+    }
+}
+
+// A modal window first closes as its close button would (the record editor stores what it
+// holds), then the run ends.
+TEST_F(Conventions, CtrlQInAModalWindowClosesItThenEnds) {
+    Open({"One"});
+    platform.OnModal("DataRec", [](QWidget& w) {
+        w.setWindowModality(Qt::ApplicationModal);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* title = w.findChild<QLineEdit*>("title");
+        title->setText("One, typed");
+        QTest::keyClick(title, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(w.isVisible()) << "closed before the end";
+        w.setWindowModality(Qt::NonModal);
+    });
+    ClickMain("Command1");
+    for (int i = 0; i < 100 && platform.endStatuses.empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+    EXPECT_EQ(TitlesIn(dir / kLoanDataFile), std::vector<std::string>{"One, typed"});
+}
+
+// Both redo keys of Linux desktops redo in the workspace and in a record box.
+TEST_F(Conventions, CtrlYAndCtrlShiftZRedo) {
+    Open({"One"});
+    const QKeyCombination redoKeys[] = {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z};
+    for (const QKeyCombination keys : redoKeys) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        auto* buffer = Control<QPlainTextEdit>("Buffer");
+        buffer->setFocus();
+        state->workspace.Clear();
+        QTest::keyClicks(buffer, "abc");
+        QTest::keyClick(buffer, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(state->workspace.Text(), "");
+        QTest::keyClick(buffer, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(state->workspace.Text(), "abc");
+
+        DataRec& editor = menu->Editor();
+        editor.ShowModeless();
+        auto* title = editor.findChild<QLineEdit*>("title");
+        title->clear();
+        QTest::keyClicks(title, "xy");
+        QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(title->text().toStdString(), "");
+        QTest::keyClick(title, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(title->text().toStdString(), "xy");
+        editor.hide();
+    }
+}
+
+// Alt+F always opens File, Alt+N Finance; an Alt chord that names nothing types nothing.
+TEST_F(Conventions, EveryMenuHasAnAccessKeyOfItsOwnAndOthersTypeNothing) {
+    Open({"One"});
+    std::map<QChar, QString> keys;
+    for (QAction* a : menu->menuBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf('&');
+        ASSERT_GE(amp, 0) << text.toStdString();
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_EQ(keys.count(key), 0u)
+            << text.toStdString() << " and " << keys[key].toStdString() << " share a key";
+        keys[key] = text;
+        EXPECT_EQ(QString(text).remove('&'), a->menu()->title().remove('&'));
+    }
+    EXPECT_EQ(keys[QChar('f')], "&File");
+    EXPECT_EQ(keys[QChar('n')], "Fi&nance");
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+    auto* buffer = Control<QPlainTextEdit>("Buffer");
+    buffer->setFocus();
+    state->workspace.SetText("text");
+    // No menu of the bar and no button of the window has "q", "j", "w" or "7".
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_J, Qt::Key_W, Qt::Key_7})
+        QTest::keyClick(buffer, key, Qt::AltModifier);
+    EXPECT_EQ(state->workspace.Text(), "text");
+    QTest::keyClick(buffer, Qt::Key_Q);
+    EXPECT_EQ(state->workspace.Text(), "qtext") << "the plain letter still types";
+}
+
 TEST_F(Conventions, PrintAndSaveKeysSendTheWorkspaceAsReportDoes) {
     Open({"One"});
     state->workspace.SetText("line 1\r\nline 2");
@@ -133,6 +258,68 @@ TEST_F(Conventions, FixedWidthWorkspaceIsRememberedAndPrinted) {
     EXPECT_TRUE(again.Action("OptionsFixedWidth")->isChecked());
     const QFontMetrics metrics(again.Buffer()->font());
     EXPECT_EQ(metrics.horizontalAdvance("iiiii"), metrics.horizontalAdvance("WWWWW"));
+}
+
+// The first line a report adds is in view, whatever the view showed before and however the
+// lines before it wrap; a replaced text shows its top.
+TEST_F(Conventions, WhatAReportAddsIsInView) {
+    struct Row {
+        const char* name;
+        bool fixedWidth;
+        QString line;  // of the text already there
+    };
+    const Row rows[] = {
+        {"ShortLines", false, "an earlier line"},
+        {"WrappedLines", false, QString("a long line of an earlier report, ").repeated(8)},
+        {"FixedWidth", true, QString(89, '-')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenHouseAndCar();
+        if (row.fixedWidth) menu->Action("OptionsFixedWidth")->trigger();
+        auto* buffer = Control<QPlainTextEdit>("Buffer");
+        QString before;
+        for (int i = 0; i < 200; ++i) before += row.line + "\r\n";
+        state->workspace.SetText(before.toStdString());
+        buffer->verticalScrollBar()->setValue(0);
+        const int caret = buffer->textCursor().position();
+        const int added = buffer->document()->characterCount() - 1;
+
+        Trigger("FullDetail");
+        ASSERT_GT(buffer->document()->characterCount() - 1, added);
+        const QTextBlock first = buffer->document()->findBlock(added);
+        const QRect shown = buffer->viewport()->rect();
+        QTextCursor at(first);
+        EXPECT_TRUE(shown.contains(buffer->cursorRect(at).center())) << "the first added line";
+        EXPECT_EQ(buffer->cursorForPosition(QPoint(2, 2)).block().blockNumber(),
+                  first.blockNumber())
+            << "at the top of the view";
+        EXPECT_EQ(buffer->textCursor().position(), caret) << "the caret stays";
+
+        // A text that replaces the workspace (a single-year schedule) shows its top.
+        state->workspace.SetText(before.toStdString());
+        EXPECT_EQ(buffer->verticalScrollBar()->value(), 0);
+        menu.reset();
+    }
+}
+
+// Fixed width: a schedule line stays one line with a horizontal scroll bar; proportional text
+// still wraps at the window's edge.
+TEST_F(Conventions, FixedWidthLinesDoNotWrap) {
+    Open({"One"});
+    auto* buffer = Control<QPlainTextEdit>("Buffer");
+    const std::string line(93, '9');
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += line + "\r\n";
+    state->workspace.SetText(text);
+    EXPECT_GT(buffer->document()->lineCount(), buffer->document()->blockCount())
+        << "wrapped while the face is proportional";
+    menu->Action("OptionsFixedWidth")->trigger();
+    EXPECT_EQ(buffer->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(buffer->document()->lineCount(), buffer->document()->blockCount());
+    EXPECT_GT(buffer->horizontalScrollBar()->maximum(), 0) << "scrolls sideways instead";
+    menu->Action("OptionsFixedWidth")->trigger();
+    EXPECT_GT(buffer->document()->lineCount(), buffer->document()->blockCount());
 }
 
 TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {
@@ -201,22 +388,46 @@ TEST_F(Conventions, ActiveRecordFrameIsDrawnVisiblyThroughItsCaption) {
     EXPECT_GT(Distance(picture.pixelColor(x, top), teal), 150) << "a line one can see";
 }
 
-TEST_F(Conventions, TitleBoxShowsAllTwentyFiveCharacters) {
-    Open({"One"});
-    auto* title = Control<QLineEdit>("ActiveTitle");
-    QStyleOptionFrame option;
-    option.initFrom(title);
-    option.lineWidth =
-        title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-    const QRect contents =
-        title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
-    const int textRoom = contents.width() - 2 * 2;  // QLineEdit's own margin of two pixels
-    // Widest letter, and a title as users type them.
-    for (const QString& text : {QString(25, 'W'), QString("Lake House Mortgage 1994x")}) {
-        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(text), textRoom)
-            << text.toStdString();
+// The title box draws in the window's face, as the number beside it; a title that does not fit
+// is shortened with "…" and read whole from its hint, one that fits is shown as it is.
+TEST_F(Conventions, ActiveTitleIsInTheWindowsFaceAndElidedOnlyWhenTooLong) {
+    struct Row {
+        const char* name;
+        std::string title;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"Short", "Car", true},
+        {"Widest", std::string(25, 'W'), false},
+        {"AsTyped", "Lake House Mortgage 1994x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open({row.title});
+        auto* title = Control<QLineEdit>("ActiveTitle");
+        auto* number = Control<QLineEdit>("ActiveNumber");
+        EXPECT_EQ(title->font(), number->font()) << "the panel's own face";
+        QStyleOptionFrame option;
+        option.initFrom(title);
+        option.lineWidth =
+            title->hasFrame() ? title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect contents =
+            title->style()->subElementRect(QStyle::SE_LineEditContents, &option, title);
+        const QString shown = title->text();
+        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(shown), contents.width() - 2 * 2)
+            << "drawn whole";
+        if (row.fits) {
+            EXPECT_EQ(shown.toStdString(), row.title);
+            EXPECT_TRUE(title->toolTip().isEmpty());
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(QString::fromStdString(row.title).startsWith(shown.chopped(1)));
+            EXPECT_GT(shown.size(), 5) << "as much of the title as fits";
+            EXPECT_EQ(title->toolTip().toStdString(), row.title);
+        }
+        ClickMain("Exit");
+        menu.reset();
     }
-    EXPECT_GE(title->font().pointSizeF(), 6.0) << "still readable";
 }
 
 TEST_F(Conventions, ReopenedOutputDialogKeepsItsPlaceAndFocusesOk) {

@@ -56,7 +56,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          "&Graphs",
          {"GCost &Cost of Loan", "GEstValue &Estimated Value", "GPrepayment &PrePayment Savings"}},
         {"Finance",
-         "&Finance",
+         "Fi&nance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
           "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver...",
           "WhatIf &What If..."}},
@@ -73,14 +73,16 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
         EXPECT_EQ(Items(menuWidget), row.items) << row.menu;
     }
     // The bar from left to right, "&Help" apart at its right end.
-    std::vector<std::string> bar;
-    for (QAction* a : menu->menuBar()->actions()) bar.push_back(a->text().toStdString());
-    EXPECT_EQ(bar,
-              (std::vector<std::string>{"&File", "&Details", "&Reports", "&Finance", "&Options"}));
-    auto* corner = qobject_cast<QMenuBar*>(menu->menuBar()->cornerWidget(Qt::TopRightCorner));
-    ASSERT_NE(corner, nullptr);
-    ASSERT_EQ(corner->actions().size(), 1);
-    EXPECT_EQ(corner->actions()[0]->text().toStdString(), "&Help");
+    QMenuBar* bar = menu->menuBar();
+    std::vector<std::string> items;
+    for (QAction* a : bar->actions())
+        items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"&File", "&Details", "&Reports", "Fi&nance",
+                                               "&Options", "-", "&Help"}));
+    const QRect options = bar->actionGeometry(bar->actions()[4]);
+    const QRect help = bar->actionGeometry(bar->actions().back());
+    EXPECT_GE(help.right(), bar->width() - 12) << "at the right end";
+    EXPECT_GT(help.left(), options.right() + 100) << "apart from the others";
 }
 
 TEST_F(LayoutTest, CommandsOfThisWindowAreEnabled) {

@@ -5,13 +5,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -265,6 +270,145 @@ TEST(QtPlatformTest, LongTextRunsOnToMorePages) {
     EXPECT_GE(QtPlatform::RenderJob(job, printer), 3);
 }
 
+// A job laid out on an A4 page with 15 mm margins at 1200 dots per inch: about 509 points of
+// line (Qt takes A4 as 595 points wide). Liberation Mono advances 1229/2048 em a character, so n
+// characters at p points take n * 0.6001 * p points.
+class PrintFitTest : public ::testing::Test {
+  protected:
+    PrintFitTest() {
+        buffer.open(QIODevice::WriteOnly);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    }
+    QtPlatform::PrintLayout LayOut(const std::vector<QtPlatform::PrintItem>& job) {
+        width = writer.width();
+        return QtPlatform::LayOutJob(job, writer, width, writer.height());
+    }
+    // Every placed piece ends inside the width, measured as the painter draws it.
+    void ExpectInside(const QtPlatform::PrintLayout& layout) {
+        for (const QtPlatform::PlacedLine& line : layout.lines) {
+            EXPECT_LE(QFontMetricsF(line.font, &writer).horizontalAdvance(line.text), width)
+                << line.text.toStdString();
+        }
+    }
+    static QString Line(int characters) {
+        QString line;
+        for (int i = 0; i < characters; ++i) line += QChar('0' + i % 10);
+        return line;
+    }
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    QPdfWriter writer{&buffer};
+    double width = 0;
+};
+
+using Kind = QtPlatform::PrintItem::Kind;
+
+TEST_F(PrintFitTest, FixedWidthTakesTheLargestSizeAtWhichTheLongestLineFits) {
+    EXPECT_NEAR(writer.width() * 72.0 / 1200, 509, 1.5) << "the page the figures assume";
+    struct Row {
+        const char* name;
+        int longest;
+        double points;  // largest half point with longest * 0.6001 * points <= 509
+    };
+    const Row rows[] = {
+        {"ScheduleLine", 89, 9.5},         // 9.53
+        {"PrepaymentLine", 93, 9.0},       // 9.12
+        {"ShortLines", 40, 12.0},          // 21.2, but never above the size asked for
+        {"SevenPointsJustFit", 120, 7.0},  // 7.07
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = Line(row.longest - 4) + "\r\n" + Line(row.longest) + "\r\n" + "end";
+        const auto layout = LayOut({{Kind::Font, "Liberation Mono", 12},
+                                    {Kind::Text, text, 0},
+                                    {Kind::Font, "Liberation Mono", 12},
+                                    {Kind::Text, Line(row.longest - 8), 0}});
+        ASSERT_EQ(layout.lines.size(), 4u) << "no line wraps";
+        for (const auto& line : layout.lines) EXPECT_EQ(line.font.pointSizeF(), row.points);
+        EXPECT_EQ(layout.lines[1].text, Line(row.longest));
+        ExpectInside(layout);
+    }
+}
+
+TEST_F(PrintFitTest, LinesThatDoNotFitWrapAtABlankAndNothingIsCutOff) {
+    struct Row {
+        const char* name;
+        const char* face;
+        QString line;
+    };
+    QString words;
+    for (int i = 0; i < 40; ++i) words += QString("word%1 ").arg(i);
+    const Row rows[] = {
+        {"FixedWidthBelowSevenPoints", "Liberation Mono", Line(200)},
+        {"FixedWidthWords", "Liberation Mono", words + words},
+        {"Proportional", "Times New Roman", words},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto layout = LayOut({{Kind::Font, row.face, 12}, {Kind::Text, row.line, 0}});
+        ASSERT_GT(layout.lines.size(), 1u);
+        QString joined;
+        for (const auto& line : layout.lines) joined += line.text;
+        EXPECT_EQ(joined, row.line) << "every character printed once, in order";
+        ExpectInside(layout);
+        if (row.line.contains(' ')) {
+            for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+                EXPECT_TRUE(layout.lines[i].text.endsWith(' ')) << "broken after a blank";
+            }
+        }
+        if (QString(row.face) == "Liberation Mono") {
+            EXPECT_EQ(layout.lines[0].font.pointSizeF(), 7.0);
+        }
+        // Line after line down the page.
+        for (std::size_t i = 1; i < layout.lines.size(); ++i)
+            EXPECT_GT(layout.lines[i].top, layout.lines[i - 1].top);
+    }
+}
+
+TEST_F(PrintFitTest, TheDesignedFaceKeepsItsSize) {
+    const auto layout = LayOut({{Kind::Font, "Times New Roman", 12}, {Kind::Text, "short", 0}});
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(layout.lines[0].font.pointSizeF(), 12.0);
+}
+
+// Larger than the screen's free area at any scale (the offscreen screen is 800 by 600 device
+// pixels, half that in points at scale 2): a dialog of one size, a resizable window and the
+// print preview all open inside it.
+TEST(HiDpiScreenFit, DialogsAndThePreviewOpenNoLargerThanTheScreen) {
+    QtPlatform platform;
+    auto inside = [](QWidget& w) {
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(w.frameGeometry()))
+            << w.objectName().toStdString() << " " << w.frameGeometry().width() << "x"
+            << w.frameGeometry().height() << " in " << area.width() << "x" << area.height();
+    };
+    QDialog fixed;
+    fixed.setObjectName("FixedDialog");
+    fixed.setFixedSize(1000, 900);
+    fixed.show();
+    inside(fixed);
+    fixed.hide();
+    QWidget window(nullptr, Qt::Window);
+    window.setObjectName("Window");
+    window.resize(1200, 1000);
+    window.move(300, 200);
+    window.show();
+    inside(window);
+    window.hide();
+    bool previewed = false;
+    WhenModalOpens<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog& preview) {
+            inside(preview);
+            previewed = true;
+        },
+        [](QPrintPreviewDialog& preview) { preview.reject(); });
+    platform.PrinterPrint("line");
+    platform.PrinterEndDoc();
+    EXPECT_TRUE(previewed);
+}
+
 // "Save as PDF..." in the preview, answered with `name` in the data folder.
 struct PdfRow {
     const char* testName;
@@ -350,6 +494,25 @@ TEST(QtPlatformTest, ManualOpensInItsOwnViewerWithoutABrowser) {
     }
     EXPECT_EQ(viewers, 1);
     viewer->close();
+}
+
+// The program's own manual viewer closes with Escape and with Ctrl+W, as desktop viewers do.
+TEST(QtPlatformTest, ManualViewerClosesWithEscapeAndCtrlW) {
+    TempDir dir;
+    WriteBytes(dir / "manual.html", "<html><body><p>The user manual</p></body></html>");
+    const QKeyCombination closers[] = {Qt::Key_Escape, Qt::CTRL | Qt::Key_W};
+    for (const QKeyCombination keys : closers) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        CaughtQtPlatform platform;
+        platform.OpenManualViewer(QString::fromStdString((dir / "manual.html").string()));
+        QPointer<QWidget> viewer = platform.ManualViewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+        QWidget* text = viewer->findChild<QTextBrowser*>();
+        ASSERT_NE(text, nullptr);
+        QTest::keyClick(text, keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(!viewer || !viewer->isVisible());
+    }
 }
 
 TEST(QtPlatformTest, CalculatorSearchNamesWhatItTried) {

@@ -17,11 +17,13 @@
 
 #include "editing/editing.h"
 #include "text/textconv.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/detail/detail.h"
 #include "ui/icons.h"
 #include "ui/keepplace.h"
 #include "ui/twips.h"
+#include "ui/typing.h"
 
 namespace ferrow::ui {
 
@@ -225,8 +227,8 @@ void DataRec::BuildControls() {
     // Names for screen readers where the caption beside a control says too little.
     term_->setAccessibleName("Term in months");
     // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
-    monthBox_->setAccessibleName("Month the loan starts");
-    yearBox_->setAccessibleName("Year the loan starts");
+    NameList(monthBox_, "Month", "Months the loan may start in");
+    NameList(yearBox_, "Year", "Years the loan may start in");
     paymentAmount_->setAccessibleDescription("Computed when the record is stored");
     hScroller_->setAccessibleName("Record");
     hScroller_->setAccessibleDescription("Steps through the loan records");
@@ -234,6 +236,11 @@ void DataRec::BuildControls() {
     maxRec_->setAccessibleName("Number of records");
     picture1_->setAccessibleName("Calculator");
     status_->setAccessibleName("Status");
+
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+        TypeOverClearedBlank(box);
+    SelectByTyping(monthBox_);
+    SelectByTyping(yearBox_);
 
     connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
     connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);

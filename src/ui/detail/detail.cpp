@@ -13,8 +13,10 @@
 #include <algorithm>
 
 #include "editing/editing.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/twips.h"
+#include "ui/typing.h"
 
 namespace ferrow::ui {
 
@@ -64,13 +66,15 @@ void Detail::BuildControls() {
     text1_->setReadOnly(true);
     text1_->setFrame(false);
     text1_->setFocusPolicy(Qt::NoFocus);
+    text1_->setAccessibleName("How to enter a prepayment");
     text1_->setAlignment(Qt::AlignCenter);
     Colour(text1_, palette().color(QPalette::Window));
 
     dateBox_ = new QComboBox(this);
     dateBox_->setObjectName("DateBox");
-    dateBox_->setAccessibleName("Payment Date");
+    NameList(dateBox_, "Payment Date", "Dates of the loan's payments");
     dateBox_->setMaxVisibleItems(12);
+    SelectByTyping(dateBox_);
     amount_ = new QLineEdit(this);
     amount_->setObjectName("Amount");
     comments_ = new QLineEdit(this);

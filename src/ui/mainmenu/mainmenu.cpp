@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -29,6 +30,7 @@
 #include "storage/filesystem.h"
 #include "text/textconv.h"
 #include "ui/about/aboutform.h"
+#include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
 #include "ui/dirform/dirform.h"
@@ -36,6 +38,7 @@
 #include "ui/export/exportcommands.h"
 #include "ui/icons.h"
 #include "ui/loantools/loantoolcommands.h"
+#include "ui/mainmenu/programkeys.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
@@ -47,7 +50,6 @@ namespace {
 
 constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
-constexpr int kTitleLength = 25;  // characters of a loan's Title
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height) {
@@ -59,21 +61,23 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
     return button;
 }
 
-// The largest size of `face`, in half points from `points` down, at which `characters` of its
-// widest letter fit the box's text area: a box sized for the old system face then still shows
-// a whole 25-character title.
-QFont FittingFont(const QLineEdit* box, QFont face, double points, int characters) {
-    QLineEdit probe;
-    probe.resize(box->size());
-    // QLineEdit keeps about two pixels of margin inside its frame on each side.
-    const int room = probe.contentsRect().width() - 2 * 2 -
-                     2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    for (; points > 4; points -= 0.5) {
-        face.setPointSizeF(points);
-        if (QFontMetricsF(face).horizontalAdvance(QString(characters, 'W')) <= room) break;
-    }
-    return face;
+// The room a QLineEdit gives its text: inside its frame, less its own margin of about two
+// pixels on each side.
+int TextRoom(const QLineEdit* box) {
+    return box->contentsRect().width() - 2 * 2 -
+           2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
+
+// The menu bar's style, but with the items after a separator at the bar's right end.
+class HelpAtRightEnd : public QProxyStyle {
+  public:
+    explicit HelpAtRightEnd(QObject* owner) : QProxyStyle(nullptr) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* box = new QLineEdit(parent);
@@ -85,6 +89,7 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
 }  // namespace
 
 MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+    InstallAccessibility();
     setObjectName("MainMenu");
     setWindowTitle(kCaption);
     setWindowIcon(ProgramIcon());
@@ -105,6 +110,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     connect(dataRec_, &DataRec::PurgeRequested, this, &MainMenu::PurgeAll);
     connect(dataRec_, &DataRec::ActiveRecordChanged, this, &MainMenu::UpdatePanel);
     connect(&state_.workspace, &Workspace::SelectionMoved, this, &MainMenu::ShowWorkspaceSelection);
+    connect(&state_.workspace, &Workspace::Appended, this, &MainMenu::ShowAddedText);
     move(Px(405), Px(975));
     ReportCommands* commands = ReportCommands::Install(*this, state_);
     connect(commands, &ReportCommands::ProgressShown, processingYear_, &QLineEdit::setText);
@@ -112,6 +118,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
     ExportCommands::Install(*this, state_);
     connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
             &MainMenu::TakeFocusBack);
+    new ProgramKeys([this] { EndProgram(); }, this);
 }
 
 // The document belongs to the workspace, which outlives this window.
@@ -192,7 +199,8 @@ void MainMenu::BuildControls() {
     activeTitle_ = TextBox(frame1_, "ActiveTitle", 1080, 270, 2295, 360);
     Colour(activeTitle_, kLightYellow, kBlue);
     activeTitle_->setReadOnly(true);
-    activeTitle_->setFont(FittingFont(activeTitle_, central->font(), 12, kTitleLength));
+    // The window's own face, as the number beside it: a title too long for the box is shortened
+    // with "…" (UpdatePanel), not drawn in a smaller face.
     connect(Button(frame1_, "PreviousButton", "Previous", 1080, 600, 870, 285),
             &QPushButton::clicked, this, &MainMenu::PreviousRecord);
     activeNumber_ = TextBox(frame1_, "ActiveNumber", 1920, 600, 615, 360);
@@ -246,6 +254,8 @@ void MainMenu::BuildMenus() {
     AddItem(file, "EditD2", "-");
     QAction* exitItem = AddItem(file, "ExitExit", "E&xit");
     exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Ctrl+Q ends the run from every window of the program, not only from this one.
+    exitItem->setShortcutContext(Qt::ApplicationShortcut);
     connect(exitItem, &QAction::triggered, this, &MainMenu::EndProgram);
 
     QMenu* details = bar->addMenu("&Details");
@@ -276,7 +286,8 @@ void MainMenu::BuildMenus() {
     AddItem(graphs, "GEstValue", "&Estimated Value");
     AddItem(graphs, "GPrepayment", "&PrePayment Savings");
 
-    QMenu* finance = bar->addMenu("&Finance");
+    // "F" is File's access key; Finance takes its "n".
+    QMenu* finance = bar->addMenu("Fi&nance");
     finance->setObjectName("Finance");
     AddItem(finance, "FutureValue", "Find &Future Value");
     AddItem(finance, "PresentValue", "Find &Present Value");
@@ -300,10 +311,11 @@ void MainMenu::BuildMenus() {
         state_.platform.SetSetting(kFixedWidthSetting, on ? "1" : "0");
     });
 
-    // "&Help" sits at the right end of the bar, in a bar of its own in the corner.
-    auto* helpBar = new QMenuBar(bar);
-    helpBar->setObjectName("HelpBar");
-    QMenu* help = helpBar->addMenu("&Help");
+    // "&Help" sits at the right end of the bar: in the same bar, after a separator that the
+    // bar's style takes as the start of its right end, so screen readers find it with the rest.
+    bar->setStyle(new HelpAtRightEnd(bar));
+    bar->addSeparator()->setObjectName("HelpSeparator");
+    QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help");
     QAction* manual = AddItem(help, "LoanHelp", "&Ferrowick Help");
     manual->setShortcut(QKeySequence(Qt::Key_F1));
@@ -314,7 +326,6 @@ void MainMenu::BuildMenus() {
     connect(manual, &QAction::triggered, this, &MainMenu::OpenManual);
     AddItem(help, "helpdash", "-");
     connect(AddItem(help, "About", "&About..."), &QAction::triggered, this, &MainMenu::ShowAbout);
-    bar->setCornerWidget(helpBar, Qt::TopRightCorner);
 }
 
 void MainMenu::NameForScreenReaders() {
@@ -339,6 +350,8 @@ void MainMenu::NameForScreenReaders() {
         w->setAccessibleName(r.name);
         w->setAccessibleDescription(r.description);
     }
+    buffer_->verticalScrollBar()->setAccessibleName("Workspace, up and down");
+    buffer_->horizontalScrollBar()->setAccessibleName("Workspace, sideways");
 }
 
 void MainMenu::SetTabOrder() {
@@ -363,7 +376,7 @@ QAction* MainMenu::Action(const QString& name) const { return findChild<QAction*
 bool MainMenu::Open() {
     // Before any window shows or any file is read: a second program on the same folder goes
     // away without touching it.
-    if (!LockFolder(state_.db.Dir, state_.dataLock)) return false;
+    if (!LockFolder(state_.db.Dir, state_.dataLock, LockMoment::Start)) return false;
     show();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
@@ -390,6 +403,14 @@ void MainMenu::ShowWorkspaceSelection(bool reveal) {
         vertical->setValue(top);
         horizontal->setValue(left);
     }
+}
+
+void MainMenu::ShowAddedText(int position) {
+    const QTextBlock first = buffer_->document()->findBlock(position);
+    if (!first.isValid()) return;
+    // The view counts in laid-out lines; a wrapped line before the new text counts as several.
+    buffer_->verticalScrollBar()->setValue(first.firstLineNumber());
+    buffer_->horizontalScrollBar()->setValue(0);
 }
 
 void MainMenu::TakeFocusBack() {
@@ -451,9 +472,16 @@ void MainMenu::UpdatePanel() {
     activeNumber_->setText(QString::fromStdString(NumberToText(state_.db.ActiveRecNo)));
     // With no active loan (an empty or purged file) the buffer may still hold an old record.
     const bool none = state_.db.ActiveRecNo <= 0 || state_.db.RecordCount <= 0;
-    activeTitle_->setText(none ? QString()
-                               : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed()));
+    const QString title =
+        none ? QString() : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed());
+    const QString shown = QFontMetrics(activeTitle_->font())
+                              .elidedText(title, Qt::ElideRight, TextRoom(activeTitle_));
+    activeTitle_->setText(shown);
     activeTitle_->setCursorPosition(0);
+    // The whole title where the box shows only its start.
+    activeTitle_->setToolTip(shown == title ? QString() : title);
+    activeTitle_->setAccessibleDescription(
+        shown == title ? QString("Title of the loan the reports are about") : title);
 }
 
 void MainMenu::UpdateFolderHint() {
@@ -593,13 +621,13 @@ void MainMenu::SetOwnerName() {
 
 // --- The data folder -----------------------------------------------------------------------
 
-bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock) {
+bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment) {
     DataLockResult result = LockDataDirectory(*state_.db.Fs, dir);
     if (result.status == DataLockStatus::Held) {
         lock = std::move(result.lock);
         return true;
     }
-    const Question refusal = DataLockRefusal(result, dir);
+    const Question refusal = DataLockRefusal(result, dir, moment);
     if (refusal.buttons == Buttons::Ok) {
         state_.platform.Show(Message{refusal.text, refusal.title, refusal.icon});
         return false;
@@ -635,7 +663,7 @@ void MainMenu::ChooseDataFolder() {
     // The new folder is locked before anything of the open one changes: when another window
     // holds it, the loans open now stay open as they are.
     DataLock lock;
-    if (!LockFolder(dir, lock)) return;
+    if (!LockFolder(dir, lock, LockMoment::ChangeFolder)) return;
     if (!StoreVisibleEditor()) return;
     CloseLoanWindows();
     {
@@ -651,7 +679,7 @@ void MainMenu::ChooseDataFolder() {
     } else {
         // Back to the folder just saved, as at start-up.
         DataLock previousLock;
-        if (!LockFolder(previous, previousLock) || !OpenFolder(previous)) {
+        if (!LockFolder(previous, previousLock, LockMoment::Start) || !OpenFolder(previous)) {
             saved_ = true;  // nothing is open that could be saved
             ending_ = true;
             ExitForm(state_.platform).Open();
@@ -669,6 +697,9 @@ void MainMenu::ChooseDataFolder() {
 void MainMenu::SetFixedWidthWorkspace(bool on) {
     state_.fixedWidthWorkspace = on;
     buffer_->setFont(WorkspaceFont(on));
+    // Report columns line up only on whole lines: a fixed-width line scrolls sideways instead
+    // of wrapping.
+    buffer_->setLineWrapMode(on ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     if (QAction* item = Action("OptionsFixedWidth"); item && item->isChecked() != on) {
         const QSignalBlocker quiet(item);
         item->setChecked(on);

@@ -22,7 +22,8 @@ class QPushButton;
 
 namespace ferrow {
 class DataLock;
-}
+enum class LockMoment;
+}  // namespace ferrow
 
 namespace ferrow::ui {
 
@@ -112,7 +113,7 @@ class MainMenu : public QMainWindow {
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
     // Takes the lock of `dir` for this run, telling the user when it cannot be had; false when
     // the run may not work on that folder.
-    bool LockFolder(const std::filesystem::path& dir, DataLock& lock);
+    bool LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment);
     // Reads the Pointer file and opens the database of `dir`, as at start-up.
     bool OpenFolder(const std::filesystem::path& dir);
     // Closes the windows that show a loan of the database: the editor, the directory, the chart.
@@ -123,6 +124,9 @@ class MainMenu : public QMainWindow {
 
     // The workspace's selection moved by the program, shown in the text box.
     void ShowWorkspaceSelection(bool reveal);
+    // Text added at `position`: its first line at the top of the view (as far as the text
+    // reaches), the caret where it was.
+    void ShowAddedText(int position);
     // After a command of another window: this window active, the focus where it was (the
     // workspace when it was nowhere).
     void TakeFocusBack();

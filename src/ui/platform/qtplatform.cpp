@@ -3,9 +3,11 @@
 // buttons.
 #include "ui/platform/qtplatform.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,7 +30,10 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -36,6 +42,8 @@
 #include <system_error>
 
 #include "storage/exportfile.h"
+#include "ui/accessibility.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 namespace {
@@ -190,13 +198,73 @@ bool DesktopHasBrowser() {
     return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
+namespace {
+
+// The preview's own controls that read without a name: the zoom list reads as its value
+// ("54.0%"), the page number box and the page view as nothing.
+void NameForScreenReaders(QPrintPreviewDialog& preview) {
+    for (QComboBox* zoom : preview.findChildren<QComboBox*>()) {
+        NameList(zoom, "Zoom", "Zoom factors");
+        if (zoom->lineEdit()) zoom->lineEdit()->setAccessibleName("Zoom");
+    }
+    for (QLineEdit* box : preview.findChildren<QLineEdit*>()) {
+        if (box->accessibleName().isEmpty()) box->setAccessibleName("Page number");
+    }
+    if (auto* pages = preview.findChild<QPrintPreviewWidget*>()) {
+        pages->setAccessibleName("Pages of the report");
+        for (QAbstractScrollArea* view : pages->findChildren<QAbstractScrollArea*>()) {
+            view->setAccessibleName("Pages");
+            view->viewport()->setAccessibleName("Pages shown");
+        }
+    }
+}
+
+}  // namespace
+
+void FitInAvailableArea(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize decoration = frame.size() - window->geometry().size();
+    const QSize room = area.size() - decoration;
+    if (room.width() <= 0 || room.height() <= 0) return;
+    const QSize size = window->size();
+    const QSize fitted = size.boundedTo(room);
+    if (fitted == size && area.contains(frame)) return;
+    if (fitted != size) {
+        // A window of one size gets a smaller one size; the others may still grow to it.
+        if (window->minimumSize() == window->maximumSize()) {
+            window->setFixedSize(fitted);
+        } else {
+            window->setMinimumSize(window->minimumSize().boundedTo(fitted));
+            window->resize(fitted);
+        }
+    }
+    // And all of it on the screen.
+    QRect placed(window->pos(), window->frameGeometry().size().boundedTo(area.size()));
+    if (placed.right() > area.right()) placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
+    if (placed.left() < area.left()) placed.moveLeft(area.left());
+    if (placed.top() < area.top()) placed.moveTop(area.top());
+    if (placed.topLeft() != window->pos()) window->move(placed.topLeft());
+}
+
 bool QtPlatform::WindowTracker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
         auto* widget = qobject_cast<QWidget*>(watched);
+        const bool window =
+            widget && widget->isWindow() &&
+            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+        // A dialog or window opens no larger than the screen's free area (a screen scaled by
+        // two has half the room), and on it; the main window keeps its one designed size.
+        // Message and input boxes size themselves only later, within the screen.
+        const bool box =
+            widget && (widget->inherits("QMessageBox") || widget->inherits("QInputDialog"));
+        if (window && !box && event->type() == QEvent::Show && !qobject_cast<QMainWindow*>(widget))
+            FitInAvailableArea(widget);
         // Our own windows and dialogs only: not menus, tooltips or the boxes themselves.
-        if (widget && widget->isWindow() &&
-            (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) &&
-            !widget->inherits("QMessageBox") && !widget->inherits("QInputDialog")) {
+        if (window && !box) {
             last = widget;
         }
     }
@@ -217,7 +285,10 @@ QWidget* QtPlatform::AskingWindow() const {
     return nullptr;
 }
 
-QtPlatform::QtPlatform() { qApp->installEventFilter(&tracker_); }
+QtPlatform::QtPlatform() {
+    InstallAccessibility();
+    qApp->installEventFilter(&tracker_);
+}
 
 QtPlatform::~QtPlatform() {
     qApp->removeEventFilter(&tracker_);
@@ -308,40 +379,113 @@ void QtPlatform::PrinterEndDoc() {
     job_.clear();
 }
 
-int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return 0;
-    QFont font("Times New Roman");
-    font.setPointSizeF(12);
-    painter.setFont(QFont(font, &printer));
-    int pages = 1;
-    double y = 0;  // top of the next line, in device pixels
-    auto newPage = [&] {
-        printer.newPage();
-        ++pages;
-        y = 0;
+namespace {
+
+QFont DeviceFont(const QString& face, double points, QPaintDevice& device) {
+    QFont font(face);
+    font.setPointSizeF(points);
+    return QFont(font, &device);
+}
+
+// The longest run of `line`, from `from` on, that fits `width` in `metrics`: up to and with its
+// last blank that fits, else as many characters as fit (at least one, so the layout moves on).
+qsizetype FittingLength(const QString& line, qsizetype from, const QFontMetricsF& metrics,
+                        double width) {
+    if (metrics.horizontalAdvance(line.mid(from)) <= width) return line.size() - from;
+    qsizetype fits = 0;
+    qsizetype afterBlank = 0;
+    for (qsizetype n = 1; from + n <= line.size(); ++n) {
+        if (metrics.horizontalAdvance(line.mid(from, n)) > width) break;
+        fits = n;
+        if (line.at(from + n - 1) == ' ') afterBlank = n;
+    }
+    if (from + fits >= line.size()) return fits;
+    if (afterBlank > 0) return afterBlank;
+    return std::max<qsizetype>(fits, 1);
+}
+
+}  // namespace
+
+QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
+                                              QPaintDevice& device, double width, double height) {
+    // The fixed-width face's longest line over the whole job, so every block of a schedule
+    // prints at one size.
+    const QString fixedFace = QString::fromUtf8(kFixedWidthFace);
+    QString longestFixed;
+    {
+        bool fixed = false;
+        for (const PrintItem& item : job) {
+            if (item.kind == PrintItem::Kind::Font) fixed = item.text == fixedFace;
+            if (item.kind != PrintItem::Kind::Text || !fixed) continue;
+            for (const QString& line : PrintLines(item.text.toStdString())) {
+                if (line.size() > longestFixed.size()) longestFixed = line;
+            }
+        }
+    }
+    auto fitted = [&](double asked) {
+        double points = asked;
+        for (; points > kSmallestFittedPoints; points -= 0.5) {
+            const QFontMetricsF metrics(DeviceFont(fixedFace, points, device), &device);
+            if (metrics.horizontalAdvance(longestFixed) <= width) break;
+        }
+        return std::max(points, kSmallestFittedPoints);
     };
+
+    PrintLayout layout;
+    std::vector<PlacedLine>& placed = layout.lines;
+    QFont font = DeviceFont("Times New Roman", 12, device);
+    int page = 0;
+    double y = 0;  // top of the next line
     for (const PrintItem& item : job) {
         switch (item.kind) {
             case PrintItem::Kind::Font: {
-                QFont face(item.text);
-                face.setPointSizeF(item.pointSize);
-                painter.setFont(QFont(face, &printer));
+                const bool fixed = item.text == fixedFace;
+                font =
+                    DeviceFont(item.text, fixed ? fitted(item.pointSize) : item.pointSize, device);
                 break;
             }
             case PrintItem::Kind::NewPage:
-                newPage();
+                ++page;
+                y = 0;
                 break;
-            case PrintItem::Kind::Text:
+            case PrintItem::Kind::Text: {
+                const QFontMetricsF metrics(font, &device);
                 for (const QString& line : PrintLines(item.text.toStdString())) {
-                    const QFontMetricsF metrics(painter.font(), &printer);
-                    if (y > 0 && y + metrics.height() > painter.device()->height()) newPage();
-                    painter.drawText(QPointF(0, y + metrics.ascent()), line);
-                    y += metrics.lineSpacing();
+                    qsizetype from = 0;
+                    do {
+                        const qsizetype length = FittingLength(line, from, metrics, width);
+                        if (y > 0 && y + metrics.height() > height) {
+                            ++page;
+                            y = 0;
+                        }
+                        placed.push_back({page, y, line.mid(from, length), font});
+                        y += metrics.lineSpacing();
+                        from += length;
+                    } while (from < line.size());
                 }
                 break;
+            }
         }
     }
+    layout.pages = page + 1;
+    return layout;
+}
+
+int QtPlatform::RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    const PrintLayout layout =
+        LayOutJob(job, printer, painter.device()->width(), painter.device()->height());
+    int page = 0;
+    for (const PlacedLine& line : layout.lines) {
+        for (; page < line.page; ++page) printer.newPage();
+        painter.setFont(line.font);
+        painter.drawText(QPointF(0, line.top + QFontMetricsF(line.font, &printer).ascent()),
+                         line.text);
+    }
+    // Pages the job asked for after its last line, empty.
+    for (; page + 1 < layout.pages; ++page) printer.newPage();
+    const int pages = layout.pages;
     painter.end();
     return pages;
 }
@@ -354,8 +498,10 @@ void QtPlatform::PreviewJob() {
     QPrintPreviewDialog preview(&printer, AskingWindow());
     preview.setObjectName("PrintPreview");
     preview.resize(900, 700);
+    FitInAvailableArea(&preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter* target) { RenderJob(job, *target); });
+    NameForScreenReaders(preview);
     // Print is on the preview's own tool bar; a PDF file is one more button beside it.
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction("Save as PDF...");
@@ -449,11 +595,19 @@ void QtPlatform::OpenManualViewer(const QString& manual) {
         auto* browser = new QTextBrowser(viewer);
         browser->setObjectName("ManualText");
         browser->setAccessibleName("User manual");
+        browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
+        browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
         browser->setOpenExternalLinks(false);
         browser->setSource(QUrl::fromLocalFile(manual));
         auto* layout = new QVBoxLayout(viewer);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
+        // A viewer closes as the desktop's own do.
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, viewer);
+            QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
+        }
         manualViewer_ = viewer;
     }
     manualViewer_->show();

@@ -5,6 +5,7 @@
 // window of ours shown or activated last.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,7 @@
 #include "ui/platform/platform.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPrinter;
 
 namespace ferrow {
@@ -73,6 +75,11 @@ class QtPlatform : public Platform {
     // and whose folder's own files it may not replace; it must outlive every print job.
     void UseStorage(const LoanDatabase& db) { db_ = &db; }
 
+    // The manual `manual` (an HTML file) in the program's own viewer, which closes with Escape
+    // and Ctrl+W; the viewer while it is open.
+    void OpenManualViewer(const QString& manual);
+    QWidget* ManualViewer() const { return manualViewer_; }
+
     // The window a box of this moment belongs to; nullptr when none of ours is on screen.
     QWidget* AskingWindow() const;
 
@@ -86,6 +93,25 @@ class QtPlatform : public Platform {
     // says so or where a line would not fit. Returns the number of pages.
     static int RenderJob(const std::vector<PrintItem>& job, QPagedPaintDevice& printer);
 
+    // Where each piece of a job's text goes on a page `width` by `height` device pixels of
+    // `device`. The fixed-width face prints at the largest size, in half points from the one
+    // asked for down to kSmallestFittedPoints, at which the job's longest line in that face fits
+    // the width; a line that still does not fit, in any face, goes on over as many lines as it
+    // needs, broken after a blank where it has one, so nothing is cut off at the right edge.
+    struct PlacedLine {
+        int page = 0;    // from 0
+        double top = 0;  // of the line, in device pixels
+        QString text;
+        QFont font;  // for `device`
+    };
+    static constexpr double kSmallestFittedPoints = 7;
+    struct PrintLayout {
+        std::vector<PlacedLine> lines;
+        int pages = 1;
+    };
+    static PrintLayout LayOutJob(const std::vector<PrintItem>& job, QPaintDevice& device,
+                                 double width, double height);
+
   private:
     // Remembers the last of our windows shown or activated, for AskingWindow.
     class WindowTracker : public QObject {
@@ -96,7 +122,6 @@ class QtPlatform : public Platform {
     void PreviewJob();
     // "Save as PDF...": the job as laid out on `layout`, written by the storage layer.
     void SavePdf(const std::vector<PrintItem>& job, const QPrinter& layout);
-    void OpenManualViewer(const QString& manual);
 
     bool hourglass_ = false;
     const LoanDatabase* db_ = nullptr;
@@ -104,6 +129,10 @@ class QtPlatform : public Platform {
     WindowTracker tracker_;
     QPointer<QWidget> manualViewer_;
 };
+
+// Shrinks `window` to the available area of its screen when it is larger, and moves it onto
+// that area; every window of the program goes through this as it is shown.
+void FitInAvailableArea(QWidget* window);
 
 // The desktop calculators tried in order when no calculator is set.
 QStringList DefaultCalculators();

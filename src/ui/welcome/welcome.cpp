@@ -66,6 +66,7 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     picture->setAlignment(Qt::AlignCenter);
 
     auto* text1 = new QLineEdit("Your loans, worked out on your own computer", frame);
+    text1->setAccessibleName("Welcome");
     text1->setObjectName("Text1");
     Place(text1, 600, 1920, 3615, 375);
     Colour(text1, kYellow, Qt::black);

@@ -1,0 +1,94 @@
+#include "ui/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+
+namespace ferrow::ui {
+namespace {
+
+// A drop-down list: its name is its own, its value the entry shown; its children are the
+// entries' list (and the text box of an editable one), as the toolkit's own reading has them.
+class ListReading : public QAccessibleWidget {
+  public:
+    explicit ListReading(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return List()->isEditable() ? List()->lineEdit()->text() : List()->currentText();
+        }
+        // Without a name of its own it reads as its entry, as the toolkit has it.
+        if (t == QAccessible::Name && List()->accessibleName().isEmpty())
+            return text(QAccessible::Value);
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return List()->isEditable() ? 2 : 1; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(List()->view());
+        if (index == 1 && List()->isEditable())
+            return QAccessible::queryAccessibleInterface(List()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == List()->view()) return 0;
+        if (List()->isEditable() && child->object() == List()->lineEdit()) return 1;
+        return -1;
+    }
+
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::showMenuAction()};
+    }
+
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::showMenuAction()) List()->showPopup();
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+};
+
+QAccessibleInterface* Readings(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    // Only for the class itself, not for one derived from it, which may read otherwise.
+    if (className != QLatin1StringView(object->metaObject()->className())) return nullptr;
+    if (auto* list = qobject_cast<QComboBox*>(widget)) return new ListReading(list);
+    // A window built on a plain widget (the chart, the manual viewer).
+    const QMetaObject* base = object->metaObject()->superClass();
+    const bool plainWidget =
+        object->metaObject() == &QWidget::staticMetaObject || base == &QWidget::staticMetaObject;
+    if (plainWidget && widget->isWindow() && widget->windowType() == Qt::Window)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Readings);
+        return true;
+    }();
+    (void)installed;
+}
+
+void NameList(QComboBox* list, const QString& name, const QString& entries) {
+    InstallAccessibility();
+    list->setAccessibleName(name);
+    list->view()->setAccessibleName(entries);
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,19 @@
+// What screen readers get beyond the toolkit's own readings. On Linux a drop-down list reads as
+// its current entry (" 1994") whatever its name, and a window made of a plain widget reads as a
+// "filler" rather than a window; the interfaces installed here read a list by its name (its
+// entry being its value) and such a window as a frame.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace ferrow::ui {
+
+// Installs the readings above for the whole program; later calls do nothing.
+void InstallAccessibility();
+
+// `list` reads as `name`, its drop-down as `entries` ("Years the loan may start in").
+void NameList(QComboBox* list, const QString& name, const QString& entries);
+
+}  // namespace ferrow::ui
