@@ -297,25 +297,36 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(s.db.Working.IsOpen());
 }
 
-// A file that could not be deleted is told, not reported purged: its loans would come back.
+// A file that could not be deleted is told, not reported purged. While the Working file stays,
+// the tables its records name stay too: it may still be recovered.
 TEST(StorageDatabase, PurgeTellsWhichFileCouldNotBeDeleted) {
-    testing::FaultyFileSystem fs;  // outlives the session that uses it
-    Session s;
-    s.db.Fs = &fs;
-    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(2)));
-    ASSERT_TRUE(s.Start());
-    s.prompter.Clear();
-    s.prompter.QueueAnswer(Answer::Ok);
-    fs.FailNth(testing::FsOp::Remove, 1, std::errc::permission_denied);
-    EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
-    ASSERT_FALSE(s.prompter.messages.empty());
-    const Message& told = s.prompter.messages.front();
-    EXPECT_EQ(told.icon, MessageIcon::Stop);
-    EXPECT_NE(told.text.find("Ferrow.dat"), std::string::npos) << told.text;
-    EXPECT_TRUE(std::filesystem::exists(s.dir / "Ferrow.dat"));
-    EXPECT_NE(told.text.find(std::make_error_code(std::errc::permission_denied).message()),
-              std::string::npos)
-        << told.text;
+    struct Case {
+        const char* file;  // the one whose deletion fails
+        bool tablesGo;
+    };
+    for (const Case& c : {Case{"Ferrow.tmp", false}, Case{"Det2.Dat", true}}) {
+        testing::FaultyFileSystem fs;  // outlives the session that uses it
+        Session s;
+        s.db.Fs = &fs;
+        WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(2)));
+        WriteBytes(s.dir / "Det1.Dat", "one");
+        WriteBytes(s.dir / "Det2.Dat", "two");
+        ASSERT_TRUE(s.Start());
+        s.prompter.Clear();
+        s.prompter.QueueAnswer(Answer::Ok);
+        fs.Arm(
+            {testing::FsOp::Remove, 1, std::errc::permission_denied, false, false, false, c.file});
+        EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
+        ASSERT_FALSE(s.prompter.messages.empty()) << c.file;
+        const Message& told = s.prompter.messages.front();
+        EXPECT_EQ(told.icon, MessageIcon::Stop);
+        EXPECT_EQ(told.text,
+                  "Not every file of the loans could be deleted: " + std::string(c.file) + " (" +
+                      std::make_error_code(std::errc::permission_denied).message() + ").");
+        EXPECT_EQ(std::filesystem::exists(s.dir / "Det1.Dat"), !c.tablesGo) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(s.dir / "Det2.Dat")) << c.file;
+        EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), "") << c.file;
+    }
 }
 
 // Records deleted in the run are beyond RecordCount: their detail files went with them, and a

@@ -109,7 +109,7 @@ test -f "$work/data/Ferrow.tmp"
 
 "$bin" --dir "$work/data" >"$work/second.log" 2>&1 &
 pid=$!
-focus '^Recover Unsaved Changes' >/dev/null; xdotool key Return
+focus '^Recover Unsaved Changes' >/dev/null; xdotool key alt+y
 focus 'Ferrowick, ver' >/dev/null; xdotool key Return
 gone 'Ferrowick, ver'
 focus '^QfeN' >/dev/null
