@@ -35,7 +35,8 @@ std::string Describe(FileSystem& files, const fs::path& dir, const LoanRecord& l
     const PrepaymentLoad load = LoadPrepayments(files, dir, loan);
     if (load.message) return text + "(table lost)";
     for (int i = 1; i <= PrepaymentTable::kSize; ++i) {
-        if (load.table(i) != 0) text += std::to_string(i) + ":" + std::to_string(load.table(i)) + " ";
+        if (load.table(i) != 0)
+            text += std::to_string(i) + ":" + std::to_string(load.table(i)) + " ";
     }
     return text;
 }
@@ -74,8 +75,8 @@ std::vector<DetailLine> Lines(const std::map<int, int>& amounts, int term = 12) 
     std::vector<DetailLine> lines;
     for (int i = 1; i <= term; ++i) {
         auto it = amounts.find(i);
-        lines.push_back(
-            DetailLine{std::to_string(i), it == amounts.end() ? "$.00" : std::to_string(it->second), ""});
+        lines.push_back(DetailLine{std::to_string(i),
+                                   it == amounts.end() ? "$.00" : std::to_string(it->second), ""});
     }
     return lines;
 }
@@ -214,7 +215,8 @@ const Operation kOperations[] = {
          ReadPointerFile(db, p);
          OpenLoanDatabase(db, p);
      },
-     kSaved, [](bool asked, bool) { return asked ? std::vector<State>{} : std::vector<State>{kSaved}; }},
+     kSaved,
+     [](bool asked, bool) { return asked ? std::vector<State>{} : std::vector<State>{kSaved}; }},
     {"recovery_yes", Start::Leftover,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
          p.QueueAnswer(Answer::Yes);
@@ -297,8 +299,7 @@ void NamedBy(const fs::path& file, std::set<std::string>& names) {
 
 // The next start on `dir`, answering the recovery question `yes` or not, and its exit.
 // `completed`: the operation ran to its end before the cut, so Yes must find what it made.
-void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool completed,
-                     Tally& tally) {
+void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool completed, Tally& tally) {
     SCOPED_TRACE(yes ? "the next start answers Yes" : "the next start answers No");
     ScriptedPrompter prompter;
     prompter.QueueAnswer(yes ? Answer::Yes : Answer::No);
@@ -355,7 +356,8 @@ std::map<std::string, Tally>& Tallies() {
 
 TEST_P(KillAndPowerCut, EveryLoanKeepsThePrepaymentsOfItsMoment) {
     const Row& row = GetParam();
-    Tally& tally = Tallies()[std::string(row.op->name) + (row.cut == Cut::Kill ? " / kill" : " / power cut")];
+    Tally& tally =
+        Tallies()[std::string(row.op->name) + (row.cut == Cut::Kill ? " / kill" : " / power cut")];
     tally = Tally{};
     for (int step = 1; step < 1000; ++step) {
         SCOPED_TRACE("cut at call " + std::to_string(step));
