@@ -28,7 +28,14 @@ struct DataFolder {
     DataFolderOrigin origin = DataFolderOrigin::Default;
     bool created = false;  // made by this call
     std::error_code ec;    // set when the folder is not there (or is no folder) and was not made
+    // With not_a_directory: what stands in the way, the folder itself or a file where one of
+    // the folders above it should be ($XDG_DATA_HOME naming a file, say).
+    std::filesystem::path blocker;
 };
+
+// What is wrong with `folder` (ec set), said so that the user can mend it: "/home/u/x is a file,
+// not a folder (XDG_DATA_HOME names it)", or the error's own text.
+std::string DataFolderProblem(const DataFolder& folder, const DataFolderSources& sources);
 
 // $XDG_DATA_HOME/Ferrowick, or $HOME/.local/share/Ferrowick; a relative $XDG_DATA_HOME counts
 // as unset, as the XDG rules say. Empty when neither gives an absolute path.
