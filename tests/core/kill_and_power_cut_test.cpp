@@ -1,8 +1,10 @@
 // A run killed, or the power cut, at every file-system call of each operation that changes the
 // loans, then a new start answering the recovery question Yes and No: the loans found must be
 // those of one moment (before the operation, after it, or as last saved), every loan with the
-// prepayments it had at that moment, and the kept copies of unsaved changes whole as well. The
-// exit after that start removes what the killed run left and nothing anybody still names.
+// prepayments it had at that moment, and the kept copies of unsaved changes whole as well.
+// Ferrow.dat with the tables it names, what the command line reads meanwhile, is always one
+// saved state. The exit after that start removes what the killed run left and nothing anybody
+// still names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +133,9 @@ struct Operation {
     State after;
     // The states a start may find, asked or not, for each answer.
     std::function<std::vector<State>(bool asked, bool yes)> allowed;
+    // What Ferrow.dat and the tables it names may hold at that moment: what the command line
+    // reads while the run goes on.
+    std::vector<State> saved = {kSaved};
 };
 
 // In-run operations: the Working file holds the run's loans before or after the operation;
@@ -165,7 +170,8 @@ const Operation kOperations[] = {
          DeleteActiveRecord(db, p);
      },
      kDeleted, InRun(kDeleted)},
-    {"purge", Start::Edited,
+    {"purge",
+     Start::Edited,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
          p.QueueAnswer(Answer::Ok);
          arm();
@@ -175,7 +181,8 @@ const Operation kOperations[] = {
      [](bool asked, bool yes) {
          if (!asked) return std::vector<State>{kEmpty};
          return yes ? std::vector<State>{kEdited} : std::vector<State>{kSaved, kEmpty};
-     }},
+     },
+     {kSaved, kEmpty}},
     {"detail_editor_save", Start::Edited,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
          ASSERT_TRUE(ReadRecord(db, p, 1));
@@ -199,7 +206,8 @@ const Operation kOperations[] = {
          SaveEditorRecord(db, p, fields);
      },
      kAppended, InRun(kAppended)},
-    {"exit_save", Start::Edited,
+    {"exit_save",
+     Start::Edited,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
          arm();
          SaveDataFile(db, p);
@@ -208,7 +216,8 @@ const Operation kOperations[] = {
      [](bool asked, bool yes) {
          if (!asked) return std::vector<State>{kEdited};
          return yes ? std::vector<State>{kEdited} : std::vector<State>{kSaved};
-     }},
+     },
+     {kSaved, kEdited}},
     {"startup_copy", Start::Fresh,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
          arm();
@@ -393,6 +402,9 @@ TEST_P(KillAndPowerCut, EveryLoanKeepsThePrepaymentsOfItsMoment) {
         // Past the last call the cut comes after the operation ended.
         const bool completed = files.FailuresInjected() == 0;
         if (row.cut == Cut::Power) files.CutPower();
+        const State saved = StateOfFile(dir, dir / kLoanDataFile);
+        EXPECT_NE(std::find(row.op->saved.begin(), row.op->saved.end(), saved), row.op->saved.end())
+            << "Ferrow.dat and its tables hold " << Show(saved);
         const fs::path second = work / "second";
         fs::create_directory(second);
         CopyFolder(dir, second);
