@@ -401,6 +401,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "File Det1.Dat could not be read (not a regular file)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder named Ferrow.dat, with a leftover Working file or without: one message that says what
+// is wrong, no disk error box to retry, and nothing changed.
+TEST(StorageOddFiles, AFolderNamedLikeTheDataFileGetsOneMessage) {
+    for (bool leftover : {false, true}) {
+        Session s;
+        fs::create_directory(s.dir / kLoanDataFile);
+        if (leftover) WriteBytes(s.dir / kWorkingFile, DataFileBytes(NumberedLoans(2)));
+        const Names before = FileNames(s.dir.Path());
+        EXPECT_FALSE(OpenLoanDatabase(s.db, s.prompter));
+        EXPECT_TRUE(s.prompter.questions.empty()) << leftover;
+        EXPECT_EQ(s.prompter.MessageTexts(),
+                  std::vector<std::string>{
+                      "Ferrow.dat in the data folder is not a regular file (it is a folder), so it "
+                      "cannot hold the loans. The program cannot go on; nothing has been changed. "
+                      "Remove or rename it, then start again."})
+            << leftover;
+        EXPECT_EQ(FileNames(s.dir.Path()), before) << leftover;
+    }
+}
+
 // The command line's read-only access: a FIFO is refused, never waited on.
 TEST(StorageOddFiles, ReadingADataFileFifoIsRefused) {
     TempDir dir;
