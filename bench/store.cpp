@@ -12,22 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/scripted_prompter.h"
 #include "shared/temp_dir.h"
 #include "storage/database.h"
 #include "storage/detailfile.h"
 #include "storage/loanrecord.h"
 
 namespace {
-
-class QuietPrompter : public ferrow::Prompter {
-  public:
-    void Show(const ferrow::Message&) override {}
-    ferrow::Answer Ask(const ferrow::Question&) override { return ferrow::Answer::Cancel; }
-    std::optional<std::string> Input(const std::string&, const std::string&,
-                                     const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 // A started run on a Ferrow.dat of `records` records, each with a 360-line table.
 class Run {
@@ -56,7 +47,7 @@ class Run {
     }
 
     ferrow::LoanDatabase db;
-    QuietPrompter prompter;
+    ferrow::testing::ScriptedPrompter prompter;  // gives every disk error up
     bool ok = false;
 
   private:

@@ -39,6 +39,28 @@ menu() {  # Alt+$1 opens a menu; $2 is typed once its popup is up
     while [ "$(xdotool search --onlyvisible --pid "$pid" '' | wc -l)" -le "$before" ]; do :; done
     xdotool key "$2"
 }
+# The program started on the data folder ($1.log its output), past Welcome, its record editor
+# open.
+start_editor() {
+    "$bin" --dir "$work/data" >"$work/$1.log" 2>&1 &
+    pid=$!
+    focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+    gone 'Ferrowick, ver'
+    focus '^QfeN' >/dev/null
+    menu d e
+    focus '^Loan Data Record$' >/dev/null
+}
+# The next start, answering the recovery question with Alt+$1, then ended from the File menu.
+restart_and_end() {
+    "$bin" --dir "$work/data" >"$work/second.log" 2>&1 &
+    pid=$!
+    focus '^Recover Unsaved Changes' >/dev/null; xdotool key "alt+$1"
+    focus 'Ferrowick, ver' >/dev/null; xdotool key Return
+    gone 'Ferrowick, ver'
+    focus '^QfeN' >/dev/null
+    menu f x
+    wait $pid
+}
 )SH";
 
 constexpr const char* kDriver = R"SH("$bin" --dir "$work/data" >"$work/program.log" 2>&1 &
@@ -94,29 +116,30 @@ TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
 // A run killed (SIGKILL, no save) after an edit: the next start asks, "Yes" recovers the edit,
 // and the exit puts it into Ferrow.dat.
 constexpr const char* kKillDriver = R"SH(
-"$bin" --dir "$work/data" >"$work/first.log" 2>&1 &
-pid=$!
-focus 'Ferrowick, ver' >/dev/null; xdotool key Return
-gone 'Ferrowick, ver'
-focus '^QfeN' >/dev/null
-menu d e
-focus '^Loan Data Record$' >/dev/null
+start_editor first
 xdotool key alt+t ctrl+a; xdotool type 'Edited while killed'
 xdotool key Escape
 while xdotool search --onlyvisible --name '^Loan Data Record$' >/dev/null 2>&1; do sleep 0.1; done
 kill -KILL $pid
 wait $pid || true
 test -f "$work/data/Ferrow.tmp"
-
-"$bin" --dir "$work/data" >"$work/second.log" 2>&1 &
-pid=$!
-focus '^Recover Unsaved Changes' >/dev/null; xdotool key alt+y
-focus 'Ferrowick, ver' >/dev/null; xdotool key Return
-gone 'Ferrowick, ver'
-focus '^QfeN' >/dev/null
-menu f x
-wait $pid
+restart_and_end y
 )SH";
+
+// Runs `driver` after the shared steps under a virtual display of its own, with `args` after
+// the binary and the work folder; its exit status, the logs of both runs with a failure.
+::testing::AssertionResult RunKillDriver(const TempDir& work, const char* driver,
+                                         const std::string& args = "") {
+    WriteBytes(work / "drive.sh", std::string(kDriverSteps) + driver);
+    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
+                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
+                                work.Path().string() + "' " + args + " > '" +
+                                (work / "driver.log").string() + "' 2>&1";
+    if (std::system(command.c_str()) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << ReadBytes(work / "driver.log") << ReadBytes(work / "first.log")
+           << ReadBytes(work / "second.log");
+}
 
 TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
@@ -128,15 +151,7 @@ TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
     loan.SerialNo = 1;
     const RecordBytes bytes = EncodeRecord(loan);
     WriteBytes(data / kLoanDataFile, std::string(bytes.data(), bytes.size()));
-    WriteBytes(work / "drive.sh", std::string(kDriverSteps) + kKillDriver);
-
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
-                                work.Path().string() + "' > '" + (work / "driver.log").string() +
-                                "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0) << ReadBytes(work / "driver.log") << ReadBytes(work / "first.log")
-                         << ReadBytes(work / "second.log");
+    ASSERT_TRUE(RunKillDriver(work, kKillDriver));
 
     const std::string saved = ReadBytes(data / kLoanDataFile);
     ASSERT_EQ(saved.size(), kRecordSize);
@@ -150,14 +165,8 @@ TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
 // the delete is in the Working file, then the next start answering the recovery question with
 // the key given ($3: y or n), and a normal end. The delete question, where the program asks one,
 // is answered Yes.
-constexpr const char* kDeleteKillDriver = R"SH(answer=$3
-"$bin" --dir "$work/data" >"$work/first.log" 2>&1 &
-pid=$!
-focus 'Ferrowick, ver' >/dev/null; xdotool key Return
-gone 'Ferrowick, ver'
-focus '^QfeN' >/dev/null
-menu d e
-focus '^Loan Data Record$' >/dev/null
+constexpr const char* kDeleteKillDriver = R"SH(
+start_editor first
 # From the title box along the tab order to "Delete Record".
 xdotool key alt+t Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 # The delete is done when the Working file holds two records.
@@ -169,15 +178,7 @@ while [ "$(stat -c %s "$work/data/Ferrow.tmp")" -ne 208 ]; do
 done
 kill -KILL $pid
 wait $pid || true
-
-"$bin" --dir "$work/data" >"$work/second.log" 2>&1 &
-pid=$!
-focus '^Recover Unsaved Changes' >/dev/null; xdotool key "alt+$answer"
-focus 'Ferrowick, ver' >/dev/null; xdotool key Return
-gone 'Ferrowick, ver'
-focus '^QfeN' >/dev/null
-menu f x
-wait $pid
+restart_and_end "$3"
 )SH";
 
 struct DeleteKillCase {
@@ -215,15 +216,7 @@ TEST_P(DeleteThenKill, TheNextStartBringsTheLoanBackWithItsPrepaymentsOrLeavesIt
     }
     WriteBytes(data / kLoanDataFile, records);
     WriteBytes(data / kPointerFile, " 3\r\n");
-    WriteBytes(work / "drive.sh", std::string(kDriverSteps) + kDeleteKillDriver);
-
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
-                                work.Path().string() + "' " + c.key + " > '" +
-                                (work / "driver.log").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0) << ReadBytes(work / "driver.log") << ReadBytes(work / "first.log")
-                         << ReadBytes(work / "second.log");
+    ASSERT_TRUE(RunKillDriver(work, kDeleteKillDriver, c.key));
 
     const std::string saved = ReadBytes(data / kLoanDataFile);
     ASSERT_EQ(saved.size(), c.titles.size() * kRecordSize);
