@@ -115,14 +115,12 @@ std::string DetailNameKey(const char* record) {
     return LowerCase(FixedText<12>::FromBytes(record + kDetailNameOffset).Trimmed());
 }
 
-void AddDetailNameKeys(const char* records, std::int32_t count, std::vector<std::string>& out) {
+void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {
     for (std::int32_t i = 0; i < count; ++i)
-        out.push_back(DetailNameKey(records + static_cast<std::size_t>(i) * kRecordSize));
+        out.insert(DetailNameKey(records + static_cast<std::size_t>(i) * kRecordSize));
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool Contains(const NameSet& names, const std::string& name) { return names.count(name) != 0; }
 
 // The number of a generated detail file name exactly ("Det12.Dat" in any letter case gives
 // 12); 0 for any other name, temporary files included.
@@ -140,8 +138,7 @@ int DetailNumberOf(std::string_view name) {
 
 // The lower-case detail names every whole record of the record file at `path` names; false
 // when it cannot be read to its end.
-bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path,
-                        std::vector<std::string>& out) {
+bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameSet& out) {
     std::error_code ec;
     const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
     if (fd < 0) return false;
@@ -160,7 +157,7 @@ bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path,
 // The detail names the kept copies of unsaved changes in the folder name; false when the
 // folder or one of them cannot be read, so that nothing they might name is deleted.
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
-                      const std::vector<std::string>& entries, std::vector<std::string>& out) {
+                      const std::vector<std::string>& entries, NameSet& out) {
     for (const std::string& name : entries) {
         if (!IsUnsavedCopyName(name)) continue;
         const std::filesystem::path path = dir / name;
@@ -207,7 +204,7 @@ StepResult CopyOpenRecordFiles(Prompter& prompter, const RecordFile& source, Rec
 // file is untouched; the rename replaces it at once. `last` receives the bytes of the last
 // record.
 bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
-                       bool& renamed, std::vector<std::string>& names, std::error_code& ec) {
+                       bool& renamed, NameSet& names, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
     names.clear();
     std::filesystem::path temp;
@@ -689,9 +686,9 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
     // The detail files the file being replaced names are the program's to delete once the new
     // one no longer names them; one that cannot be read names none.
-    std::vector<std::string> oldNames;
+    NameSet oldNames;
     if (!ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
-    std::vector<std::string> newNames;
+    NameSet newNames;
     RecordBytes last{};
     bool renamed = false;
     std::error_code ec;
@@ -961,13 +958,12 @@ std::int16_t NextDetailNumber(LoanDatabase& db) {
     return 0;
 }
 
-void RemoveOrphanDetailFiles(LoanDatabase& db, const std::vector<std::string>& liveNames,
-                             const std::vector<std::string>& oldNames) {
+void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames) {
     FileSystem& fs = *db.Fs;
     std::error_code ec;
     const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
     if (ec) return;
-    std::vector<std::string> kept;
+    NameSet kept;
     if (!KeptCopyNameKeys(fs, db.Dir, entries, kept)) return;
     for (const std::string& entry : entries) {
         const int number = DetailNumberOf(entry);
@@ -1064,7 +1060,7 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
 // through. Anything else in the folder is the user's, whatever its ending, and so are the kept
 // copies of a run's unsaved changes.
 bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
-                  const std::vector<std::string>& keptNames) {
+                  const NameSet& keptNames) {
     if (IsUnsavedCopyName(name)) return false;
     // The tables a kept copy names go with it.
     if (Contains(keptNames, LowerCase(name))) return false;
@@ -1109,7 +1105,7 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     const std::vector<std::string> detailNames = NamedDetailFiles(db);
     std::error_code ec;
     const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
-    std::vector<std::string> keptNames;
+    NameSet keptNames;
     // Without the folder's names, or when a kept copy cannot be read, no table may go.
     const bool listed = !ec && KeptCopyNameKeys(fs, db.Dir, entries, keptNames);
     const std::string listError =

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "storage/loanrecord.h"
@@ -125,8 +126,8 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // handed out in this run, or named by `oldNames`) that no name of `liveNames` and no record of a
 // kept Ferrow-unsaved-....tmp copy names. Lower-case names. Nothing is deleted when the folder
 // or a kept copy cannot be read.
-void RemoveOrphanDetailFiles(LoanDatabase& db, const std::vector<std::string>& liveNames,
-                             const std::vector<std::string>& oldNames);
+using NameSet = std::unordered_set<std::string>;
+void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames);
 // Deletes the temporary files killed runs of the program left in the data folder: the names of
 // Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
 // folder's `entries`. Call only with the folder's lock held.
