@@ -258,6 +258,7 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
         "FERROW.TMP.tmp",           // the Working file's
         "Ferrow.dat.0a1b2c3d.tmp",  // a unique temporary name of the data file
         "Det4.Dat.deadbeef.tmp",    // and of a detail file
+        "Qfen.Ptr.0a1b2c3d.tmp",    // and of the Pointer file
     };
     const std::vector<const char*> kept = {
         "notes.dat", "Backup.TMP",    "x.dat",        "keep.txt",  "dat",
@@ -270,6 +271,10 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     std::filesystem::create_directory(s.dir / "folder.dat");
     WriteBytes(s.dir / "folder.dat" / "inner.dat", "inner");
     std::filesystem::create_symlink(outside / "target.dat", s.dir / "Det9.Dat");
+    // A kept copy of a killed run's changes keeps the table it names.
+    const char* const keptCopy = "Ferrow-unsaved-20240305-140312.tmp";
+    WriteBytes(s.dir / keptCopy, DataFileBytes({testing::MakeLoan("Kept", "Det5.Dat")}));
+    WriteBytes(s.dir / "Det5.Dat", "kept copy's");
     ASSERT_TRUE(s.Start());
     s.db.LastDetailNo = 12;
     s.db.ActiveRecNo = 2;
@@ -279,8 +284,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
     EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
-    Names expected = {"Det9.Dat",   "Ferrow.dat", "Ferrow.lck",
-                      "Ferrow.tmp", "Qfen.Ptr",   "folder.dat"};
+    Names expected = {"Det5.Dat",   "Det9.Dat", "Ferrow.dat", "Ferrow.lck",
+                      "Ferrow.tmp", "Qfen.Ptr", "folder.dat", keptCopy};
     expected.insert(expected.end(), kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(s.dir.Path()), expected);
@@ -295,6 +300,33 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_EQ(s.db.LastDetailNo, 0);
     EXPECT_TRUE(s.db.AddMode);
     EXPECT_TRUE(s.db.Working.IsOpen());
+}
+
+// Once the folder is locked, the start removes the temporary files killed runs of the program
+// left, and only those.
+TEST(StorageDatabase, TheStartRemovesTheProgramsOwnTemporaryFiles) {
+    Session s;
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(1)));
+    const std::vector<const char*> gone = {"Ferrow.dat.0a1b2c3d.tmp", "FERROW.TMP.deadbeef.tmp",
+                                           "Qfen.Ptr.12345678.tmp", "Det7.Dat.9abcdef0.tmp",
+                                           "det12.dat.00000000.tmp"};
+    const std::vector<const char*> kept = {
+        "notes.txt.0a1b2c3d.tmp",              // a report saved through a temporary file
+        "Mine.Dat.0a1b2c3d.tmp",               // not one of the program's names
+        "Ferrow.dat.tmp",                      // no unique part
+        "Ferrow.dat.0a1b2c3.tmp",              // seven digits
+        "Ferrow-unsaved-20240305-140312.tmp",  // a kept copy
+        "Det1.Dat",
+    };
+    for (const char* name : gone) WriteBytes(s.dir / name, "x");
+    for (const char* name : kept) WriteBytes(s.dir / name, "user's");
+    std::filesystem::create_directory(s.dir / "Ferrow.tmp.11111111.tmp");
+    ASSERT_TRUE(s.Start());
+    Names expected = {"Ferrow.dat", "Ferrow.tmp", "Ferrow.tmp.11111111.tmp", "Qfen.Ptr"};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(s.dir.Path()), expected);
+    for (const char* name : kept) EXPECT_EQ(ReadBytes(s.dir / name), "user's") << name;
 }
 
 // A file that could not be deleted is told, not reported purged. While the Working file stays,
