@@ -60,6 +60,14 @@ std::string DataFolderProblem(const DataFolder& folder, const DataFolderSources&
     return text;
 }
 
+std::string FolderProblem(FileSystem& fs, const std::filesystem::path& dir) {
+    std::filesystem::path blocker;
+    const std::error_code ec = MissingFolder(fs, dir, blocker);
+    if (!blocker.empty()) return blocker.string() + " is a file, not a folder";
+    if (ec == std::errc::no_such_file_or_directory) return "it does not exist";
+    return ec.message();
+}
+
 DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
                              CreateFolder create) {
     DataFolder folder;
