@@ -373,19 +373,24 @@ std::string OwnerName(const ParsedArgs& parsed, const CliEnvironment& env) {
 // The data folder a command without --dir works on, or nullopt after a message. The command
 // line creates nothing: a default folder that is not there yet holds no loans.
 std::optional<std::filesystem::path> DefaultDir(const CliEnvironment& env, std::ostream& err) {
-    const DataFolder folder =
-        ResolveDataFolder(RealFileSystem(), env.dataFolderSources(), CreateFolder::No);
+    const DataFolderSources sources = env.dataFolderSources();
+    const DataFolder folder = ResolveDataFolder(RealFileSystem(), sources, CreateFolder::No);
     if (folder.dir.empty()) {
         err << "ferrowick: no data folder (neither XDG_DATA_HOME nor HOME names one); use --dir "
                "DIR\n";
         return std::nullopt;
     }
     if (folder.ec) {
-        err << "ferrowick: the data folder " << folder.dir
-            << (folder.origin == DataFolderOrigin::Chosen
-                    ? " chosen in the desktop program cannot be found"
-                    : " does not exist yet (the desktop program creates it)")
-            << "; use --dir DIR for loans kept elsewhere\n";
+        err << "ferrowick: the data folder " << folder.dir;
+        if (folder.ec != std::errc::no_such_file_or_directory)
+            err << (folder.origin == DataFolderOrigin::Chosen ? " chosen in the desktop program"
+                                                              : "")
+                << " cannot be used: " << DataFolderProblem(folder, sources);
+        else if (folder.origin == DataFolderOrigin::Chosen)
+            err << " chosen in the desktop program cannot be found";
+        else
+            err << " does not exist yet (the desktop program creates it)";
+        err << "; use --dir DIR for loans kept elsewhere\n";
         return std::nullopt;
     }
     return folder.dir;

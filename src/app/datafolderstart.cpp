@@ -36,7 +36,9 @@ std::optional<DesktopFolder> FindDesktopFolder(const DataFolderSources& given, s
     DesktopFolder start;
     if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
         start.notice = "The folder " + folder.dir.string() +
-                       ", where the loans were kept last, cannot be found (" + folder.ec.message() +
+                       ", where the loans were kept last, cannot be " +
+                       (folder.ec == std::errc::no_such_file_or_directory ? "found" : "used") +
+                       " (" + DataFolderProblem(folder, sources) +
                        ").\n\nFerrowick opens its own folder instead; "
                        "Options, Data Folder... opens another one.";
         sources.chosen.clear();
@@ -49,7 +51,7 @@ std::optional<DesktopFolder> FindDesktopFolder(const DataFolderSources& given, s
     }
     if (folder.ec) {
         err << "ferrowick: cannot create the data folder " << folder.dir << ": "
-            << folder.ec.message() << "; use --dir DIR\n";
+            << DataFolderProblem(folder, sources) << "; use --dir DIR\n";
         return std::nullopt;
     }
     start.dir = folder.dir;

@@ -12,7 +12,6 @@
 #include "engine/amortize.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
-#include "storage/diskerror.h"  // kDiskRetryLimit
 #include "text/exactnumber.h"
 #include "text/textconv.h"
 #include "text/textfields.h"
@@ -281,21 +280,28 @@ SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& 
         return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;
     }
     // The counters move only once the new record is in the file, so a failed write leaves the
-    // database as it was and the record still waiting to be added.
+    // database as it was and the record still waiting to be added. Its fresh table is made
+    // before it, so no stored record ever names a file that is not there.
     const std::int32_t n = db.RecordCount + 1;
-    const std::int16_t detailNo = NextDetailNumber(db);
     const FixedText<12> oldName = db.CurrentLoan.PrepayFileName;
+    const std::int16_t detailNo = TakeDetailNumber(db, prompter);
     db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
+    if (onBuilding) onBuilding();
+    if (detailNo == 0 || !BuildPrepaymentFile(db, prompter)) {
+        db.CurrentLoan.PrepayFileName = oldName;
+        return SaveResult::Failed;
+    }
     if (!WriteRecord(db, prompter, n)) {
+        // The record may have reached the file before its sync failed: cut it off again. Its
+        // table stays, whole, in case the cut fails too; the save removes it when no record
+        // names it.
+        std::error_code ignored;
+        db.Working.SetRecordCount(db.RecordCount, ignored);
         db.CurrentLoan.PrepayFileName = oldName;
         return SaveResult::Failed;
     }
     db.RecordCount = n;
     db.ActiveRecNo = n;
-    db.LastDetailNo = detailNo;
-    WritePointerFile(db, prompter);
-    if (onBuilding) onBuilding();
-    BuildPrepaymentFile(db, prompter);
     db.AddMode = false;
     return SaveResult::Appended;
 }
@@ -371,23 +377,8 @@ Question OnlyRecordQuestion() {
 bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
     const std::int32_t doomed = db.ActiveRecNo;
     if (db.RecordCount < 2 || doomed < 1 || doomed > db.RecordCount) return false;
-    // The detail file to delete is that of record ActiveRecNo, whatever the buffer held.
-    if (!ReadRecord(db, prompter, doomed)) return false;
-    DeletePrepaymentFile(db);
-    for (std::int32_t i = doomed; i < db.RecordCount; ++i) {
-        // A move that fails leaves record i + 1 in place; keeping the count then shows it twice
-        // rather than losing the last record.
-        if (!ReadRecord(db, prompter, i + 1) || !WriteRecord(db, prompter, i)) return false;
-    }
-    db.RecordCount -= 1;
+    if (!DeleteWorkingRecord(db, prompter, doomed)) return false;
     if (db.ActiveRecNo > db.RecordCount) db.ActiveRecNo = db.RecordCount;
-    // The Working file holds exactly the live records, so one left by a run that did not end
-    // normally is that run's database as it was. Should the cut fail, the stale last record
-    // stays beyond the count, where the save never copies it.
-    std::error_code ec;
-    for (int retries = 0; retries < kDiskRetryLimit; ++retries) {
-        if (db.Working.SetRecordCount(db.RecordCount, ec)) break;
-    }
     return true;
 }
 

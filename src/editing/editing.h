@@ -97,13 +97,14 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
 
 enum class SaveResult { Updated, Appended, Failed };
 
-// The editor's store: takes the fields into CurrentLoan and writes it back as record
-// LoadedRecNo, or, in AddMode, appends it as a new record with a new detail file name
-// (LastDetailNo + 1), writes the Pointer file and builds the detail file; `onBuilding` runs
-// just before the build (the editor shows its status line). A recurring prepayment that is not
-// stored is said in a message first; a new record then has none. An append whose record could not
-// be written changes no counter and stays in AddMode (Failed). Amounts CheckEditorAmounts refuses
-// are said and nothing is stored (Failed); a record stored without a payment is said too
+// The editor's store: takes the fields into CurrentLoan and writes it back, synced, as record
+// LoadedRecNo, or, in AddMode, appends it as a new record: a new detail file number is taken
+// (TakeDetailNumber), its fresh detail file built, and only then the record appended, so no
+// record names a file that is not there; `onBuilding` runs just before the build (the editor
+// shows its status line). A recurring prepayment that is not stored is said in a message first;
+// a new record then has none. An append whose detail file or record could not be written
+// changes no counter but LastDetailNo and stays in AddMode (Failed). Amounts CheckEditorAmounts
+// refuses are said and nothing is stored (Failed); a record stored without a payment is said too
 // ("Payment not computed: " and why).
 SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
                             const std::function<void()>& onBuilding = {});
@@ -146,10 +147,10 @@ Question StoreNewRecordQuestion();
 // Title, text and buttons of the question before the only record is deleted.
 Question OnlyRecordQuestion();
 
-// Deletes record ActiveRecNo (one of several): its detail file goes, later records move one
-// place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or becomes
-// the new last record when the last was deleted. The Working file is cut to the new count.
-// False when nothing was deleted.
+// Deletes record ActiveRecNo (one of several) in one step (DeleteWorkingRecord): later records
+// move one place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or
+// becomes the new last record when the last was deleted. Its detail file stays until the save
+// finds no record naming it. False when nothing was deleted.
 bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter);
 
 // --- The prepayment detail editor ----------------------------------------------------------

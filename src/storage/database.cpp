@@ -99,6 +99,75 @@ std::string FailureText(const Failure& f) {
 
 std::string LeafOf(const std::filesystem::path& path) { return path.filename().string(); }
 
+std::string LowerCase(std::string_view name) {
+    std::string lower;
+    lower.reserve(name.size());
+    for (char c : name) lower += Lower(c);
+    return lower;
+}
+
+// Where PrepayFileName lies in a record's bytes.
+constexpr std::size_t kDetailNameOffset = 92;
+
+// The lower-case detail file name a record's bytes name (trailing blanks dropped), to compare
+// with the folder's names.
+std::string DetailNameKey(const char* record) {
+    return LowerCase(FixedText<12>::FromBytes(record + kDetailNameOffset).Trimmed());
+}
+
+void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {
+    for (std::int32_t i = 0; i < count; ++i)
+        out.insert(DetailNameKey(records + static_cast<std::size_t>(i) * kRecordSize));
+}
+
+bool Contains(const NameSet& names, const std::string& name) { return names.count(name) != 0; }
+
+// The number of a generated detail file name exactly ("Det12.Dat" in any letter case gives
+// 12); 0 for any other name, temporary files included.
+int DetailNumberOf(std::string_view name) {
+    if (name.size() < 8 || name.size() > 12 || !EqualsNoCase(name.substr(0, 3), "Det") ||
+        !EndsWithNoCase(name, ".Dat"))
+        return 0;
+    int n = 0;
+    for (char c : name.substr(3, name.size() - 7)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The lower-case detail names every whole record of the record file at `path` names; false
+// when it cannot be read to its end.
+bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameSet& out) {
+    std::error_code ec;
+    const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
+    if (fd < 0) return false;
+    const RecordFile file(fs, fd, path);
+    const std::int32_t count = file.RecordCount(ec);
+    if (ec) return false;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
+        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        if (!file.ReadRecords(first, n, buffer.data(), ec)) return false;
+        AddDetailNameKeys(buffer.data(), n, out);
+    }
+    return true;
+}
+
+// The detail names the kept copies of unsaved changes in the folder name; false when the
+// folder or one of them cannot be read, so that nothing they might name is deleted.
+bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
+                      const std::vector<std::string>& entries, NameSet& out) {
+    for (const std::string& name : entries) {
+        if (!IsUnsavedCopyName(name)) continue;
+        const std::filesystem::path path = dir / name;
+        if (!fs.IsRegularFile(path))
+            continue;  // a link or a folder of that name is no copy of ours
+        if (!ReadDetailNameKeys(fs, path, out)) return false;
+    }
+    return true;
+}
+
 // Copies every whole record of `source` to the same positions in `dest`; a failure names the
 // file as the user knows it (`destName`: the Working file, not the temporary it is built as).
 StepResult CopyOpenRecordFiles(Prompter& prompter, const RecordFile& source, RecordFile& dest,
@@ -135,8 +204,9 @@ StepResult CopyOpenRecordFiles(Prompter& prompter, const RecordFile& source, Rec
 // file is untouched; the rename replaces it at once. `last` receives the bytes of the last
 // record.
 bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
-                       bool& renamed, std::error_code& ec) {
+                       bool& renamed, NameSet& names, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
+    names.clear();
     std::filesystem::path temp;
     int fd = fs.CreateTemporary(target, temp, ec);
     if (fd < 0) return false;
@@ -150,7 +220,10 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
         ok = db.Working.ReadRecords(first, n, buffer.data(), ec) &&
              fs.WriteFully(fd, buffer.data(), bytes,
                            static_cast<std::uint64_t>(first - 1) * kRecordSize, ec);
-        if (ok) std::copy_n(buffer.data() + bytes - kRecordSize, kRecordSize, last.data());
+        if (ok) {
+            std::copy_n(buffer.data() + bytes - kRecordSize, kRecordSize, last.data());
+            AddDetailNameKeys(buffer.data(), n, names);
+        }
     }
     if (ok) ok = fs.Sync(fd, ec);
     std::error_code closeEc;
@@ -202,14 +275,15 @@ std::string LocalTime(std::int64_t seconds, const char* format) {
 }
 
 // "Ferrow-unsaved-20240305-140312.tmp", or with "-2", "-3"... when that name is taken.
-std::string UnsavedCopyName(std::int64_t modified, int tries) {
+std::string UnsavedCopyName(std::int64_t modified, std::int64_t tries) {
     std::string name = kUnsavedPrefix + LocalTime(modified, "%Y%m%d-%H%M%S");
     if (tries > 1) name += "-" + std::to_string(tries);
     return name + ".tmp";
 }
 
-Question RecoveryQuestion(const std::string& leftover, std::int32_t records, std::int64_t modified,
-                          const std::string& keptAs) {
+// `saved` is the record count of Ferrow.dat, or -1 when it cannot be read.
+Question RecoveryQuestion(const std::string& leftover, std::int32_t records, std::int32_t saved,
+                          std::int64_t modified, const std::string& keptAs) {
     Question q;
     q.title = "Recover Unsaved Changes?";
     q.text =
@@ -217,15 +291,34 @@ Question RecoveryQuestion(const std::string& leftover, std::int32_t records, std
         "are in " +
         leftover + " (" + std::to_string(records) +
         (records == 1 ? " loan record" : " loan records") + ", last changed " +
-        LocalTime(modified, "%Y-%m-%d %H:%M") +
-        ").\r\rYes: go on with these changes.\rNo: start from " + kLoanDataFile +
-        " as it was last saved, and keep the changes in " + keptAs + ".";
+        LocalTime(modified, "%Y-%m-%d %H:%M") + ").";
+    // Yes on a leftover that lost its records would put an empty or short database in place.
+    if (records == 0) {
+        q.text += " It holds no loan records at all.";
+    } else if (saved > records) {
+        q.text += " It holds fewer loan records than " + std::string(kLoanDataFile) + " (" +
+                  std::to_string(saved) + ").";
+    }
+    q.text += "\r\rYes: go on with these changes.\rNo: start from " + std::string(kLoanDataFile) +
+              " as it was last saved, and keep the changes in " + keptAs + ".";
     q.buttons = Buttons::YesNo;
     q.icon = MessageIcon::Question;
+    // The leftover is kept either way, so Enter alone takes the safe side.
+    q.defaultButton = Answer::No;
     return q;
 }
 
 enum class Leftover { None, Recovered, SetAside, Failed };
+
+// Whole records in the file at `path`; -1 when it cannot be read, 0 when it is missing.
+std::int32_t RecordsIn(FileSystem& fs, const std::filesystem::path& path) {
+    std::error_code ec;
+    const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
+    if (fd < 0) return ec == std::errc::no_such_file_or_directory ? 0 : -1;
+    const RecordFile file(fs, fd, path);
+    const std::int32_t count = file.RecordCount(ec);
+    return ec ? -1 : count;
+}
 
 // A Working file that is still here was left by a run that did not end normally (the running
 // program holds the folder's lock). It describes that run's database exactly, so it is used
@@ -264,16 +357,24 @@ Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
     FileStatus status;
     if (!fs.Status(fd, status, ec)) status.modified = 0;
     const std::int32_t records = leftover.RecordCount(ec);
-    std::string keptAs = UnsavedCopyName(status.modified, 1);
-    if (prompter.Ask(RecoveryQuestion(leaf, records, status.modified, keptAs)) == Answer::Yes) {
+    // The first free name of the copy; copies of the same second take a counter, however many.
+    std::int64_t tries = 1;
+    while (fs.Exists(db.Dir / UnsavedCopyName(status.modified, tries))) ++tries;
+    const std::string keptAs = UnsavedCopyName(status.modified, tries);
+    if (prompter.Ask(RecoveryQuestion(leaf, records, RecordsIn(fs, dataPath), status.modified,
+                                      keptAs)) == Answer::Yes) {
         db.Working = std::move(leftover);
         return Leftover::Recovered;
     }
     leftover.Close(ec);
-    for (int tries = 1;; ++tries) {
-        keptAs = UnsavedCopyName(status.modified, tries);
-        if (fs.RenameNoReplace(workPath, db.Dir / keptAs, ec)) return Leftover::SetAside;
-        if (ec != std::errc::file_exists || tries >= 100) break;
+    for (;; ++tries) {
+        if (fs.RenameNoReplace(workPath, db.Dir / UnsavedCopyName(status.modified, tries), ec)) {
+            // The copy must still be there after a power cut, or the detail files it names
+            // could go at the next save.
+            fs.SyncDirectory(db.Dir, ec);
+            return Leftover::SetAside;
+        }
+        if (ec != std::errc::file_exists) break;
     }
     prompter.Show(Message::Stop(FailureText(Failure{leaf, "renamed", ec}) +
                                     " The program cannot go on; nothing has been changed.",
@@ -376,8 +477,31 @@ bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem
         return false;
     }
     dest.Renamed(workPath);
+    // Stores are synced into this file; it must itself survive a power cut to keep them.
+    const std::filesystem::path folder = workPath.parent_path();
+    fs.SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
     db.Working = std::move(dest);
     return true;
+}
+
+// Whether Ferrow.dat, when there is one, can be a data file at all: a folder, a FIFO or a
+// device of that name gets one message instead of a disk error box for every retry.
+bool DataFileIsUsable(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& path) {
+    std::error_code ec;
+    const int fd = db.Fs->Open(path, OpenMode::ReadOnly, ec);
+    if (fd >= 0) {
+        db.Fs->Close(fd, ec);
+        return true;
+    }
+    if (ec != std::errc::is_a_directory && ec != StorageErrc::NotRegularFile) return true;
+    prompter.Show(Message::Stop(
+        LeafOf(path) + " in the data folder is not a regular file (" +
+            (ec == std::errc::is_a_directory ? std::string("it is a folder")
+                                             : std::string("it is a FIFO, a socket or a device")) +
+            "), so it cannot hold the loans. The program cannot go on; nothing has been changed. "
+            "Remove or rename it, then start again.",
+        kErrorTitle));
+    return false;
 }
 
 }  // namespace
@@ -505,10 +629,12 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
     db.RecordCount = 0;
     db.KeepDataFile = false;
 
-    // One look at the folder's names serves both files.
+    // One look at the folder's names serves both files and the killed runs' temporary files.
     DirectoryNames names(*db.Fs, db.Dir);
+    RemoveOwnTemporaries(db, names.Entries());
     const std::filesystem::path workPath = names.Resolve(kWorkingFile);
     const std::filesystem::path dataPath = names.Resolve(kLoanDataFile);
+    if (!DataFileIsUsable(db, prompter, dataPath)) return false;
     switch (TakeLeftoverWorkingFile(db, prompter, workPath, dataPath)) {
         case Leftover::Failed:
             return false;
@@ -558,13 +684,18 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     // A Ferrow.dat that is a symbolic link is saved through it: the new file goes beside the
     // link's target and replaces that, so the link keeps naming the user's file.
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
+    // The detail files the file being replaced names are the program's to delete once the new
+    // one no longer names them; one that cannot be read names none.
+    NameSet oldNames;
+    if (!ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
+    NameSet newNames;
     RecordBytes last{};
     bool renamed = false;
     std::error_code ec;
     StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
         renamed = false;
         const std::filesystem::path target = db.Fs->FinalTarget(named, e);
-        return !e && WriteDataFileOnce(db, target, last, renamed, e);
+        return !e && WriteDataFileOnce(db, target, last, renamed, newNames, e);
     });
     if (r != StepResult::Done) {
         // After the rename Ferrow.dat already holds the new records; only the disk's
@@ -574,7 +705,11 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     }
     if (db.RecordCount > 0) db.CurrentLoan = DecodeRecord(last);
 
-    // Ferrow.dat is complete; only now may the run's own copy go.
+    // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
+    // then the run's own copy. A kill in between leaves files no record names, which the next
+    // save or purge removes.
+    RemoveOrphanDetailFiles(db, newNames, oldNames);
+    db.HandedOut.clear();
     const std::filesystem::path workPath = db.Working.Path();
     std::error_code closeEc, removeEc;
     db.Working.Close(closeEc);
@@ -602,8 +737,68 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
     db.CurrentLoan.SerialNo = n;
     std::error_code ec;
     return Attempt(prompter, ec, [&](std::error_code& e) {
-               return db.Working.Write(n, db.CurrentLoan, e);
+               return db.Working.Write(n, db.CurrentLoan, e) && db.Working.Sync(e);
            }) == StepResult::Done;
+}
+
+bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
+    const std::int32_t count = db.RecordCount;
+    if (n < 1 || n > count || !db.Working.IsOpen()) return false;
+    FileSystem& fs = *db.Fs;
+    const std::filesystem::path workPath = db.Working.Path();
+    RecordFile next;
+    std::error_code ec;
+    // One attempt: every record but n into a new file beside the Working file, synced, then
+    // renamed over it. Until the rename the Working file is untouched.
+    auto attempt = [&](std::error_code& e) {
+        std::filesystem::path temp;
+        const int fd = fs.CreateTemporary(workPath, temp, e);
+        if (fd < 0) return false;
+        RecordFile dest(fs, fd, temp);
+        auto fail = [&] {
+            std::error_code ignored;
+            dest.Close(ignored);
+            fs.Remove(temp, ignored);
+            return false;
+        };
+        std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) *
+                                 kRecordSize);
+        // Records 1..n-1 stay where they are; n+1..count move one place forward.
+        for (const auto& [from, to] : {std::pair{1, n - 1}, std::pair{n + 1, count}}) {
+            for (std::int32_t first = from; first <= to; first += kCopyChunk) {
+                const std::int32_t k = std::min(kCopyChunk, to - first + 1);
+                if (!db.Working.ReadRecords(first, k, buffer.data(), e)) return fail();
+                const std::int32_t at = from > n ? first - 1 : first;
+                if (from > n) {
+                    for (std::int32_t i = 0; i < k; ++i) {
+                        // SerialNo, the record's own position, little-endian.
+                        const std::uint32_t serial = static_cast<std::uint32_t>(at + i);
+                        char* p = buffer.data() + static_cast<std::size_t>(i) * kRecordSize;
+                        for (int b = 0; b < 4; ++b)
+                            p[b] = static_cast<char>((serial >> (8 * b)) & 0xFF);
+                    }
+                }
+                if (!dest.WriteRecords(at, k, buffer.data(), e)) return fail();
+            }
+        }
+        if (!dest.Sync(e) || !fs.Rename(temp, workPath, e)) return fail();
+        dest.Renamed(workPath);
+        next = std::move(dest);
+        return true;
+    };
+    if (Attempt(prompter, ec, attempt) != StepResult::Done) {
+        prompter.Show(Message::Stop("Loan " + std::to_string(n) + " could not be deleted (" +
+                                        ec.message() + "). Nothing has been changed.",
+                                    kErrorTitle));
+        return false;
+    }
+    // The rename is done: the new file is the Working file, whether or not the folder's sync
+    // confirms it.
+    const std::filesystem::path folder = workPath.parent_path();
+    fs.SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
+    db.Working = std::move(next);
+    db.RecordCount = count - 1;
+    return true;
 }
 
 std::optional<LoanRecord> ActiveLoan(LoanDatabase& db, Prompter& prompter) {
@@ -740,6 +935,51 @@ void LoadPrepayments(LoanDatabase& db, Prompter& prompter) {
 
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
                             const std::vector<DetailLine>& lines) {
+    auto refuse = [&](const std::error_code& ec) {
+        prompter.Show(Message::Plain(kDetailWriteError + NumberToText(ErrorNumber(ec))));
+        return false;
+    };
+    // Only a stored record can name its new table.
+    if (db.AddMode || db.LoadedRecNo < 1 || db.LoadedRecNo > db.RecordCount)
+        return refuse(std::make_error_code(std::errc::invalid_argument));
+    const std::int16_t number = TakeDetailNumber(db, prompter);
+    if (number == 0) return refuse(std::make_error_code(std::errc::file_exists));
+    const std::string name = DetailFileName(number);
+    const std::filesystem::path path = db.Dir / name;
+    std::error_code ec;
+    if (!WriteDetailFile(*db.Fs, path, lines, ec)) return refuse(ec);
+    const FixedText<12> oldName = db.CurrentLoan.PrepayFileName;
+    db.CurrentLoan.PrepayFileName.Assign(name);
+    if (!WriteRecord(db, prompter, db.LoadedRecNo)) {
+        // The write may have reached the file before its sync failed: the old record goes back
+        // where it can, and the new table stays, whole, for a record that may name it. The save
+        // removes it when none does.
+        db.CurrentLoan.PrepayFileName = oldName;
+        std::error_code ignored;
+        if (db.Working.Write(db.LoadedRecNo, db.CurrentLoan, ignored)) db.Working.Sync(ignored);
+        return refuse(std::make_error_code(std::errc::io_error));
+    }
+    LoadPrepayments(db, prompter);
+    return true;
+}
+
+std::int16_t TakeDetailNumber(LoanDatabase& db, Prompter& prompter) {
+    const std::int16_t number = NextDetailNumber(db);
+    if (number == 0) return 0;
+    db.LastDetailNo = number;
+    // A Pointer file that could not be written has said so; the number is still safe to use, as
+    // NextDetailNumber never hands out the name of a file that is there.
+    WritePointerFile(db, prompter);
+    db.HandedOut.push_back(number);
+    return number;
+}
+
+bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
+    std::vector<DetailLine> lines;
+    const std::int32_t n = DetailLineCount(db.CurrentLoan);
+    lines.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i)
+        lines.push_back(DetailLine{std::to_string(i), "0.0", std::string(13, ' ')});
     const std::string name = db.CurrentLoan.PrepayFileName.Trimmed();
     std::error_code ec;
     bool ok = false;
@@ -755,15 +995,6 @@ bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
     return true;
 }
 
-bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
-    std::vector<DetailLine> lines;
-    const std::int32_t n = DetailLineCount(db.CurrentLoan);
-    lines.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t i = 1; i <= n; ++i)
-        lines.push_back(DetailLine{std::to_string(i), "0.0", std::string(13, ' ')});
-    return WriteCurrentDetailFile(db, prompter, lines);
-}
-
 std::int16_t NextDetailNumber(LoanDatabase& db) {
     constexpr int kLast = std::numeric_limits<std::int16_t>::max();
     int n = db.LastDetailNo;
@@ -773,6 +1004,42 @@ std::int16_t NextDetailNumber(LoanDatabase& db) {
         if (!db.Fs->Exists(names.Resolve(DetailFileName(n)))) return static_cast<std::int16_t>(n);
     }
     return 0;
+}
+
+void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames) {
+    FileSystem& fs = *db.Fs;
+    std::error_code ec;
+    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
+    if (ec) return;
+    NameSet kept;
+    if (!KeptCopyNameKeys(fs, db.Dir, entries, kept)) return;
+    for (const std::string& entry : entries) {
+        const int number = DetailNumberOf(entry);
+        if (number == 0) continue;
+        const std::string key = LowerCase(entry);
+        if (Contains(liveNames, key) || Contains(kept, key)) continue;
+        const bool made =
+            number <= db.LastDetailNo || Contains(oldNames, key) ||
+            std::find(db.HandedOut.begin(), db.HandedOut.end(), number) != db.HandedOut.end();
+        if (!made) continue;
+        const std::filesystem::path path = db.Dir / entry;
+        std::error_code ignored;
+        if (fs.IsRegularFile(path)) fs.Remove(path, ignored);
+    }
+}
+
+void RemoveOwnTemporaries(LoanDatabase& db, const std::vector<std::string>& entries) {
+    FileSystem& fs = *db.Fs;
+    for (const std::string& entry : entries) {
+        const std::string target = TemporaryTarget(entry);
+        if (target.empty()) continue;
+        if (!EqualsNoCase(target, kLoanDataFile) && !EqualsNoCase(target, kWorkingFile) &&
+            !EqualsNoCase(target, kPointerFile) && DetailNumberOf(target) == 0)
+            continue;
+        const std::filesystem::path path = db.Dir / entry;
+        std::error_code ignored;
+        if (fs.IsRegularFile(path)) fs.Remove(path, ignored);
+    }
 }
 
 void DeletePrepaymentFile(LoanDatabase& db) {
@@ -840,11 +1107,17 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
 // the records name, every Det<number>.Dat, and the temporary files detail files are written
 // through. Anything else in the folder is the user's, whatever its ending, and so are the kept
 // copies of a run's unsaved changes.
-bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames) {
+bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
+                  const NameSet& keptNames) {
     if (IsUnsavedCopyName(name)) return false;
+    // The tables a kept copy names go with it.
+    if (Contains(keptNames, LowerCase(name))) return false;
     std::vector<std::string> forms = {std::string(name)};
-    if (std::string target = TemporaryTarget(name); !target.empty()) forms.push_back(target);
+    const std::string target = TemporaryTarget(name);
+    if (!target.empty()) forms.push_back(target);
     if (EndsWithNoCase(name, ".tmp")) forms.emplace_back(name.substr(0, name.size() - 4));
+    // A temporary file of the Pointer file is a killed run's; Qfen.Ptr itself is rewritten.
+    if (EqualsNoCase(target, kPointerFile)) return true;
     for (const std::string& form : forms) {
         if (EqualsNoCase(form, kLoanDataFile) || EqualsNoCase(form, kWorkingFile) ||
             IsDetailFileName(form))
@@ -876,24 +1149,59 @@ Question PurgeQuestion() {
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
 
+    FileSystem& fs = *db.Fs;
     const std::vector<std::string> detailNames = NamedDetailFiles(db);
     std::error_code ec;
+    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
+    NameSet keptNames;
+    // Without the folder's names, or when a kept copy cannot be read, no table may go.
+    const bool listed = !ec && KeptCopyNameKeys(fs, db.Dir, entries, keptNames);
+    const std::string listError =
+        ec ? ec.message() : "a kept copy of unsaved changes is unreadable";
+
+    // The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after
+    // it a kill leaves an empty database, or the run's Working file to recover with every table
+    // it names still there.
+    const std::filesystem::path named = Resolve(db, kLoanDataFile);
+    const std::filesystem::path target = fs.FinalTarget(named, ec);
+    if (ec || !fs.ReplaceFile(target, "", ec)) {
+        prompter.Show(Message::Stop("The loans could not be deleted: " + LeafOf(named) +
+                                        " could not be emptied (" + ec.message() +
+                                        "). Nothing has been changed.",
+                                    kErrorTitle));
+        return false;
+    }
+    const std::filesystem::path workPath =
+        db.Working.IsOpen() ? db.Working.Path() : Resolve(db, kWorkingFile);
     db.Working.Close(ec);
     db.RecordCount = 0;
     db.LoadedRecNo = 0;
     db.ActiveRecNo = 0;
+    db.KeepDataFile = false;
 
-    // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
-    FileSystem& fs = *db.Fs;
     std::string kept;  // the files that could not be removed, told rather than reported purged
-    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
-    if (ec) kept = db.Dir.string() + " (" + ec.message() + ")";
-    for (const std::string& name : entries) {
-        if (!IsPurgedFile(name, detailNames)) continue;
+    auto removeFile = [&](const std::string& name) {
         const std::filesystem::path path = db.Dir / name;
         std::error_code removeEc;
-        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc))
+        // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
+        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) {
             kept += (kept.empty() ? "" : ", ") + name + " (" + removeEc.message() + ")";
+            return false;
+        }
+        return true;
+    };
+    // The Working file goes, durably, before any table it names.
+    bool tablesMayGo = listed;
+    if (fs.IsRegularFile(workPath) && !removeFile(LeafOf(workPath))) tablesMayGo = false;
+    fs.SyncDirectory(db.Dir, ec);
+    if (!listed) kept = db.Dir.string() + " (" + listError + ")";
+    if (tablesMayGo) {
+        for (const std::string& name : entries) {
+            if (name == LeafOf(named) || name == LeafOf(workPath) ||
+                !IsPurgedFile(name, detailNames, keptNames))
+                continue;
+            removeFile(name);
+        }
     }
     if (!kept.empty()) {
         prompter.Show(Message::Stop("Not every file of the loans could be deleted: " + kept + ".",
@@ -902,6 +1210,7 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     // A database that then fails to open has said so itself.
     OpenLoanDatabase(db, prompter);
     db.LastDetailNo = 0;
+    db.HandedOut.clear();
     WritePointerFile(db, prompter);
     return true;
 }

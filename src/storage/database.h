@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "storage/loanrecord.h"
@@ -42,6 +43,10 @@ struct LoanDatabase {
     // Set when Ferrow.dat exists but could not be copied at the start: the run began empty, so
     // SaveDataFile must not put that empty database in place of the user's file.
     bool KeepDataFile = false;
+    // The detail file numbers handed out in this run. Together with the files the last saved
+    // Ferrow.dat named, they are the files the run itself made, which the save may delete once
+    // no record names them.
+    std::vector<std::int16_t> HandedOut;
 };
 
 // LastDetailNo from Qfen.Ptr; a missing or unreadable file gives 0 and is written anew.
@@ -50,24 +55,36 @@ void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
 // "Error in the creation of QFEN.PTR...." and returns false.
 bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
 // Opens the Working file and sets the counters; reads record 1 into CurrentLoan when there is
-// one. A Ferrow.tmp left by a run that did not end normally is offered for recovery (Yes uses
-// it, No keeps it as Ferrow-unsaved-....tmp); otherwise Ferrow.dat, opened read-only, is copied
-// into a new Working file. False (after a message) when the run cannot start, which the
-// start-up treats as fatal.
+// one. The temporary files killed runs left (the program's names with ".<8 hex>.tmp") go first;
+// the caller holds the folder's lock. A Ferrow.tmp left by a run that did not end normally is
+// offered for recovery (Yes uses it, No, the default, keeps it as Ferrow-unsaved-....tmp);
+// otherwise Ferrow.dat, opened read-only, is copied into a new Working file, which is synced
+// with its folder before the run goes on. False (after a message) when the run cannot start,
+// which the start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
-// incomplete: the new content goes to a temporary file that is synced and renamed over it, and
-// only then is Ferrow.tmp deleted. On failure the old Ferrow.dat and Ferrow.tmp both stay, a
-// message is shown and the result is false.
+// incomplete: the new content goes to a temporary file that is synced and renamed over it.
+// Once that rename is durable, the detail files the program made that neither the new
+// Ferrow.dat nor a kept Ferrow-unsaved-....tmp names are deleted (RemoveOrphanDetailFiles), and
+// then Ferrow.tmp. On failure the old Ferrow.dat and Ferrow.tmp both stay, a message is shown
+// and the result is false.
 bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to);
 
 // Record n of the Working file into CurrentLoan, or CurrentLoan as record n (RecordCount + 1
-// appends; SerialNo becomes n). Failures go to DiskErrorPrompt. RecordCount and LoadedRecNo
-// are the caller's to change.
+// appends; SerialNo becomes n). A written record is synced before the write counts as done, so
+// a stored change survives a power cut. Failures go to DiskErrorPrompt. RecordCount and
+// LoadedRecNo are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
+// Removes record n (1..RecordCount) of the Working file in one step: the other records, those
+// after it one place forward with SerialNo following, go to a new file that is synced and
+// renamed over Ferrow.tmp, so a kill at any moment leaves the old or the new Working file,
+// never a record twice. The deleted loan's detail file stays: the last saved Ferrow.dat may
+// name it, and the save removes it once nothing does. RecordCount drops by 1. On failure the
+// Working file is as it was, a message says why, and the result is false.
+bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 // The titles of records 1..RecordCount of the Working file, read in large blocks through a
 // buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
 // and is tried again at most kDiskRetryLimit times; given up, the titles read so far.
@@ -104,21 +121,41 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter);
 // machine must not make a new loan's fresh file overwrite another loan's prepayments. After
 // 32767 the search starts again at 1; 0 when every name is taken.
 std::int16_t NextDetailNumber(LoanDatabase& db);
-// Writes `lines` as the detail file of CurrentLoan (at most 360), then loads Prepayments from
-// it. A name that is not a plain file name, or that names one of the program's own files, is
-// refused. On failure shows "Problem with writing out detail file..ERR Code:" and the error
-// number, and returns false.
+// Stores `lines` (at most 360) as the prepayment table of CurrentLoan, stored record
+// LoadedRecNo, then loads Prepayments from it. The table goes to a new detail file (the next
+// number, written to Qfen.Ptr first), synced, and only then does the record, synced as well,
+// name it: the file the record named before is never changed, so the last saved Ferrow.dat,
+// and a Working file a kill leaves, always name a table of the same moment as the record. On
+// failure shows "Problem with writing out detail file..ERR Code:" and the error number,
+// changes no record and returns false.
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
                             const std::vector<DetailLine>& lines);
+// The next detail file number (NextDetailNumber), taken: LastDetailNo becomes it and goes to
+// Qfen.Ptr before any file of that number is made, so every detail file the program makes lies
+// within the Pointer file's count. 0 when every number is taken.
+std::int16_t TakeDetailNumber(LoanDatabase& db, Prompter& prompter);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
+// Deletes the detail files the program made ("Det<number>.Dat" numbered up to LastDetailNo,
+// handed out in this run, or named by `oldNames`) that no name of `liveNames` and no record of a
+// kept Ferrow-unsaved-....tmp copy names. Lower-case names. Nothing is deleted when the folder
+// or a kept copy cannot be read.
+using NameSet = std::unordered_set<std::string>;
+void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames);
+// Deletes the temporary files killed runs of the program left in the data folder: the names of
+// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
+// folder's `entries`. Call only with the folder's lock held.
+void RemoveOwnTemporaries(LoanDatabase& db, const std::vector<std::string>& entries);
 // The "Delete All ?" question, Cancel its default button.
 Question PurgeQuestion();
-// Asks PurgeQuestion; on OK closes the Working file and deletes the program's own files of the
-// data directory: Ferrow.dat, Ferrow.tmp and their temporary files, the detail file each live
-// record names (a plain name that is none of the program's other files), every Det<number>.Dat
-// in any letter case and the temporary files of those. Every other file stays, Ferrow.lck
-// included. Then opens an empty database and writes Qfen.Ptr with 0. True when it purged.
+// Asks PurgeQuestion; on OK goes from the database to an empty one in one step: Ferrow.dat is
+// first replaced by an empty file (durably), then Ferrow.tmp is deleted, and only then the
+// other files of the loans: the temporary files of the program's names, the detail file each
+// live record names (a plain name that is none of the program's other files) and every
+// Det<number>.Dat in any letter case, except those a kept Ferrow-unsaved-....tmp copy names. A
+// kill at any moment leaves the database before the purge or an empty one. Every other file
+// stays, Ferrow.lck included. Then opens an empty database and writes Qfen.Ptr with 0. True
+// when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
 // Calls `visit` with records 1..RecordCount of the open Working file in order, read in large

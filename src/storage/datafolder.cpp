@@ -26,6 +26,48 @@ std::filesystem::path NormalFolder(const std::filesystem::path& dir) {
     return p;
 }
 
+namespace {
+
+// Why `dir`, which is no folder, is not one: a file in its place or above it (not_a_directory,
+// `blocker` set), something that may not be looked at, or nothing there yet.
+std::error_code MissingFolder(FileSystem& fs, const std::filesystem::path& dir,
+                              std::filesystem::path& blocker) {
+    for (std::filesystem::path p = dir; !p.empty(); p = p.parent_path()) {
+        if (fs.Exists(p)) {
+            if (fs.IsDirectory(p)) break;
+            blocker = p;
+            return std::make_error_code(std::errc::not_a_directory);
+        }
+        if (p == p.parent_path()) break;
+    }
+    FileStatus status;
+    std::error_code ec;
+    if (!fs.PathStatus(dir, status, ec) && ec != std::errc::no_such_file_or_directory &&
+        ec != std::errc::not_a_directory)
+        return ec;
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
+
+std::string DataFolderProblem(const DataFolder& folder, const DataFolderSources& sources) {
+    if (folder.ec != std::errc::not_a_directory || folder.blocker.empty())
+        return folder.ec.message();
+    std::string text = folder.blocker.string() + " is a file, not a folder";
+    if (folder.origin == DataFolderOrigin::Default && !sources.xdgDataHome.empty() &&
+        NormalFolder(sources.xdgDataHome) == NormalFolder(folder.blocker))
+        text += " (XDG_DATA_HOME names it)";
+    return text;
+}
+
+std::string FolderProblem(FileSystem& fs, const std::filesystem::path& dir) {
+    std::filesystem::path blocker;
+    const std::error_code ec = MissingFolder(fs, dir, blocker);
+    if (!blocker.empty()) return blocker.string() + " is a file, not a folder";
+    if (ec == std::errc::no_such_file_or_directory) return "it does not exist";
+    return ec.message();
+}
+
 DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
                              CreateFolder create) {
     DataFolder folder;
@@ -33,10 +75,7 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
     if (!chosen.empty() && chosen.is_absolute()) {
         folder.dir = NormalFolder(chosen);
         folder.origin = DataFolderOrigin::Chosen;
-        if (!fs.IsDirectory(folder.dir))
-            folder.ec =
-                std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory
-                                                           : std::errc::no_such_file_or_directory);
+        if (!fs.IsDirectory(folder.dir)) folder.ec = MissingFolder(fs, folder.dir, folder.blocker);
         return folder;
     }
     folder.dir = DefaultDataFolder(sources);
@@ -45,12 +84,10 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
         return folder;
     }
     if (fs.IsDirectory(folder.dir)) return folder;
-    if (create == CreateFolder::No || fs.Exists(folder.dir)) {
-        folder.ec =
-            std::make_error_code(fs.Exists(folder.dir) ? std::errc::not_a_directory
-                                                       : std::errc::no_such_file_or_directory);
+    folder.ec = MissingFolder(fs, folder.dir, folder.blocker);
+    if (create == CreateFolder::No || folder.ec != std::errc::no_such_file_or_directory)
         return folder;
-    }
+    folder.ec.clear();
     // The missing folders from the top down: ~/.local, ~/.local/share, then ours.
     std::vector<std::filesystem::path> missing;
     for (std::filesystem::path p = folder.dir; !p.empty() && !fs.Exists(p); p = p.parent_path()) {

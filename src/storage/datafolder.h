@@ -28,7 +28,17 @@ struct DataFolder {
     DataFolderOrigin origin = DataFolderOrigin::Default;
     bool created = false;  // made by this call
     std::error_code ec;    // set when the folder is not there (or is no folder) and was not made
+    // With not_a_directory: what stands in the way, the folder itself or a file where one of
+    // the folders above it should be ($XDG_DATA_HOME naming a file, say).
+    std::filesystem::path blocker;
 };
+
+// What is wrong with `folder` (ec set), said so that the user can mend it: "/home/u/x is a file,
+// not a folder (XDG_DATA_HOME names it)", or the error's own text.
+std::string DataFolderProblem(const DataFolder& folder, const DataFolderSources& sources);
+// Why `dir`, which is no folder, cannot be opened as one: "it does not exist", "/a/b is a file,
+// not a folder" (it, or a folder above it), or the error that looking at it gave.
+std::string FolderProblem(FileSystem& fs, const std::filesystem::path& dir);
 
 // $XDG_DATA_HOME/Ferrowick, or $HOME/.local/share/Ferrowick; a relative $XDG_DATA_HOME counts
 // as unset, as the XDG rules say. Empty when neither gives an absolute path.

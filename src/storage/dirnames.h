@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace ferrow {
 
@@ -30,15 +31,20 @@ class DirectoryNames {
     // without regard to letter case (FERROW.DAT for Ferrow.dat; the first in byte order when
     // several do, so it is the same file every time), else dir / name as spelt.
     std::filesystem::path Resolve(std::string_view name);
+    // Every name of the directory (none when it cannot be listed), from the same one listing.
+    const std::vector<std::string>& Entries();
 
     // How often the directory was listed; at most once.
     int Listings() const { return listings_; }
 
   private:
+    void List();
+
     FileSystem& fs_;
     std::filesystem::path dir_;
     // Lower-case name -> the entry it resolves to, filled by the first listing.
     std::optional<std::unordered_map<std::string, std::string>> byLowerCase_;
+    std::vector<std::string> entries_;
     int listings_ = 0;
 };
 

@@ -1050,6 +1050,32 @@ TEST(CliDataFolder, AMissingDataFolderIsOneLineAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(gone));
 }
 
+// A data folder that cannot be one says what stands in the way, not that it is missing.
+TEST(CliDataFolder, AFileInThePlaceOfTheDataFolderIsNamed) {
+    TempDir cwd;
+    ChildEnvironment env;
+    struct Case {
+        fs::path file;    // made a file
+        std::string why;  // what the line says about it
+    };
+    for (const Case& c :
+         {Case{env.DataHome(),
+               env.DataHome().string() + " is a file, not a folder (XDG_DATA_HOME names it)"},
+          Case{env.DataHome() / "Ferrowick",
+               (env.DataHome() / "Ferrowick").string() + " is a file, not a folder"}}) {
+        fs::remove_all(env.DataHome());
+        fs::create_directories(c.file.parent_path());
+        WriteFile(c.file, "not a folder");
+        auto r = RunFerrowickAsGiven({"list"}, cwd.Path(), env);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, "ferrowick: the data folder \"" + (env.DataHome() / "Ferrowick").string() +
+                             "\" cannot be used: " + c.why +
+                             "; use --dir DIR for loans kept elsewhere\n")
+            << r;
+        EXPECT_EQ(ReadFile(c.file), "not a folder");
+    }
+}
+
 TEST(CliDataFolder, HelpSaysWhereTheLoansLive) {
     TempDir cwd;
     ChildEnvironment env;

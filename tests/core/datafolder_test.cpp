@@ -134,6 +134,24 @@ TEST(DataFolder, AFileInTheWayIsReportedNotReplaced) {
     EXPECT_EQ(ReadBytes(xdg / "Ferrowick"), "not a folder");
 }
 
+// XDG_DATA_HOME naming a file: the folder below it can neither be there nor be made, and the
+// problem names the file.
+TEST(DataFolder, AFileAboveTheFolderIsNamedAsTheProblem) {
+    TempDir home;
+    WriteBytes(home / "data", "a file");
+    PosixFileSystem fs;
+    const DataFolderSources sources{"", (home / "data").string(), home.Path().string()};
+    for (CreateFolder create : {CreateFolder::No, CreateFolder::Yes}) {
+        const DataFolder folder = ResolveDataFolder(fs, sources, create);
+        EXPECT_EQ(folder.dir, home / "data" / "Ferrowick");
+        EXPECT_EQ(folder.ec, std::errc::not_a_directory);
+        EXPECT_EQ(folder.blocker, home / "data");
+        EXPECT_EQ(DataFolderProblem(folder, sources),
+                  (home / "data").string() + " is a file, not a folder (XDG_DATA_HOME names it)");
+    }
+    EXPECT_EQ(ReadBytes(home / "data"), "a file");
+}
+
 TEST(DataFolder, AFolderThatCannotBeMadeSaysWhy) {
     TempDir xdg;
     FaultyFileSystem fs;

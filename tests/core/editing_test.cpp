@@ -21,6 +21,7 @@ namespace ferrow {
 namespace {
 
 using testing::DataFileBytes;
+using testing::FileNames;
 using testing::MakeLoan;
 using testing::NumberedLoans;
 using testing::ReadBytes;
@@ -257,7 +258,7 @@ TEST(EditingStore, AppendUsesTheNextDetailNumber) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Det10.Dat"));
 }
 
-TEST(EditingStore, AnAppendThatCannotBeWrittenChangesNoCounter) {
+TEST(EditingStore, AnAppendThatCannotBeWrittenStoresNothing) {
     TempDir dir;
     testing::FaultyFileSystem fs;
     LoanDatabase db;
@@ -270,10 +271,15 @@ TEST(EditingStore, AnAppendThatCannotBeWrittenChangesNoCounter) {
     EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Failed);
     EXPECT_TRUE(db.AddMode);
     EXPECT_EQ(db.RecordCount, 0);
-    EXPECT_EQ(db.LastDetailNo, 0);
+    // The number was taken before its file was made, so it stays used: a number skipped, never
+    // one handed out twice.
+    EXPECT_EQ(db.LastDetailNo, 1);
+    EXPECT_EQ(ReadBytes(dir / kPointerFile), " 1\r\n");
     EXPECT_EQ(db.CurrentLoan.PrepayFileName.Trimmed(), "");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
     EXPECT_EQ(ReadBytes(dir / kWorkingFile).size(), 0u);
+    // Its fresh table, named by no record, goes at the save.
+    ASSERT_TRUE(SaveDataFile(db, prompter));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
 }
 
 // --- Delete ----------------------------------------------------------------------------------
@@ -343,10 +349,14 @@ TEST(EditingDelete, MiddleRecordMovesLaterRecordsForward) {
     }
     // The Working file holds exactly the live records, so a run killed now leaves no stale one.
     EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 3 * kRecordSize);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det2.Dat"));
+    // Ferrow.dat still names the deleted loan's table: it stays until the save, which removes it.
+    EXPECT_EQ(ReadBytes(f.dir / "Det2.Dat"), "detail 2");
     EXPECT_EQ(ReadBytes(f.dir / "Det3.Dat"), "detail 3");
     EXPECT_EQ(ReadBytes(f.dir / "Det4.Dat"), "detail 4");
     EXPECT_TRUE(f.prompter.messages.empty());
+    ASSERT_TRUE(SaveDataFile(f.db, f.prompter));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det2.Dat"));
+    EXPECT_EQ(ReadBytes(f.dir / "Det3.Dat"), "detail 3");
 }
 
 TEST(EditingDelete, LastRecordMakesThePreviousOneActive) {
@@ -358,15 +368,19 @@ TEST(EditingDelete, LastRecordMakesThePreviousOneActive) {
     EXPECT_EQ(f.db.RecordCount, 3);
     EXPECT_EQ(f.db.ActiveRecNo, 3);
     EXPECT_EQ(ReadBytes(f.dir / kWorkingFile), before.substr(0, 3 * kRecordSize));
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "Det4.Dat"));
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "Det4.Dat"));
     EXPECT_TRUE(std::filesystem::exists(f.dir / "Det3.Dat"));
 }
 
-TEST(EditingDelete, DeletesTheDetailFileOfTheActiveRecordWhateverTheBufferHolds) {
+TEST(EditingDelete, DeletesTheActiveRecordWhateverTheBufferHolds) {
     DeleteFixture f(3);
     f.db.ActiveRecNo = 3;
     ASSERT_TRUE(ReadRecord(f.db, f.prompter, 1));  // as after listing the directory backwards
     ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_EQ(RecordOnDisk(f.dir, 1).Title.Trimmed(), "Loan 1");
+    EXPECT_EQ(RecordOnDisk(f.dir, 2).Title.Trimmed(), "Loan 2");
+    EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 2 * kRecordSize);
+    ASSERT_TRUE(SaveDataFile(f.db, f.prompter));
     EXPECT_TRUE(std::filesystem::exists(f.dir / "Det1.Dat"));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "Det3.Dat"));
 }
@@ -626,25 +640,49 @@ TEST(EditingDetail, LinesBeyondTheTermAreLeftOutAndMissingLinesStartEmpty) {
                     {"004", " 2- 1994", "$.00", ""}}));
 }
 
-TEST(EditingDetail, SavingWritesEveryRowAndReloadsPrepayments) {
+// A stored loan of `term` payments whose table, in Det1.Dat, holds `detail`; Qfen.Ptr at 1.
+void OpenDetailLoan(LoanDatabase& db, ScriptedPrompter& prompter, const TempDir& dir,
+                    std::int16_t term, const std::string& detail,
+                    const std::string& file = "Det1.Dat") {
+    WriteBytes(dir / kLoanDataFile, DataFileBytes({DetailLoan(term, file)}));
+    WriteBytes(dir / kPointerFile, " 1\r\n");
+    if (file == "Det1.Dat") WriteBytes(dir / file, detail);
+    db.Dir = dir.Path();
+    ReadPointerFile(db, prompter);
+    Open(db, prompter, dir);
+    LoadPrepayments(db, prompter);
+    prompter.Clear();
+}
+
+TEST(EditingDetail, SavingWritesANewTableTheRecordNamesAndReloadsPrepayments) {
     TempDir dir;
     LoanDatabase db;
     ScriptedPrompter prompter;
-    Open(db, prompter, dir);
-    db.CurrentLoan = DetailLoan(3);
-    db.Prepayments.Set(1, 99);
+    const std::string old = " 1,$99.00,\r\n 2,$.00,\r\n 3,$.00,\r\n";
+    OpenDetailLoan(db, prompter, dir, 3, old);
+    const std::string saved = ReadBytes(dir / kLoanDataFile);
     const auto rows = Rows({{"001", " 11- 1993", "$.00", ""},
                             {"002", " 12- 1993", "$1,500.00", "bonus, June"},
                             {"003", " 1- 1994", "$250.00", "extra"}});
     ASSERT_TRUE(SaveDetailRows(db, prompter, rows));
     EXPECT_TRUE(SameReportText(" 1,$.00,\r\n 2,$1500.00,\"bonus, June\"\r\n 3,$250.00,extra\r\n",
-                               ReadBytes(dir / "Det1.Dat")));
+                               ReadBytes(dir / "Det2.Dat")));
+    // The saved state is untouched: its record, and the table it names.
+    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), old);
+    EXPECT_EQ(ReadBytes(dir / kLoanDataFile), saved);
+    EXPECT_EQ(db.CurrentLoan.PrepayFileName.Trimmed(), "Det2.Dat");
+    EXPECT_EQ(RecordOnDisk(dir, 1).PrepayFileName.Trimmed(), "Det2.Dat");
+    EXPECT_EQ(ReadBytes(dir / kPointerFile), " 2\r\n");
     EXPECT_EQ(db.Prepayments(1), 0);
     EXPECT_EQ(db.Prepayments(2), 1500);
     EXPECT_EQ(db.Prepayments(3), 250);
     EXPECT_TRUE(prompter.messages.empty());
     // What was written reads back as it was shown.
     EXPECT_EQ(ReadDetailRows(RealFileSystem(), dir.Path(), db.CurrentLoan), rows);
+    // The save keeps the new table and removes the one nothing names any more.
+    ASSERT_TRUE(SaveDataFile(db, prompter));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det1.Dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Det2.Dat"));
 }
 
 TEST(EditingDetail, AWriteFailureIsReportedAndChangesNothing) {
@@ -653,31 +691,46 @@ TEST(EditingDetail, AWriteFailureIsReportedAndChangesNothing) {
     LoanDatabase db;
     db.Fs = &fs;
     ScriptedPrompter prompter;
-    Open(db, prompter, dir);
-    db.CurrentLoan = DetailLoan(1);
-    WriteBytes(dir / "Det1.Dat", " 1,$5.00,old\r\n");
-    db.Prepayments.Set(1, 5);
-    fs.FailAlways(testing::FsOp::Open, "", std::errc::no_space_on_device);
+    OpenDetailLoan(db, prompter, dir, 1, " 1,$5.00,old\r\n");
+    const std::string working = ReadBytes(dir / kWorkingFile);
+    fs.FailAlways(testing::FsOp::Open, "Det2.Dat.tmp", std::errc::no_space_on_device);
 
     EXPECT_FALSE(SaveDetailRows(db, prompter, Rows({{"001", " 11- 1993", "$9.00", "new"}})));
     EXPECT_EQ(prompter.MessageTexts(),
               std::vector<std::string>{"Problem with writing out detail file..ERR Code: 28"});
     EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), " 1,$5.00,old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det2.Dat"));
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile), working);
+    EXPECT_EQ(db.CurrentLoan.PrepayFileName.Trimmed(), "Det1.Dat");
     EXPECT_EQ(db.Prepayments(1), 5);
 }
 
+// A damaged record naming one of the program's own files as its table: the new table goes to a
+// file of its own, and the file named is never written.
 TEST(EditingDetail, NeverWritesOverTheProgramsOwnFiles) {
     TempDir dir;
-    WriteBytes(dir / kLoanDataFile, DataFileBytes(NumberedLoans(1)));
     LoanDatabase db;
     ScriptedPrompter prompter;
-    Open(db, prompter, dir);
-    const std::string before = ReadBytes(dir / kWorkingFile);
-    db.CurrentLoan = DetailLoan(1, "FERROW.TMP");
+    OpenDetailLoan(db, prompter, dir, 1, "", "FERROW.TMP");
+    const std::string saved = ReadBytes(dir / kLoanDataFile);
+    EXPECT_TRUE(SaveDetailRows(db, prompter, Rows({{"001", " 11- 1993", "$9.00", "x"}})));
+    EXPECT_EQ(ReadBytes(dir / kWorkingFile).size(), kRecordSize);
+    EXPECT_EQ(RecordOnDisk(dir, 1).PrepayFileName.Trimmed(), "Det2.Dat");
+    EXPECT_EQ(ReadBytes(dir / kLoanDataFile), saved);
+}
+
+// The table of a record being added, or of no record at all, has no record to name it.
+TEST(EditingDetail, OnlyAStoredRecordGetsATable) {
+    TempDir dir;
+    LoanDatabase db;
+    ScriptedPrompter prompter;
+    OpenDetailLoan(db, prompter, dir, 1, " 1,$5.00,old\r\n");
+    db.AddMode = true;
     EXPECT_FALSE(SaveDetailRows(db, prompter, Rows({{"001", " 11- 1993", "$9.00", "x"}})));
     EXPECT_EQ(prompter.MessageTexts(),
               std::vector<std::string>{"Problem with writing out detail file..ERR Code: 22"});
-    EXPECT_EQ(ReadBytes(dir / kWorkingFile), before);
+    EXPECT_EQ(FileNames(dir.Path()),
+              (std::vector<std::string>{"Det1.Dat", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}));
 }
 
 }  // namespace

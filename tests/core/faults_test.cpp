@@ -301,21 +301,42 @@ struct DetailSetup {
     }
 };
 
-// What a healthy run of `write` leaves as the detail file.
+// The bytes of the table record 1 of the Working file names; empty when there is none.
+std::string NamedTable(const std::filesystem::path& dir, std::string* name = nullptr) {
+    const std::string working = ReadBytes(dir / kWorkingFile);
+    if (working.size() < kRecordSize) return {};
+    RecordBytes bytes;
+    std::copy_n(working.data(), kRecordSize, bytes.data());
+    const std::string file = DecodeRecord(bytes).PrepayFileName.Trimmed();
+    if (name != nullptr) *name = file;
+    return std::filesystem::exists(dir / file) ? ReadBytes(dir / file) : std::string();
+}
+
+// What a healthy run of `write` leaves as the table of record 1.
 std::string HealthyResult(const std::function<void(LoanDatabase&, ScriptedPrompter&)>& write) {
     PosixFileSystem fs;
     DetailSetup setup(fs);
     ScriptedPrompter prompter;
     write(setup.db, prompter);
     EXPECT_TRUE(prompter.messages.empty()) << MessagesOf(prompter);
-    return ReadBytes(setup.dir / "Det1.Dat");
+    return NamedTable(setup.dir.Path());
 }
 
-void CheckDetailWrite(const FaultKind& fault,
-                      const std::function<bool(LoanDatabase&, ScriptedPrompter&)>& write) {
-    const std::string newBytes =
-        HealthyResult([&](LoanDatabase& db, ScriptedPrompter& p) { write(db, p); });
-    int runs = ForEveryStep(fault, [&](FaultyFileSystem& fs, const std::function<void()>& arm) {
+class DetailWriteFaults : public ::testing::TestWithParam<FaultKind> {};
+
+// Whatever step fails, the saved table (Det1.Dat, which Ferrow.dat names) is never touched, and
+// the record names either it or a whole new table.
+TEST_P(DetailWriteFaults, DetailEditorWriteLeavesOldOrNewTable) {
+    auto write = [](LoanDatabase& db, ScriptedPrompter& prompter) {
+        // The grid as the editor filled it when it opened, before any fault.
+        std::vector<DetailRow> rows = ReadDetailRows(RealFileSystem(), db.Dir, db.CurrentLoan);
+        rows[4].amount = "$1,500.00";
+        rows[4].comment = "bonus, paid";
+        return SaveDetailRows(db, prompter, rows);
+    };
+    const std::string newBytes = HealthyResult(write);
+    int runs = ForEveryStep(GetParam(), [&](FaultyFileSystem& fs,
+                                            const std::function<void()>& arm) {
         DetailSetup setup(fs);
         ASSERT_NE(setup.oldBytes, newBytes);
         const PrepaymentTable before = setup.db.Prepayments;
@@ -323,39 +344,54 @@ void CheckDetailWrite(const FaultKind& fault,
         arm();
         const bool written = write(setup.db, prompter);
         fs.Heal();
-        const std::string after = ReadBytes(setup.dir / "Det1.Dat");
+        EXPECT_EQ(ReadBytes(setup.dir / "Det1.Dat"), setup.oldBytes) << "the saved table changed";
+        std::string name;
+        const std::string after = NamedTable(setup.dir.Path(), &name);
         EXPECT_TRUE(after == setup.oldBytes || after == newBytes)
-            << "the detail file is neither old nor new:\n"
+            << "the record names a table neither old nor new:\n"
             << after;
         if (written) {
             EXPECT_EQ(after, newBytes);
+            EXPECT_NE(name, "Det1.Dat");
         } else {
-            EXPECT_EQ(prompter.MessageTexts(),
-                      std::vector<std::string>{kDetailError + std::string(" ") +
-                                               std::to_string(ErrnoOf(fault))});
+            ASSERT_FALSE(prompter.messages.empty());
+            EXPECT_EQ(prompter.messages.back().text,
+                      kDetailError + std::string(" ") +
+                          std::to_string(prompter.questions.empty() ? ErrnoOf(GetParam()) : EIO))
+                << MessagesOf(prompter);
             EXPECT_EQ(setup.db.Prepayments, before) << "a failed write changed Prepayments";
         }
     });
     if (runs == 0) GTEST_SKIP() << "the operation has no step of this kind";
 }
 
-class DetailWriteFaults : public ::testing::TestWithParam<FaultKind> {};
-
-TEST_P(DetailWriteFaults, DetailEditorWriteLeavesOldOrNewFile) {
-    CheckDetailWrite(GetParam(), [](LoanDatabase& db, ScriptedPrompter& prompter) {
-        // The grid as the editor filled it when it opened, before any fault.
-        std::vector<DetailRow> rows = ReadDetailRows(RealFileSystem(), db.Dir, db.CurrentLoan);
-        rows[4].amount = "$1,500.00";
-        rows[4].comment = "bonus, paid";
-        return SaveDetailRows(db, prompter, rows);
-    });
-}
-
-TEST_P(DetailWriteFaults, BuildPrepaymentFileLeavesOldOrNewFile) {
-    CheckDetailWrite(GetParam(), [](LoanDatabase& db, ScriptedPrompter& prompter) {
-        db.CurrentLoan.TermMonths = 6;
-        return BuildPrepaymentFile(db, prompter);
-    });
+// The fresh table of an appended record, built under its new name: absent or whole.
+TEST_P(DetailWriteFaults, BuildPrepaymentFileLeavesNoFileOrAWholeOne) {
+    std::string fresh;
+    for (int i = 1; i <= 6; ++i) fresh += FormatDetailLine(i, "0.0", std::string(13, ' '));
+    int runs =
+        ForEveryStep(GetParam(), [&](FaultyFileSystem& fs, const std::function<void()>& arm) {
+            DetailSetup setup(fs);
+            setup.db.CurrentLoan.TermMonths = 6;
+            setup.db.CurrentLoan.PrepayFileName.Assign("Det2.Dat");
+            ScriptedPrompter prompter;
+            arm();
+            const bool written = BuildPrepaymentFile(setup.db, prompter);
+            fs.Heal();
+            EXPECT_EQ(ReadBytes(setup.dir / "Det1.Dat"), setup.oldBytes);
+            const bool there = std::filesystem::exists(setup.dir / "Det2.Dat");
+            if (there) {
+                EXPECT_EQ(ReadBytes(setup.dir / "Det2.Dat"), fresh);
+            }
+            if (written) {
+                EXPECT_TRUE(there);
+            } else {
+                EXPECT_EQ(prompter.MessageTexts(),
+                          std::vector<std::string>{kDetailError + std::string(" ") +
+                                                   std::to_string(ErrnoOf(GetParam()))});
+            }
+        });
+    if (runs == 0) GTEST_SKIP() << "the operation has no step of this kind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFault, DetailWriteFaults,
@@ -493,10 +529,14 @@ TEST_P(AppendFaults, RecordAppendedOrDatabaseUnchanged) {
         } else {
             EXPECT_EQ(result, SaveResult::Failed);
             EXPECT_EQ(db.RecordCount, 2);
-            EXPECT_EQ(db.LastDetailNo, 2);
             EXPECT_TRUE(db.AddMode);
-            EXPECT_EQ(pointer, " 2\r\n");
-            EXPECT_FALSE(std::filesystem::exists(dir / "Det3.Dat"));
+            // The number is taken before its file is made: it may be used up, never handed out
+            // again, and a file of that number, which no record names, lies within the
+            // Pointer file's count, where the save finds it.
+            EXPECT_TRUE(pointer == " 2\r\n" || pointer == " 3\r\n") << pointer;
+            if (std::filesystem::exists(dir / "Det3.Dat")) {
+                EXPECT_EQ(pointer, " 3\r\n");
+            }
             EXPECT_FALSE(prompter.messages.empty() && prompter.questions.empty())
                 << "the append failed without a word";
         }

@@ -4,14 +4,25 @@
 // test can first count the steps of an operation and then fail each step in turn. Temporary
 // files go by the name they are made for and ".tmp" ("Ferrow.dat.tmp" for
 // "Ferrow.dat.3f9a1c2e.tmp"), so a test can name them without knowing their unique part.
+//
+// It can also tell what a power cut would leave of one folder: from TrackDurability on, it
+// keeps each file's content as of its last sync and the folder's names as of the folder's last
+// sync, and CutPower puts the folder back to exactly that, the worst a disk may do (a file
+// never synced comes back empty, a rename or delete never synced is undone).
 #pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "storage/filesystem.h"
@@ -93,10 +104,38 @@ class FaultyFileSystem : public PosixFileSystem {
     int CallsOfAnyKind() const { return totalAll_; }
     int FailuresInjected() const { return injected_; }
 
+    // From now on, what the folder holds counts as on the disk for sure.
+    void TrackDurability(const std::filesystem::path& dir) {
+        tracked_ = dir;
+        durableNames_.clear();
+        durableData_.clear();
+        for (const auto& [name, id] : RegularFiles()) {
+            durableNames_[name] = id;
+            durableData_[id] = Contents(dir / name);
+        }
+    }
+    // The power goes: the tracked folder's regular files become what was last synced.
+    void CutPower() {
+        for (const auto& [name, id] : RegularFiles()) std::filesystem::remove(tracked_ / name);
+        for (const auto& [name, id] : durableNames_) {
+            auto data = durableData_.find(id);
+            std::ofstream out(tracked_ / name, std::ios::binary | std::ios::trunc);
+            if (data != durableData_.end())
+                out.write(data->second.data(), static_cast<std::streamsize>(data->second.size()));
+        }
+    }
+
     int Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) override {
         if (Inject(FsOp::Open, Leaf(path), ec)) return -1;
+        struct stat before {};
+        const bool existed = ::lstat(path.c_str(), &before) == 0;
         int fd = PosixFileSystem::Open(path, mode, ec);
-        if (fd >= 0) names_[fd] = Leaf(path);
+        if (fd >= 0) {
+            names_[fd] = Leaf(path);
+            // A new file may reuse the inode of one deleted before: it is another file.
+            struct stat st {};
+            if (!existed && ::fstat(fd, &st) == 0) ++generation_[st.st_ino];
+        }
         return fd;
     }
     std::size_t ReadAt(int fd, char* out, std::size_t n, std::uint64_t offset,
@@ -113,7 +152,21 @@ class FaultyFileSystem : public PosixFileSystem {
     }
     bool Sync(int fd, std::error_code& ec) override {
         if (Inject(FsOp::Sync, NameOf(fd), ec)) return false;
-        return PosixFileSystem::Sync(fd, ec);
+        if (!PosixFileSystem::Sync(fd, ec)) return false;
+        struct stat st {};
+        if (!tracked_.empty() && ::fstat(fd, &st) == 0) {
+            std::string data(static_cast<std::size_t>(st.st_size), '\0');
+            std::size_t done = 0;
+            while (done < data.size()) {
+                const ssize_t got =
+                    ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+                if (got <= 0) break;
+                done += static_cast<std::size_t>(got);
+            }
+            data.resize(done);
+            durableData_[Id(st.st_ino)] = std::move(data);
+        }
+        return true;
     }
     bool Close(int fd, std::error_code& ec) override {
         std::string name = NameOf(fd);
@@ -168,7 +221,13 @@ class FaultyFileSystem : public PosixFileSystem {
     }
     bool SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) override {
         if (Inject(FsOp::SyncDir, dir.filename().string(), ec)) return false;
-        return PosixFileSystem::SyncDirectory(dir, ec);
+        if (!PosixFileSystem::SyncDirectory(dir, ec)) return false;
+        std::error_code same;
+        if (!tracked_.empty() && std::filesystem::equivalent(dir, tracked_, same)) {
+            durableNames_.clear();
+            for (const auto& [name, id] : RegularFiles()) durableNames_[name] = id;
+        }
+        return true;
     }
     std::vector<std::string> ListDirectory(const std::filesystem::path& dir,
                                            std::error_code& ec) override {
@@ -186,6 +245,28 @@ class FaultyFileSystem : public PosixFileSystem {
     }
 
   private:
+    // A file: its inode and which of the files that had that inode it is.
+    using FileId = std::pair<ino_t, int>;
+    FileId Id(ino_t inode) { return {inode, generation_[inode]}; }
+    std::map<std::string, FileId> RegularFiles() {
+        std::map<std::string, FileId> files;
+        for (const auto& entry : std::filesystem::directory_iterator(tracked_)) {
+            struct stat st {};
+            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                files[entry.path().filename().string()] = Id(st.st_ino);
+        }
+        return files;
+    }
+    static std::string Contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path tracked_;
+    std::map<std::string, FileId> durableNames_;
+    std::map<FileId, std::string> durableData_;
+    std::map<ino_t, int> generation_;
+
     static std::string Leaf(const std::filesystem::path& path) {
         const std::string name = path.filename().string();
         const std::string target = TemporaryTarget(name);

@@ -258,6 +258,7 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
         "FERROW.TMP.tmp",           // the Working file's
         "Ferrow.dat.0a1b2c3d.tmp",  // a unique temporary name of the data file
         "Det4.Dat.deadbeef.tmp",    // and of a detail file
+        "Qfen.Ptr.0a1b2c3d.tmp",    // and of the Pointer file
     };
     const std::vector<const char*> kept = {
         "notes.dat", "Backup.TMP",    "x.dat",        "keep.txt",  "dat",
@@ -270,6 +271,10 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     std::filesystem::create_directory(s.dir / "folder.dat");
     WriteBytes(s.dir / "folder.dat" / "inner.dat", "inner");
     std::filesystem::create_symlink(outside / "target.dat", s.dir / "Det9.Dat");
+    // A kept copy of a killed run's changes keeps the table it names.
+    const char* const keptCopy = "Ferrow-unsaved-20240305-140312.tmp";
+    WriteBytes(s.dir / keptCopy, DataFileBytes({testing::MakeLoan("Kept", "Det5.Dat")}));
+    WriteBytes(s.dir / "Det5.Dat", "kept copy's");
     ASSERT_TRUE(s.Start());
     s.db.LastDetailNo = 12;
     s.db.ActiveRecNo = 2;
@@ -279,8 +284,8 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
     EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
-    Names expected = {"Det9.Dat",   "Ferrow.dat", "Ferrow.lck",
-                      "Ferrow.tmp", "Qfen.Ptr",   "folder.dat"};
+    Names expected = {"Det5.Dat",   "Det9.Dat", "Ferrow.dat", "Ferrow.lck",
+                      "Ferrow.tmp", "Qfen.Ptr", "folder.dat", keptCopy};
     expected.insert(expected.end(), kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(s.dir.Path()), expected);
@@ -297,25 +302,63 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(s.db.Working.IsOpen());
 }
 
-// A file that could not be deleted is told, not reported purged: its loans would come back.
-TEST(StorageDatabase, PurgeTellsWhichFileCouldNotBeDeleted) {
-    testing::FaultyFileSystem fs;  // outlives the session that uses it
+// Once the folder is locked, the start removes the temporary files killed runs of the program
+// left, and only those.
+TEST(StorageDatabase, TheStartRemovesTheProgramsOwnTemporaryFiles) {
     Session s;
-    s.db.Fs = &fs;
-    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(2)));
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(1)));
+    const std::vector<const char*> gone = {"Ferrow.dat.0a1b2c3d.tmp", "FERROW.TMP.deadbeef.tmp",
+                                           "Qfen.Ptr.12345678.tmp", "Det7.Dat.9abcdef0.tmp",
+                                           "det12.dat.00000000.tmp"};
+    const std::vector<const char*> kept = {
+        "notes.txt.0a1b2c3d.tmp",              // a report saved through a temporary file
+        "Mine.Dat.0a1b2c3d.tmp",               // not one of the program's names
+        "Ferrow.dat.tmp",                      // no unique part
+        "Ferrow.dat.0a1b2c3.tmp",              // seven digits
+        "Ferrow-unsaved-20240305-140312.tmp",  // a kept copy
+        "Det1.Dat",
+    };
+    for (const char* name : gone) WriteBytes(s.dir / name, "x");
+    for (const char* name : kept) WriteBytes(s.dir / name, "user's");
+    std::filesystem::create_directory(s.dir / "Ferrow.tmp.11111111.tmp");
     ASSERT_TRUE(s.Start());
-    s.prompter.Clear();
-    s.prompter.QueueAnswer(Answer::Ok);
-    fs.FailNth(testing::FsOp::Remove, 1, std::errc::permission_denied);
-    EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
-    ASSERT_FALSE(s.prompter.messages.empty());
-    const Message& told = s.prompter.messages.front();
-    EXPECT_EQ(told.icon, MessageIcon::Stop);
-    EXPECT_NE(told.text.find("Ferrow.dat"), std::string::npos) << told.text;
-    EXPECT_TRUE(std::filesystem::exists(s.dir / "Ferrow.dat"));
-    EXPECT_NE(told.text.find(std::make_error_code(std::errc::permission_denied).message()),
-              std::string::npos)
-        << told.text;
+    Names expected = {"Ferrow.dat", "Ferrow.tmp", "Ferrow.tmp.11111111.tmp", "Qfen.Ptr"};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(s.dir.Path()), expected);
+    for (const char* name : kept) EXPECT_EQ(ReadBytes(s.dir / name), "user's") << name;
+}
+
+// A file that could not be deleted is told, not reported purged. While the Working file stays,
+// the tables its records name stay too: it may still be recovered.
+TEST(StorageDatabase, PurgeTellsWhichFileCouldNotBeDeleted) {
+    struct Case {
+        const char* file;  // the one whose deletion fails
+        bool tablesGo;
+    };
+    for (const Case& c : {Case{"Ferrow.tmp", false}, Case{"Det2.Dat", true}}) {
+        testing::FaultyFileSystem fs;  // outlives the session that uses it
+        Session s;
+        s.db.Fs = &fs;
+        WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(NumberedLoans(2)));
+        WriteBytes(s.dir / "Det1.Dat", "one");
+        WriteBytes(s.dir / "Det2.Dat", "two");
+        ASSERT_TRUE(s.Start());
+        s.prompter.Clear();
+        s.prompter.QueueAnswer(Answer::Ok);
+        fs.Arm(
+            {testing::FsOp::Remove, 1, std::errc::permission_denied, false, false, false, c.file});
+        EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
+        ASSERT_FALSE(s.prompter.messages.empty()) << c.file;
+        const Message& told = s.prompter.messages.front();
+        EXPECT_EQ(told.icon, MessageIcon::Stop);
+        EXPECT_EQ(told.text,
+                  "Not every file of the loans could be deleted: " + std::string(c.file) + " (" +
+                      std::make_error_code(std::errc::permission_denied).message() + ").");
+        EXPECT_EQ(std::filesystem::exists(s.dir / "Det1.Dat"), !c.tablesGo) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(s.dir / "Det2.Dat")) << c.file;
+        EXPECT_EQ(ReadBytes(s.dir / "Ferrow.dat"), "") << c.file;
+    }
 }
 
 // Records deleted in the run are beyond RecordCount: their detail files went with them, and a

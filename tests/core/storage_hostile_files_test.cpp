@@ -173,7 +173,60 @@ TEST(StorageRecovery, TheQuestionSaysWhatEachAnswerDoes) {
         "Ferrow-unsaved-20240305-140312.tmp.";
     want.buttons = Buttons::YesNo;
     want.icon = MessageIcon::Question;
+    want.defaultButton = Answer::No;
     EXPECT_EQ(s.prompter.questions[0], want);
+}
+
+// A leftover that lost its records would put an empty or short database in place of the saved
+// one: the question says so before the user answers.
+TEST(StorageRecovery, TheQuestionWarnsOfALeftoverWithFewerRecords) {
+    struct Case {
+        int data, leftover;
+        std::string said;  // between the leftover's description and the answers; empty: nothing
+    };
+    for (const Case& c :
+         {Case{3, 0, " It holds no loan records at all."},
+          Case{3, 2, " It holds fewer loan records than Ferrow.dat (3)."}, Case{2, 3, ""}}) {
+        Session s;
+        std::vector<LoanRecord> data = NumberedLoans(c.data);
+        WriteBytes(s.dir / kLoanDataFile, DataFileBytes(data));
+        std::vector<LoanRecord> changed = NumberedLoans(c.leftover);
+        for (LoanRecord& r : changed) r.Title.Assign("Changed");
+        // An empty leftover beside an empty Ferrow.dat differs only by its partial record.
+        WriteBytes(s.dir / kWorkingFile, DataFileBytes(changed) + (c.leftover == 0 ? "x" : ""));
+        SetModified(s.dir / kWorkingFile, LocalSeconds(2024, 3, 5, 14, 3, 12));
+        ASSERT_TRUE(s.Start());
+        ASSERT_EQ(s.prompter.questions.size(), 1u) << c.data << " " << c.leftover;
+        const std::string& text = s.prompter.questions[0].text;
+        const std::string head = "last changed 2024-03-05 14:03).";
+        const std::size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t from = at + head.size();
+        EXPECT_EQ(text.substr(from, text.find("\r\rYes:") - from), c.said) << text;
+        // The default, Enter alone, keeps the saved database and the leftover both.
+        EXPECT_EQ(s.prompter.questions[0].defaultButton, Answer::No);
+    }
+}
+
+// However many copies were kept in the same second, the next one gets a name of its own.
+TEST(StorageRecovery, TheKeptCopysNameNeverRunsOut) {
+    Session s;
+    WriteBytes(s.dir / kLoanDataFile, DataFileBytes(NumberedLoans(1)));
+    WriteBytes(s.dir / kWorkingFile, DataFileBytes(NumberedLoans(2)));
+    SetModified(s.dir / kWorkingFile, LocalSeconds(2024, 3, 5, 14, 3, 12));
+    WriteBytes(s.dir / kKept, "taken");
+    for (int i = 2; i <= 150; ++i)
+        WriteBytes(s.dir / ("Ferrow-unsaved-20240305-140312-" + std::to_string(i) + ".tmp"),
+                   "taken");
+    s.prompter.QueueAnswer(Answer::No);
+    ASSERT_TRUE(s.Start()) << (s.prompter.messages.empty() ? "" : s.prompter.messages[0].text);
+    const std::string name = "Ferrow-unsaved-20240305-140312-151.tmp";
+    ASSERT_EQ(s.prompter.questions.size(), 1u);
+    EXPECT_NE(s.prompter.questions[0].text.find("keep the changes in " + name + "."),
+              std::string::npos)
+        << s.prompter.questions[0].text;
+    EXPECT_EQ(ReadBytes(s.dir / name), DataFileBytes(NumberedLoans(2)));
+    EXPECT_EQ(s.db.RecordCount, 1);
 }
 
 // A Working file that only repeats Ferrow.dat holds nothing to recover: no question.
@@ -329,8 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FifoAsDataFile,
     ::testing::Values(
         FifoCase{"data_file", kLoanDataFile, [](Session& s) { EXPECT_FALSE(s.Start()); },
-                 "Ferrow.dat could not be opened (not a regular file). The program cannot go on; "
-                 "Ferrow.dat has not been changed."},
+                 "Ferrow.dat in the data folder is not a regular file (it is a FIFO, a socket or "
+                 "a device), so it cannot hold the loans. The program cannot go on; nothing has "
+                 "been changed. Remove or rename it, then start again."},
         FifoCase{"pointer_file", kPointerFile,
                  [](Session& s) {
                      // Taken for no Pointer file: 0, and a new one in its place.
@@ -346,6 +400,26 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "File Det1.Dat could not be read (not a regular file)."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder named Ferrow.dat, with a leftover Working file or without: one message that says what
+// is wrong, no disk error box to retry, and nothing changed.
+TEST(StorageOddFiles, AFolderNamedLikeTheDataFileGetsOneMessage) {
+    for (bool leftover : {false, true}) {
+        Session s;
+        fs::create_directory(s.dir / kLoanDataFile);
+        if (leftover) WriteBytes(s.dir / kWorkingFile, DataFileBytes(NumberedLoans(2)));
+        const Names before = FileNames(s.dir.Path());
+        EXPECT_FALSE(OpenLoanDatabase(s.db, s.prompter));
+        EXPECT_TRUE(s.prompter.questions.empty()) << leftover;
+        EXPECT_EQ(s.prompter.MessageTexts(),
+                  std::vector<std::string>{
+                      "Ferrow.dat in the data folder is not a regular file (it is a folder), so it "
+                      "cannot hold the loans. The program cannot go on; nothing has been changed. "
+                      "Remove or rename it, then start again."})
+            << leftover;
+        EXPECT_EQ(FileNames(s.dir.Path()), before) << leftover;
+    }
+}
 
 // The command line's read-only access: a FIFO is refused, never waited on.
 TEST(StorageOddFiles, ReadingADataFileFifoIsRefused) {

@@ -187,7 +187,8 @@ TEST_F(DataRecTest, DeletingRecordTwoOfFourMovesTheLaterRecordsForward) {
     EXPECT_EQ(OnDisk(2).SerialNo, 2);
     EXPECT_EQ(OnDisk(3).SerialNo, 3);
     EXPECT_EQ(OnDisk(2).PrepayFileName.Trimmed(), "Det3.Dat");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Det2.Dat"));
+    // The saved Ferrow.dat still names the deleted loan's table; the save removes it.
+    EXPECT_EQ(ReadBytes(dir / "Det2.Dat"), "detail 2");
     EXPECT_EQ(ReadBytes(dir / "Det3.Dat"), "detail 3");
     EXPECT_EQ(ReadBytes(dir / "Det4.Dat"), "detail 4");
     Press("ExitButton");
@@ -209,7 +210,7 @@ TEST_F(DataRecTest, DeletingTheLastOfFourShowsRecordThree) {
     EXPECT_EQ(In<QScrollBar>(Editor(), "HScroller")->maximum(), 3);
     EXPECT_EQ(ReadBytes(dir / kWorkingFile), before.substr(0, 3 * kRecordSize))
         << "no record moves; the last is cut off";
-    EXPECT_FALSE(std::filesystem::exists(dir / "Det4.Dat"));
+    EXPECT_EQ(ReadBytes(dir / "Det4.Dat"), "detail 4") << "until the save";
     EXPECT_EQ(ReadBytes(dir / "Det3.Dat"), "detail 3");
     Editor().hide();
 }
@@ -317,8 +318,10 @@ TEST_F(DataRecTest, ANewRecordThatCouldNotBeStoredStaysInTheEditor) {
         SCOPED_TRACE(control);
         platform.answers.assign(8, Answer::No);
         platform.questions.clear();
+        platform.messages.clear();
         ClickMain(control);
-        EXPECT_FALSE(platform.questions.empty()) << "the failed write is told";
+        EXPECT_FALSE(platform.questions.empty() && platform.messages.empty())
+            << "the failed write is told";
         EXPECT_TRUE(state->db.AddMode);
         EXPECT_TRUE(menu->Editor().isVisible());
         EXPECT_EQ(BoxText("title"), "Typed");

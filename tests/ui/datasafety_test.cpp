@@ -152,6 +152,28 @@ TEST_F(DataFolderMenuTest, AnEmptyFolderStartsANewDatabase) {
     EXPECT_EQ(TitlesIn(dir / kLoanDataFile), std::vector<std::string>{"One"});
 }
 
+// A choice that is no folder says what is wrong with it, and the open loans stay open.
+TEST_F(DataFolderMenuTest, AChoiceThatIsNoFolderSaysWhy) {
+    Open({"One"});
+    WriteBytes(other / "file", "x");
+    struct Case {
+        std::filesystem::path chosen;
+        std::string why;
+    };
+    for (const Case& c :
+         {Case{other / "gone", "it does not exist"},
+          Case{other / "file", (other / "file").string() + " is a file, not a folder"},
+          Case{other / "file" / "below", (other / "file").string() + " is a file, not a folder"}}) {
+        platform.messages.clear();
+        platform.folders.push_back(c.chosen.string());
+        Trigger("OptionsDataFolder");
+        EXPECT_EQ(platform.MessageTexts(),
+                  std::vector<std::string>{"The folder " + c.chosen.string() +
+                                           " cannot be opened: " + c.why + "."});
+        EXPECT_EQ(state->db.Dir, dir.Path());
+    }
+}
+
 TEST_F(DataFolderMenuTest, AFolderHeldByAnotherWindowChangesNothing) {
     Open({"One"});
     PosixFileSystem fs;

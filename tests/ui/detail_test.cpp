@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/faulty_filesystem.h"
 #include "editor_fixture.h"
 
 namespace ferrow::ui::testing {
@@ -106,7 +107,7 @@ TEST_F(DetailTest, ShowsTheGridWithTheDatesOfTheLoan) {
     EXPECT_EQ(platform.pointer, Pointer::Default);
     std::string unchanged;
     for (int i = 1; i <= 12; ++i) unchanged += NumberToText(i) + ",$.00,\r\n";
-    EXPECT_TRUE(SameFileText(unchanged, ReadBytes(dir / "Det1.Dat")));
+    EXPECT_TRUE(SameFileText(unchanged, TableOf(1)));
 }
 
 TEST_F(DetailTest, AnEntryForPaymentThreeIsWrittenAndLoaded) {
@@ -125,12 +126,11 @@ TEST_F(DetailTest, AnEntryForPaymentThreeIsWrittenAndLoaded) {
         EXPECT_EQ(Cell(d, 0, 2), "$.00");
         EXPECT_EQ(d.findChild<QLineEdit*>("Amount")->text().toStdString(), "250")
             << "entries are kept";
-        EXPECT_TRUE(SameFileText(FreshFile(4), ReadBytes(dir / "Det1.Dat")))
-            << "nothing is written before Exit";
+        EXPECT_TRUE(SameFileText(FreshFile(4), TableOf(1))) << "nothing is written before Exit";
         Click(d, "Exit");
     });
-    EXPECT_TRUE(SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$250.00,extra\r\n 4,$.00,\r\n",
-                             ReadBytes(dir / "Det1.Dat")));
+    EXPECT_TRUE(
+        SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$250.00,extra\r\n 4,$.00,\r\n", TableOf(1)));
     EXPECT_EQ(state->db.Prepayments(3), 250);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -143,8 +143,7 @@ TEST_F(DetailTest, AmountsWithThousandsAndCommentsWithCommasReadBackAsShown) {
         EXPECT_EQ(Cell(d, 0, 2), "$1,500.00");
         Click(d, "Exit");
     });
-    EXPECT_TRUE(
-        SameFileText(" 1,$1500.00,\"bonus, June\"\r\n 2,$.00,\r\n", ReadBytes(dir / "Det1.Dat")));
+    EXPECT_TRUE(SameFileText(" 1,$1500.00,\"bonus, June\"\r\n 2,$.00,\r\n", TableOf(1)));
     EXPECT_EQ(state->db.Prepayments(1), 1500);
     WithDetail([&](Detail& d) {
         EXPECT_EQ(Cell(d, 0, 2), "$1,500.00");
@@ -174,16 +173,19 @@ TEST_F(DetailTest, AMissingFileGivesZeroRowsAndClosingWithoutSavingWritesNothing
     EXPECT_EQ(platform.questions.size(), 1u);
 
     WithDetail([&](Detail& d) { Click(d, "Exit"); });
-    EXPECT_TRUE(
-        SameFileText(" 1,$.00,-\r\n 2,$.00,-\r\n 3,$.00,-\r\n", ReadBytes(dir / "Det1.Dat")));
+    EXPECT_TRUE(SameFileText(" 1,$.00,-\r\n 2,$.00,-\r\n 3,$.00,-\r\n", TableOf(1)));
 }
 
 TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
+    // The data files keep the file system they were opened with, which outlives the fixture.
+    static ferrow::testing::FaultyFileSystem faulty;
+    faulty.Heal();
+    fileSystem = &faulty;
     OpenWith({NovemberLoan(2)});
+    WriteBytes(dir / "Det1.Dat", FreshFile(2));
     WithDetail([&](Detail& d) {
-        // A directory where the file belongs: nothing can be put in its place.
-        std::filesystem::remove(dir / "Det1.Dat");
-        std::filesystem::create_directory(dir / "Det1.Dat");
+        // The new table's file cannot be made.
+        faulty.FailAlways(ferrow::testing::FsOp::Open, "Det2.Dat.tmp", std::errc::is_a_directory);
         Enter(d, 1, "10", "x");
         Click(d, "Exit");
         EXPECT_EQ(platform.MessageTexts(),
@@ -193,7 +195,9 @@ TEST_F(DetailTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
         platform.answers.push_back(Answer::No);
         d.reject();
     });
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "Det1.Dat"));
+    faulty.Heal();
+    EXPECT_EQ(TableOf(1), FreshFile(2)) << "the record still names its table";
+    EXPECT_FALSE(std::filesystem::exists(dir / "Det2.Dat"));
     EXPECT_EQ(platform.pointer, Pointer::Default);
 }
 
@@ -214,7 +218,7 @@ TEST_F(DetailTest, ABadLineIsNamedAndTheOthersAreShown) {
         EXPECT_EQ(Cell(d, 2, 3), "seven");
         Click(d, "Exit");
     });
-    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), " 1,$5.00,five\r\n 2,$.00,\r\n 3,$7.00,seven\r\n");
+    EXPECT_EQ(TableOf(1), " 1,$5.00,five\r\n 2,$.00,\r\n 3,$7.00,seven\r\n");
 }
 
 // A file that is there but cannot be read: a message, and no window whose "Exit" could write
@@ -267,7 +271,7 @@ TEST_F(DetailTest, PrePaymentsStoresTheRecordFirst) {
     });
     Press("PrePayment");
     EXPECT_EQ(platform.modalShown.back(), "DETAIL");
-    EXPECT_TRUE(SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$.00,\r\n", ReadBytes(dir / "Det1.Dat")));
+    EXPECT_TRUE(SameFileText(" 1,$.00,\r\n 2,$.00,\r\n 3,$.00,\r\n", TableOf(1)));
     Editor().hide();
 }
 
@@ -279,7 +283,7 @@ TEST_F(DetailTest, ATermAbove360ShowsAndWrites360Rows) {
         EXPECT_EQ(d.findChild<QComboBox*>("DateBox")->count(), 360);
         Click(d, "Exit");
     });
-    const auto lines = FileLines(ReadBytes(dir / "Det1.Dat"));
+    const auto lines = FileLines(TableOf(1));
     ASSERT_EQ(lines.size(), 360u);
     EXPECT_EQ(lines.back(), " 360,$.00,\\r\\n");
 }
@@ -319,15 +323,15 @@ TEST_P(DetailLeaveTest, ChangedRowsAreNeverDroppedSilently) {
         EXPECT_EQ(d.isVisible(), c.staysOpen);
         if (c.staysOpen) {
             EXPECT_EQ(Cell(d, 1, 2), "$125.00") << "every entry is still there";
-            EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+            EXPECT_EQ(TableOf(1), FreshFile(3));
             Click(d, "Exit");  // and "Exit" still writes them
         }
     });
-    const bool holdsAmount = ReadBytes(dir / "Det1.Dat").find("$125.00,extra") != std::string::npos;
+    const bool holdsAmount = TableOf(1).find("$125.00,extra") != std::string::npos;
     EXPECT_EQ(holdsAmount, c.written || c.staysOpen);
     EXPECT_EQ(state->db.Prepayments(2), c.written || c.staysOpen ? 125 : 0);
     if (!c.written && !c.staysOpen) {
-        EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+        EXPECT_EQ(TableOf(1), FreshFile(3));
     }
 }
 
@@ -353,7 +357,7 @@ TEST_F(DetailTest, UnchangedRowsCloseWithoutAQuestion) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(platform.questions.empty());
-    EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), FreshFile(3));
+    EXPECT_EQ(TableOf(1), FreshFile(3));
 }
 
 }  // namespace

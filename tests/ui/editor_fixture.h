@@ -81,6 +81,18 @@ class EditorTest : public MainMenuTest {
             WriteBytes(dir / DetailFileName(static_cast<int>(i)), "detail " + std::to_string(i));
     }
 
+    // The prepayment table record n of the Working file names, as its file holds it; empty
+    // when the file is not there.
+    std::string TableOf(int n) {
+        const std::string working = ReadBytes(dir / kWorkingFile);
+        const std::size_t at = static_cast<std::size_t>(n - 1) * kRecordSize;
+        if (working.size() < at + kRecordSize) return "(no record " + std::to_string(n) + ")";
+        RecordBytes bytes;
+        std::copy_n(working.data() + at, kRecordSize, bytes.data());
+        const std::filesystem::path file = dir / DecodeRecord(bytes).PrepayFileName.Trimmed();
+        return std::filesystem::is_regular_file(file) ? ReadBytes(file) : std::string();
+    }
+
     DataRec& Editor() { return menu->Editor(); }
     template <typename T>
     T* In(QWidget& window, const char* name) {

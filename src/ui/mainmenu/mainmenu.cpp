@@ -656,7 +656,8 @@ void MainMenu::ChooseDataFolder() {
         return;
     }
     if (!state_.db.Fs->IsDirectory(dir)) {
-        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened.",
+        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened: " +
+                                     FolderProblem(*state_.db.Fs, dir) + ".",
                                  "Data Folder");
         return;
     }
