@@ -613,6 +613,7 @@ bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return false;
+    NoteOpenDesktop(*found, err);
     DirectoryNames names(RealFileSystem(), *found);
     if (!ReadOneLoan(names, recordNo, loan, err)) return false;
     prepayments = LoadPrepayments(names, loan);
