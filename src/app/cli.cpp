@@ -744,6 +744,12 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     }
 
     DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status == DataLockStatus::InUse) {
+        // The desktop program's own box speaks of its window; here one line says what to do.
+        err << "ferrowick: a desktop program has " << Where(dir).string()
+            << " open: end it first, then import (nothing was imported)\n";
+        return kExitRefused;
+    }
     if (lock.status != DataLockStatus::Held) {
         err << DataLockRefusal(lock, dir).text << '\n';
         return kExitRefused;
