@@ -734,7 +734,9 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     // Only a regular file is read: a FIFO or a device would make the import wait or never end.
     if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
         err << "ferrowick: cannot read " << file << ": "
-            << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+            << (ec ? ec.message()
+                   : std::string(fs.Exists(file) ? "not a regular file" : "no such file"))
+            << '\n';
         return kExitRefused;
     }
     const LoanImport loans = ReadLoanImport(text);

@@ -140,7 +140,12 @@ TEST_F(Import, UsageErrors) {
     const CliRun missing =
         RunCli({"import", "loans", (files_ / "none.csv").string(), "--dir", dir});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err,
+              "ferrowick: cannot read \"" + (files_ / "none.csv").string() + "\": no such file\n");
+    const CliRun folder = RunCli({"import", "loans", files_.Path().string(), "--dir", dir});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err,
+              "ferrowick: cannot read \"" + files_.Path().string() + "\": not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_empty(to_.Path()));
 }
 
