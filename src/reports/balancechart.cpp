@@ -204,11 +204,11 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     }
     s += "</g>\n";
 
-    // The two balance lines, one point per payment.
+    // The two balance lines: the amount borrowed at the start, then one point per payment.
     const auto line = [&](const char* id, const Walk& w, const char* colour, const char* dash) {
-        std::string points;
+        std::string points = Num(x(0)) + "," + Num(y(loan.Principal.ToDouble()));
         for (const ScheduleRow& row : w.rows) {
-            if (!points.empty()) points += ' ';
+            points += ' ';
             points +=
                 Num(x(monthsTo(row.month, row.year) + 1)) + "," + Num(y(row.balance.ToDouble()));
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,17 +71,48 @@ TEST(BalanceChart, MoneyLabelsStayShortEnoughForTheMargin) {
         EXPECT_EQ(Labels(chart.svg, "bar-labels"), c.barLabels);
     }
     // The largest amount a loan holds, paid in one month.
-    const LoanRecord most = TestLoan("Most")
-                                .Principal(largest)
-                                .Rate(0)
-                                .Term(1)
-                                .Starting(1, 2020)
-                                .Payment(largest);
+    const LoanRecord most =
+        TestLoan("Most").Principal(largest).Rate(0).Term(1).Starting(1, 2020).Payment(largest);
     const BalanceChart chart = BalanceChartOf(most, PrepaymentTable{});
     ASSERT_FALSE(chart.refusal);
     EXPECT_EQ(Labels(chart.svg, "money-labels"),
               (std::vector<std::string>{"$0", "$200,000B", "$400,000B", "$600,000B", "$800,000B",
                                         "$1,000,000B"}));
+}
+
+// The points of the polyline `id`.
+std::vector<std::string> Points(const std::string& svg, const std::string& id) {
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex("id=\"" + id + "\"[^>]* points=\"([^\"]*)\"")))
+        return {};
+    std::vector<std::string> points;
+    std::istringstream in(m[1].str());
+    for (std::string p; in >> p;) points.push_back(p);
+    return points;
+}
+
+// Each line starts with the amount borrowed at the loan's start, so a loan paid off with its
+// first payment still shows its fall; then a point per payment, the last on the zero line.
+TEST(BalanceChart, EachLineStartsAtThePrincipal) {
+    // 100,000 at 0 % over 10 months: the plot runs from x 96 to 780 and from y 350 (0) up to
+    // 70 (100,000), a payment 68.4 to the right of the one before and 28 lower.
+    const LoanRecord loan = TestLoan("Flat")
+                                .Principal(Money::FromUnits(100000))
+                                .Rate(0)
+                                .Term(10)
+                                .Starting(1, 2020)
+                                .Payment(Money::FromUnits(10000));
+    PrepaymentTable early;
+    early.Set(1, 90000);  // paid off with the first payment
+    const BalanceChart chart = BalanceChartOf(loan, early);
+    ASSERT_FALSE(chart.refusal);
+    const std::vector<std::string> without = Points(chart.svg, "balance-without");
+    ASSERT_EQ(without.size(), 11u);
+    EXPECT_EQ(without[0], "96.00,70.00");
+    EXPECT_EQ(without[1], "164.40,98.00");
+    EXPECT_EQ(without[10], "780.00,350.00");
+    EXPECT_EQ(Points(chart.svg, "balance-stored"),
+              (std::vector<std::string>{"96.00,70.00", "164.40,350.00"}));
 }
 
 }  // namespace
