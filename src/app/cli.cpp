@@ -602,6 +602,7 @@ bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return false;
+    NoteOpenDesktop(*found, err);
     DirectoryNames names(RealFileSystem(), *found);
     if (!ReadOneLoan(names, recordNo, loan, err)) return false;
     prepayments = LoadPrepayments(names, loan);
@@ -722,7 +723,9 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     // Only a regular file is read: a FIFO or a device would make the import wait or never end.
     if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
         err << "ferrowick: cannot read " << file << ": "
-            << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+            << (ec ? ec.message()
+                   : std::string(fs.Exists(file) ? "not a regular file" : "no such file"))
+            << '\n';
         return kExitRefused;
     }
     const LoanImport loans = ReadLoanImport(text);
@@ -732,6 +735,12 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     }
 
     DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status == DataLockStatus::InUse) {
+        // The desktop program's own box speaks of its window; here one line says what to do.
+        err << "ferrowick: a desktop program has " << Where(dir).string()
+            << " open: end it first, then import (nothing was imported)\n";
+        return kExitRefused;
+    }
     if (lock.status != DataLockStatus::Held) {
         err << DataLockRefusal(lock, dir).text << '\n';
         return kExitRefused;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/recurring.h"
@@ -71,10 +72,17 @@ double GridStep(double top, int lines) {
     return 10 * power;
 }
 
-// "$100,000" or "$2.5M" style labels stay short: whole units with thousands commas.
-std::string MoneyLabel(double value) {
-    return FormatMask(Money::FromUnits(static_cast<std::int64_t>(std::llround(value))),
-                      "$###,###,###,##0");
+// Whole units with thousands commas ("$100,000") while they fit in the left margin; on an axis
+// that reaches a billion, millions ("$2,000M"), and from a trillion billions ("$500B"). The grid
+// steps are then whole millions or billions.
+std::string MoneyLabel(double value, double top) {
+    if (value == 0) return "$0";
+    const auto [unit, suffix] = top >= 1e12  ? std::pair{1e9, "B"}
+                                : top >= 1e9 ? std::pair{1e6, "M"}
+                                             : std::pair{1.0, ""};
+    return FormatMask(Money::FromUnits(static_cast<std::int64_t>(std::llround(value / unit))),
+                      "$###,###,###,##0") +
+           suffix;
 }
 
 // Grid lines every `step` up to `top` across the plot, and their labels on the left; `y` places
@@ -88,8 +96,8 @@ void MoneyGrid(std::string& s, const std::string& id, double step, double top, c
     }
     s += "</g>\n<g id=\"" + id + "-labels\" text-anchor=\"end\">\n";
     for (double v = 0; v <= top + step / 2; v += step) {
-        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(v) + 4) + "\">" + MoneyLabel(v) +
-             "</text>\n";
+        s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(v) + 4) + "\">" +
+             MoneyLabel(v, top) + "</text>\n";
     }
     s += "</g>\n";
 }
@@ -196,11 +204,11 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     }
     s += "</g>\n";
 
-    // The two balance lines, one point per payment.
+    // The two balance lines: the amount borrowed at the start, then one point per payment.
     const auto line = [&](const char* id, const Walk& w, const char* colour, const char* dash) {
-        std::string points;
+        std::string points = Num(x(0)) + "," + Num(y(loan.Principal.ToDouble()));
         for (const ScheduleRow& row : w.rows) {
-            if (!points.empty()) points += ' ';
+            points += ' ';
             points +=
                 Num(x(monthsTo(row.month, row.year) + 1)) + "," + Num(y(row.balance.ToDouble()));
         }

@@ -114,6 +114,15 @@ std::vector<ScheduleRow> Walk(const LoanRecord& loan, const PrepaymentSource& pr
         throw Refusal{"The figures of payment " + std::to_string(walk.overflowAt) +
                       " would leave the range of amounts a loan can hold."};
     }
+    // The term's last payment clears the balance whatever its prepayment: of a prepayment with
+    // it only what the principal part leaves owing is paid.
+    std::vector<ScheduleRow>& rows = walk.rows;
+    if (!rows.empty() && rows.back().number == loan.TermMonths) {
+        const Money before = rows.size() >= 2 ? rows[rows.size() - 2].balance : loan.Principal;
+        const Money owed = before - rows.back().principal;
+        ScheduleRow& last = rows.back();
+        if (last.prepayment > owed) last.prepayment = std::max(owed, Money{});
+    }
     return std::move(walk.rows);
 }
 

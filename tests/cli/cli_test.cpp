@@ -628,6 +628,8 @@ TEST_F(CliTest, ANoteSaysWhenADesktopProgramHasTheFolderOpen) {
         {Report({"payment"}), 0, ""},
         {{"export", "loans"}, 0, ""},
         {{"export", "schedule", "--record", "2"}, 0, "File Det2.Dat     can not be found?? \n"},
+        {{"compare", "--extra", "100", "--dir", "."}, 0, ""},
+        {{"chart", "balance", "--dir", "."}, 0, ""},
         {Report({"payment", "--record", "3"}), 1, "Invalid Record Number Entered!\n"},
     };
     const std::string note = "ferrowick: note: a desktop program has " +

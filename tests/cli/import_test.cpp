@@ -109,7 +109,10 @@ TEST_F(Import, ABadFileLockedFolderOrUnrecoveredRunChangesNothing) {
         const CliRun run =
             RunCli({"import", "loans", (files_ / "good.csv").string(), "--dir", target});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err, "");
+        // A line of the command line's own, not the desktop program's box about its window.
+        EXPECT_EQ(run.err, "ferrowick: a desktop program has " +
+                               std::filesystem::canonical(from_.Path()).string() +
+                               " open: end it first, then import (nothing was imported)\n");
         EXPECT_EQ(FilesBelow(from_.Path()), locked);
     }
 
@@ -137,7 +140,12 @@ TEST_F(Import, UsageErrors) {
     const CliRun missing =
         RunCli({"import", "loans", (files_ / "none.csv").string(), "--dir", dir});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err,
+              "ferrowick: cannot read \"" + (files_ / "none.csv").string() + "\": no such file\n");
+    const CliRun folder = RunCli({"import", "loans", files_.Path().string(), "--dir", dir});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err,
+              "ferrowick: cannot read \"" + files_.Path().string() + "\": not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_empty(to_.Path()));
 }
 

@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // The same rate and term as stored change nothing.
                       Case{"SameRateAndTerm", Figures("7.5", "360"), kStored, "$0.00", "0"},
                       Case{"ZeroExtra", Extra("0", "5"), kStored, "$0.00", "0"},
+                      // Before payment 360 the balance is 701.21 and its principal part 694.83:
+                      // a prepayment with it pays only the 6.38 still owed, however large.
+                      Case{"LumpSumWithTheLastPayment",
+                           Lump("50,000", "360"),
+                           {"$699.21", "360", "12-2029", "$151,721.98", "$251,721.98"},
+                           "$0.00",
+                           "0"},
+                      Case{"ExtraFromTheLastPayment",
+                           Extra("100", "360"),
+                           {"$699.21", "360", "12-2029", "$151,721.98", "$251,721.98"},
+                           "$0.00",
+                           "0"},
                       // At 0 % the payment is the principal over the term, in cents.
                       Case{"RateZero",
                            Figures("0", ""),

@@ -3,8 +3,9 @@
 
 Usage: chart_check.py CHART.svg STORED_PAYMENTS WITHOUT_PAYMENTS YEARS DESCRIPTION_PART...
 
-The document must parse; each balance line (balance-stored, balance-without) must have one point
-per payment, x rising, every point within the plot and the last one on the zero line; there must
+The document must parse; each balance line (balance-stored, balance-without) must start above
+the zero line and have one more point for each payment, x rising, every point within the plot and
+the last one on the zero line; there must
 be one interest bar and one principal bar per calendar year; the description must hold each
 DESCRIPTION_PART. Exits 0 when all holds.
 """
@@ -32,8 +33,8 @@ def main(path, stored, without, years, parts):
         if name not in lines:
             fail("no %s" % name)
         points = [tuple(map(float, p.split(","))) for p in lines[name].get("points").split()]
-        if len(points) != count:
-            fail("%s has %d points, not %d" % (name, len(points), count))
+        if len(points) != count + 1:
+            fail("%s has %d points, not the start and %d payments" % (name, len(points), count))
         xs = [p[0] for p in points]
         if xs != sorted(xs) or len(set(xs)) != len(xs):
             fail("%s: x does not rise" % name)

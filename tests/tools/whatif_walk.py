@@ -8,7 +8,8 @@ P / ((1 - (1 + r)^-n) / r) with r = rate / 100 / 12 in single precision, shown i
 month's interest = rate / 100 / 12 x balance, rounded to cents (halves away from zero, on the
 shortest decimal form of the double); principal = payment - interest; the balance falls by the
 principal and the prepayment; a payment that would take the balance to 0 or below before the
-term takes only what is owed and is the last; the balance is 0 after the term's last payment.
+term takes only what is owed and is the last; the balance is 0 after the term's last payment,
+whose prepayment counts only up to what its principal part leaves owing.
 """
 import struct
 from decimal import Decimal, ROUND_HALF_UP
@@ -48,6 +49,9 @@ def walk(principal, rate, term, pay, prepay, start=(1, 2000)):
                 part, pre = owed, Decimal(0)
             else:
                 pre = owed - part
+        if n == term:
+            # the last payment clears the balance: only what its principal part leaves is prepaid
+            pre = min(pre, max(owed - part, Decimal(0)))
         if last or n == term:
             balance = Decimal(0)
         rows.append((n, month, year, part, interest, pre, balance))
@@ -93,6 +97,10 @@ def main():
          totals(walk(P, R, N, pay, lambda n: Decimal(100)), pay))
     case("lump 10000 at 12", stored,
          totals(walk(P, R, N, pay, lambda n: Decimal(10000) if n == 12 else Decimal(0)), pay))
+    case("lump 50000 at 360", stored,
+         totals(walk(P, R, N, pay, lambda n: Decimal(50000) if n == 360 else Decimal(0)), pay))
+    case("extra 100 from 360", stored,
+         totals(walk(P, R, N, pay, lambda n: Decimal(100) if n >= 360 else Decimal(0)), pay))
     b = biweekly(pay)
     case("biweekly (+%s)" % b, stored, totals(walk(P, R, N, pay, lambda n: b), pay))
 

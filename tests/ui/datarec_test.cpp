@@ -123,6 +123,48 @@ TEST_F(DataRecTest, UpdateRecordShowsThePaymentFromTheModalEditor) {
     EXPECT_EQ(ReadBytes(dir / "Det1.Dat"), "detail 1") << "an update builds no detail file";
 }
 
+// A refused store says why and nothing else: no payment box after it, and the typed figures
+// stay on screen to be mended rather than giving way to the stored record.
+TEST_F(DataRecTest, UpdateRecordRefusedKeepsWhatWasTyped) {
+    struct Case {
+        const char* principal;
+        const char* interest;
+        const char* term;
+    };
+    const Case cases[] = {
+        {"999999999999999", "7.5", "360"},  // beyond the largest amount
+        {"920000000000000", "30", "1"},     // its one payment would be
+    };
+    OpenWithTitles({"One"});
+    GoTo(1);
+    const LoanRecord before = OnDisk(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.principal);
+        platform.messages.clear();
+        Type("principal", c.principal);
+        Type("interest", c.interest);
+        Type("term", c.term);
+        Press("Command1");
+        const std::vector<std::string> said = platform.MessageTexts();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("Record not stored: ", 0), 0u) << said[0];
+        EXPECT_EQ(BoxText("principal"), c.principal);
+        EXPECT_EQ(BoxText("interest"), c.interest);
+        EXPECT_EQ(BoxText("term"), c.term);
+        EXPECT_EQ(OnDisk(1).Principal, before.Principal);
+        EXPECT_EQ(OnDisk(1).MonthlyPayment, before.MonthlyPayment);
+    }
+    // Mended, it stores.
+    platform.messages.clear();
+    Type("principal", "$100,000.00");
+    Type("interest", "7.5");
+    Type("term", "360");
+    Press("Command1");
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"Payment will be 699.21"});
+    EXPECT_EQ(OnDisk(1).Principal, Money::FromUnits(100000));
+    Press("ExitButton");
+}
+
 TEST_F(DataRecTest, AddingTwiceStoresOnlyWhatWasTyped) {
     OpenWithTitles({"One"});
     GoTo(1);

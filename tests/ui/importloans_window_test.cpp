@@ -59,6 +59,15 @@ TEST_F(ImportLoansWindow, ABadFileImportsNothingAndSaysWhichRows) {
         << platform.MessageTexts().front();
     EXPECT_EQ(state->db.RecordCount, 2);
 
+    // A name that names nothing is said to be so.
+    platform.messages.clear();
+    const std::string none = (files.Path() / "none.csv").string();
+    platform.openNames.push_back(none);
+    Trigger("FileImportLoans");
+    EXPECT_EQ(platform.MessageTexts(),
+              std::vector<std::string>{"The file " + none + " cannot be read: no such file"});
+    EXPECT_EQ(state->db.RecordCount, 2);
+
     platform.messages.clear();
     platform.openNames.push_back(std::nullopt);  // cancelled
     Trigger("FileImportLoans");

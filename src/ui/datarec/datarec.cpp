@@ -499,7 +499,8 @@ void DataRec::DeleteRecord() {
 }
 
 void DataRec::UpdateRecord() {
-    SaveRecord();
+    // A refused or failed store has said why; what was typed stays on screen to be mended.
+    if (SaveRecord() == SaveResult::Failed) return;
     state_.platform.ShowPlain(PaymentWillBeText(state_.db.CurrentLoan.MonthlyPayment));
     ShowRecordInEditor();
 }

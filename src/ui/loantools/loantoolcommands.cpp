@@ -78,9 +78,11 @@ void LoanToolCommands::ImportLoans() {
     std::error_code ec;
     // Only a regular file is read: a FIFO or a device would make the program wait.
     if (!db.Fs->IsRegularFile(*name) || !db.Fs->ReadWholeFile(*name, text, ec, kMostImportBytes)) {
-        state_.platform.ShowStop("The file " + *name + " cannot be read: " +
-                                     (ec ? ec.message() : std::string("not a regular file")),
-                                 "ERROR");
+        state_.platform.ShowStop(
+            "The file " + *name + " cannot be read: " +
+                (ec ? ec.message()
+                    : std::string(db.Fs->Exists(*name) ? "not a regular file" : "no such file")),
+            "ERROR");
         return;
     }
     const LoanImport loans = ReadLoanImport(text);
