@@ -377,11 +377,12 @@ def main():
     for line in ("As stored: ", "Without prepayments: "):
         if line + figures not in description:
             fail("Balance chart: the description does not say '%s%s'" % (line, figures))
-    pictures = [c for c in all_nodes(balance) if (c.name or "") == "Balance chart"]
+    pictures = [c for c in all_nodes(balance)
+                if (c.name or "") == "Balance chart" and c.getRoleName() == "image"]
     for picture in pictures:
         print("  picture: %s | %s" % (picture.getRoleName(), picture.name), file=WALK, flush=True)
     if not pictures or (pictures[0].description or "") != description:
-        fail("Balance chart: the picture does not read by its name and the figures")
+        fail("Balance chart: the picture does not read as an image by its name and figures")
     click(balance, "push button", "Exit")
     wait_gone(app, r"^Balance Chart$")
 
