@@ -66,6 +66,9 @@ QAccessibleInterface* Readings(const QString& className, QObject* object) {
     // Only for the class itself, not for one derived from it, which may read otherwise.
     if (className != QLatin1StringView(object->metaObject()->className())) return nullptr;
     if (auto* list = qobject_cast<QComboBox*>(widget)) return new ListReading(list);
+    // A drawing (the balance chart's) reads as a picture, not as an empty panel.
+    if (className == QLatin1StringView("QSvgWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
     // A window built on a plain widget (the chart, the manual viewer).
     const QMetaObject* base = object->metaObject()->superClass();
     const bool plainWidget =

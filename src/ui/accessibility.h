@@ -1,7 +1,8 @@
 // What screen readers get beyond the toolkit's own readings. On Linux a drop-down list reads as
 // its current entry (" 1994") whatever its name, and a window made of a plain widget reads as a
-// "filler" rather than a window; the interfaces installed here read a list by its name (its
-// entry being its value) and such a window as a frame.
+// "filler" rather than a window, as does a drawing rather than a picture; the interfaces
+// installed here read a list by its name (its entry being its value), such a window as a frame
+// and a drawing as a picture.
 #pragma once
 
 #include <QString>

@@ -3,14 +3,18 @@
 // reads as a frame or dialog and every control in it with a name of its own (a list by its
 // label, not its entry); the Help menu is in the bar; the captions the window system shows are
 // exactly the program's texts; on the real display Ctrl+Y and Ctrl+Shift+Z redo in the workspace
-// and an Alt chord with no menu letter types nothing; and Ctrl+Q from a window other than the
-// main one saves and ends.
+// and an Alt chord with no menu letter types nothing; the What If window and the balance chart
+// (its figures in its description) read with exactly their controls, each by its own caption,
+// and the loans import's file dialog its lists by their captions; and Ctrl+Q from a window other
+// than the main one saves and ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui_fixture.h"
 
@@ -49,6 +53,14 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
         "dbus-run-session -- sh '" +
         (work / "drive.sh").string() + "' '" + FERROWICK_ATSPI_WALK + "' '" + FERROWICK_BINARY +
         "' '" + work.Path().string() + "' > '" + (work / "driver.log").string() + "' 2>&1";
+    // Loans with the payment their figures make, so the balance chart has one to draw.
+    std::string records;
+    for (const auto& [number, title] : {std::pair{1, "Lake House"}, std::pair{2, "Car"}}) {
+        LoanRecord loan = Loan(number, title);
+        loan.MonthlyPayment = Cents(69921);
+        const RecordBytes bytes = EncodeRecord(loan);
+        records.append(bytes.data(), bytes.size());
+    }
     int status = 0;
     // xvfb-run -a can hand two runs started at the same moment on this machine the same display
     // number; the loser's program cannot reach its display. That run says nothing of the
@@ -58,7 +70,7 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
         std::filesystem::remove(work / "walk.txt");
         std::filesystem::remove(work / "captions.txt");
         std::filesystem::create_directories(work / "data");
-        WriteBytes(work / "data" / "Ferrow.dat", RecordsBytes({"Lake House", "Car"}));
+        WriteBytes(work / "data" / "Ferrow.dat", records);
         status = std::system(command.c_str());
         if (ReadBytes(work / "program.log").find("cannot reach the display") == std::string::npos)
             break;
@@ -73,15 +85,16 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
           "Directory",        "Balloon payment", "Remaining balance", "Yearly schedule",
           "Equity",           "Pie chart",       "Future value",      "Loan solver",
           "Owner name",       "About",           "Manual viewer",     "Message box",
-          "Output selection", "Report file",     "Clipboard message", "Print preview"}) {
+          "Output selection", "Report file",     "Clipboard message", "Print preview",
+          "What If",          "Balance chart",   "Import file",       "Import message"}) {
         EXPECT_NE(walk.find(std::string("== ") + window + ":"), std::string::npos)
             << window << " was not read";
     }
     EXPECT_EQ(ReadBytes(work / "captions.txt"),
               "Ferrowick, ver 5.0w\nQfeN   -  \nLoan Data Record\n");
     EXPECT_TRUE(TitlesIn(work / "data" / "Ferrow.dat") ==
-                (std::vector<std::string>{"Lake House", "Car"}))
-        << "Ctrl+Q saved the data file";
+                (std::vector<std::string>{"Lake House", "Car", "Boat"}))
+        << "the imported loan follows the others and Ctrl+Q saved the data file";
 }
 
 }  // namespace

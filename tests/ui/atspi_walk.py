@@ -6,8 +6,10 @@ Run on a virtual display inside a D-Bus session of its own, with the accessibili
 Opens each window with the keyboard (a click where a button has no key), reads it over AT-SPI
 and closes it. Writes OUT_DIR/walk.txt: per window its role and name, then every control with
 its role and name. Exits 1 when a window is no frame or dialog, a control that can be reached
-has no name, a list reads as one of its entries, the Help menu is missing from the bar or a
-workspace key (redo, an unused Alt chord) does the wrong thing; 2 when a window did not open.
+has no name, a list reads as one of its entries, the Help menu or an item of the loan tools is
+missing from the menus, a window of the loan tools has a control other than those it should
+have or two of the same name, or a workspace key (redo, an unused Alt chord) does the wrong
+thing; 2 when a window did not open. It imports a loan "Boat" (OUT_DIR/loans.csv) on the way.
 """
 import os
 import re
@@ -129,6 +131,17 @@ def click(window, role, name):
     subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=False)
 
 
+def all_nodes(node, depth=0):
+    """`node`'s descendants, depth first."""
+    if node is None or depth > 40:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from all_nodes(child, depth + 1)
+
+
 def entries_of(node, depth=0):
     names = set()
     if node is None or depth > 6:
@@ -190,6 +203,22 @@ def walk(window, label):
     return controls
 
 
+def expect_controls(label, controls, expected, only=True):
+    """`controls` of the window `label` hold the `expected` (role, name) pairs (and no other
+    when `only`), each name its own within the window."""
+    found = [(r, n) for _, r, n in controls]
+    for role, name in expected:
+        if (role, name) not in found:
+            fail("%s: no %s '%s'; it has %r" % (label, role, name, found))
+    for role, name in found:
+        if only and (role, name) not in expected:
+            fail("%s: a %s '%s' that should not be there or is misnamed" % (label, role, name))
+    names = [n for _, n in found]
+    for name in sorted(set(names)):
+        if names.count(name) > 1:
+            fail("%s: %d controls read as '%s'" % (label, names.count(name), name))
+
+
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                # No browser: F1 shows the program's own manual viewer.
@@ -209,7 +238,8 @@ def main():
     controls = walk(main_window, "Main window")
     names = [(r, n) for _, r, n in controls]
     for item in [("menu item", "Help"), ("menu item", "Ferrowick Help"),
-                 ("menu item", "About...")]:
+                 ("menu item", "About..."), ("menu item", "What If..."),
+                 ("menu item", "Balance Chart"), ("menu item", "Import Loans from CSV...")]:
         if item not in names:
             fail("Main window: the bar has no %s '%s'" % item)
 
@@ -312,6 +342,70 @@ def main():
     walk(preview, "Print preview")
     keys(r"^Print Preview", "Escape")
     wait_gone(app, r"^Print Preview")
+
+    # What If: a box per figure read by its caption, the biweekly check box, two buttons.
+    keys(main_pattern, "alt+n", "w")
+    whatif = wait_window(app, r"^What If$")
+    expect_controls("What If", walk(whatif, "What If"), [
+        ("text", "New Rate (%)"), ("text", "New Term (months)"), ("text", "Extra Monthly"),
+        ("text", "From Payment"), ("text", "Lump Sum"), ("text", "At Payment"),
+        ("check box", "Biweekly"), ("text", "Refinance At Payment"), ("text", "Closing Costs"),
+        ("push button", "Compare"), ("push button", "Exit")])
+    if whatif.getRoleName() != "dialog":
+        fail("What If: the window reads as a %s, not a dialog" % whatif.getRoleName())
+    keys(r"^What If$", "Escape")
+    wait_gone(app, r"^What If$")
+
+    # The balance chart of the active record, after the note that it has no detail file. A loan
+    # of 100,000 at 7.5 % over 360 months paying 699.21 from January 1994, its interest each
+    # month the balance times 7.5 / 100 / 12 to the cent (worked out apart from the program):
+    # 360 payments of 699.21 make 251,715.60, of which 151,721.98 interest.
+    keys(main_pattern, "alt+r", "b")
+    wait_window(app, r"^QFEN$")
+    keys(r"^QFEN$", "Return")
+    wait_gone(app, r"^QFEN$")
+    balance = wait_window(app, r"^Balance Chart$")
+    expect_controls("Balance chart", walk(balance, "Balance chart"), [
+        ("push button", "Copy to Clipboard"), ("push button", "Save as SVG"),
+        ("push button", "Exit")])
+    if balance.getRoleName() not in ("frame", "dialog"):
+        fail("Balance chart: the window reads as a %s" % balance.getRoleName())
+    description = balance.description or ""
+    print("  description: %s" % description, file=WALK, flush=True)
+    figures = ("paid off 12-2023 after 360 payments, total interest $151,721.98, total paid "
+               "$251,715.60.")
+    for line in ("As stored: ", "Without prepayments: "):
+        if line + figures not in description:
+            fail("Balance chart: the description does not say '%s%s'" % (line, figures))
+    pictures = [c for c in all_nodes(balance)
+                if (c.name or "") == "Balance chart" and c.getRoleName() == "image"]
+    for picture in pictures:
+        print("  picture: %s | %s" % (picture.getRoleName(), picture.name), file=WALK, flush=True)
+    if not pictures or (pictures[0].description or "") != description:
+        fail("Balance chart: the picture does not read as an image by its name and figures")
+    click(balance, "push button", "Exit")
+    wait_gone(app, r"^Balance Chart$")
+
+    # Import: the file dialog, a file of one loan typed into it, then what was imported.
+    csv = os.path.join(OUT, "loans.csv")
+    with open(csv, "w", encoding="utf-8") as out:
+        out.write("title,principal,annual_rate,term_months,start_month,start_year\n"
+                  "Boat,12000,6,36,1,2020\n")
+    keys(main_pattern, "alt+f", "i")
+    # The toolkit's own file dialog: its lists read by their labels, not the folder or filter.
+    expect_controls("Import file", walk(wait_window(app, r"^Import Loans from CSV$"),
+                                        "Import file"),
+                    [("combo box", "Look in:"), ("text", "File name:"),
+                     ("combo box", "Files of type:"), ("push button", "Open"),
+                     ("push button", "Cancel")], only=False)
+    type_text(r"^Import Loans from CSV$", csv)
+    keys(r"^Import Loans from CSV$", "Return")
+    wait_gone(app, r"^Import Loans from CSV$")
+    imported = wait_window(app, r"^QFEN$")
+    expect_controls("Import message", walk(imported, "Import message"),
+                    [("label", "1 loan imported."), ("push button", "OK")])
+    keys(r"^QFEN$", "Return")
+    wait_gone(app, r"^QFEN$")
 
     # Ctrl+Q from a window other than the main one ends the run, saving.
     keys(main_pattern, "alt+h", "a")

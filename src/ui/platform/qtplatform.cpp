@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -40,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <system_error>
+#include <utility>
 
 #include "storage/exportfile.h"
 #include "ui/accessibility.h"
@@ -311,11 +313,36 @@ Answer QtPlatform::Ask(const Question& question) {
     return BoxAnswer(box.exec());
 }
 
+namespace {
+
+// The toolkit's file dialog. Its folder and filter lists have captions beside them that are
+// not their buddies, so a screen reader would read them as the folder and the filter shown;
+// they are named by those captions here. Returns the first name chosen, empty when cancelled.
+QString RunFileDialog(const QString& title, const QString& start, const QString& filter,
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                      QFileDialog::Options options = {}) {
+    QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    dialog.setOptions(dialog.options() | options);
+    for (const auto& [labelName, listName] :
+         {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+        auto* label = dialog.findChild<QLabel*>(labelName);
+        auto* list = dialog.findChild<QComboBox*>(listName);
+        if (label && list && list->accessibleName().isEmpty())
+            list->setAccessibleName(label->text().remove('&'));
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
 std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title,
                                                     const std::string& start) {
     ArrowScope arrow(hourglass_);
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title),
-                                                             Q(start), QFileDialog::ShowDirsOnly);
+    const QString chosen = RunFileDialog(Q(title), Q(start), QString(), QFileDialog::AcceptOpen,
+                                         QFileDialog::Directory, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
@@ -558,9 +585,8 @@ void QtPlatform::StartCalculator() {
 std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
                                                     const std::string& suggested,
                                                     const std::string& filter) {
-    const QString name = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), QString::fromStdString(title),
-        QString::fromStdString(suggested), QString::fromStdString(filter));
+    const QString name = RunFileDialog(Q(title), Q(suggested), Q(filter), QFileDialog::AcceptSave,
+                                       QFileDialog::AnyFile);
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
 }
@@ -568,9 +594,8 @@ std::optional<std::string> QtPlatform::SaveFileName(const std::string& title,
 std::optional<std::string> QtPlatform::OpenFileName(const std::string& title,
                                                     const std::string& start,
                                                     const std::string& filter) {
-    const QString name =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                     QString::fromStdString(start), QString::fromStdString(filter));
+    const QString name = RunFileDialog(Q(title), Q(start), Q(filter), QFileDialog::AcceptOpen,
+                                       QFileDialog::ExistingFile);
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
 }
