@@ -68,10 +68,28 @@ QFont FittingFont(const QLineEdit* box, QFont face, double points, int character
     // QLineEdit keeps about two pixels of margin inside its frame on each side.
     const int room = probe.contentsRect().width() - 2 * 2 -
                      2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    for (; points > 4; points -= 0.5) {
-        face.setPointSizeF(points);
-        if (QFontMetricsF(face).horizontalAdvance(QString(characters, 'W')) <= room) break;
+    // The sizes points, points - 0.5, ... above 4; the text only narrows as the size comes
+    // down, so the first that fits is found by halving (each size tried loads a face, which
+    // the start of the program would otherwise do a dozen times). None fits: the smallest.
+    if (!(points > 4)) return face;
+    const QString text(characters, 'W');
+    const auto fits = [&](int k) {
+        face.setPointSizeF(points - 0.5 * k);
+        return QFontMetricsF(face).horizontalAdvance(text) <= room;
+    };
+    int last = 0;
+    while (points - 0.5 * (last + 1) > 4) ++last;
+    int lo = 0;
+    int hi = last;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
     }
+    face.setPointSizeF(points - 0.5 * lo);
     return face;
 }
 
