@@ -22,6 +22,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 #include "storage/database.h"
 #include "storage/datafolder.h"
@@ -68,28 +70,40 @@ QFont FittingFont(const QLineEdit* box, QFont face, double points, int character
     // QLineEdit keeps about two pixels of margin inside its frame on each side.
     const int room = probe.contentsRect().width() - 2 * 2 -
                      2 * probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    // The sizes points, points - 0.5, ... above 4; the text only narrows as the size comes
-    // down, so the first that fits is found by halving (each size tried loads a face, which
-    // the start of the program would otherwise do a dozen times). None fits: the smallest.
+    // The sizes points, points - 0.5, ... above 4, the k-th of them points - k / 2; none fits:
+    // the smallest. Each size tried loads a face, which the start of the program did a dozen
+    // times trying them in turn. The text only narrows as the size comes down, and nearly in
+    // proportion, so the size the width at the largest gives is tried first, with the one
+    // above it, and halving finds the first that fits when the guess is off.
     if (!(points > 4)) return face;
     const QString text(characters, 'W');
-    const auto fits = [&](int k) {
+    const auto width = [&](int k) {
         face.setPointSizeF(points - 0.5 * k);
-        return QFontMetricsF(face).horizontalAdvance(text) <= room;
+        return QFontMetricsF(face).horizontalAdvance(text);
     };
     int last = 0;
     while (points - 0.5 * (last + 1) > 4) ++last;
-    int lo = 0;
-    int hi = last;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(mid)) {
-            hi = mid;
+    int lo = 0;     // every size before it is too wide
+    int hi = last;  // fits, or is the last
+    const auto tryWidth = [&](int k) {
+        if (width(k) <= room) {
+            hi = k;
         } else {
-            lo = mid + 1;
+            lo = k + 1;
         }
+    };
+    const double widest = width(0);
+    if (widest <= room) {
+        hi = 0;
+    } else {
+        lo = 1;
+        const double guess = std::ceil(2 * points * (1 - room / widest));
+        const int k = static_cast<int>(std::clamp(guess, 1.0, static_cast<double>(last)));
+        tryWidth(k);
+        if (hi == k && k - 1 >= lo) tryWidth(k - 1);
     }
-    face.setPointSizeF(points - 0.5 * lo);
+    while (lo < hi) tryWidth((lo + hi) / 2);
+    face.setPointSizeF(points - 0.5 * std::min(lo, hi));
     return face;
 }
 
