@@ -92,9 +92,40 @@ std::optional<double> Refine(const RateEquation& h, double lo, double hi, int ma
     return std::nullopt;
 }
 
-LoanSolveResult Fail(std::string why) {
-    return LoanSolveResult{std::nullopt, std::move(why), std::nullopt};
+// log1p(z) from the faster log: 1 + z is rounded to s, whose error c = (1 + z) - s is found
+// exactly (two-sum), and log(1 + z) = log(s) + c / s to well within an ulp, at 0 as elsewhere.
+double Log1p(double z) {
+    const double s = 1 + z;
+    if (!std::isfinite(s) || s <= 0) return std::log1p(z);
+    const double c = std::fabs(z) <= 1 ? z - (s - 1) : 1 - (s - z);
+    return std::log(s) + c / s;
 }
+
+// e^x - 1 given e^x: the subtraction loses nothing once e^x is at least 2 or at most 1/2,
+// and expm1 keeps the digits nearer 0.
+double Expm1(double x, double ex) {
+    return std::fabs(x) > 0.6931471805599453 ? ex - 1 : std::expm1(x);
+}
+
+// The balance after `months` payments at the monthly rate i, given log1p(i) (0 at i = 0), so
+// that a caller that has it already does not compute it again.
+double BalanceAfterLog(double A, double P, double i, double logGrowth, double months) {
+    if (i == 0) return A - P * months;
+    const double x = months * logGrowth;
+    const double growth = std::exp(x);
+    return A * growth - P * Expm1(x, growth) / i;
+}
+
+// The payment that leaves the balance B after n months: (A - B v^n) / a(i), with v^n and
+// a(i) from one logarithm and one exponential.
+double PaymentFor(double A, double B, double i, double n) {
+    if (i == 0) return (A - B * Discount(i, n)) / n;
+    const double x = -n * Log1p(i);
+    const double vn = std::exp(x);
+    return (A - B * vn) / (-Expm1(x, vn) / i);
+}
+
+void Fail(LoanSolveResult& result, std::string why) { result.error = std::move(why); }
 
 struct RateSearch {
     std::optional<double> rate;  // a month
@@ -179,20 +210,24 @@ RateSearch SolveRate(const LoanFigures& f, int maxIterations) {
 
 double BalanceAfter(const LoanFigures& f, double months) {
     const double i = f.annualRate / 1200;
-    if (i == 0) return f.amount - f.payment * months;
-    const double growth = std::exp(months * std::log1p(i));
-    return f.amount * growth - f.payment * std::expm1(months * std::log1p(i)) / i;
+    return BalanceAfterLog(f.amount, f.payment, i, i == 0 ? 0 : Log1p(i), months);
 }
 
-LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
-                          const SolveOptions& options) {
+namespace {
+
+// Fills the caller's result in place: one named result that SolveLoan returns is built where
+// the caller wants it, where a result made up and copied at every return costs as much as the
+// payment's arithmetic.
+void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions& options,
+               LoanSolveResult& result) {
     LoanFigures f = given;
     const double i = f.annualRate / 1200;
+    double logGrowth = 0;  // log1p(i), once the months have needed it
     if (unknown != LoanUnknown::Months && !(f.months > 0)) {
-        return Fail("The number of months must be more than 0.");
+        return Fail(result, "The number of months must be more than 0.");
     }
     if (unknown != LoanUnknown::Rate && !(i > -1)) {
-        return Fail("The annual rate must be above -1200 %.");
+        return Fail(result, "The annual rate must be above -1200 %.");
     }
 
     switch (unknown) {
@@ -200,25 +235,26 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
             f.amount = f.balance * Discount(i, f.months) + f.payment * Annuity(i, f.months);
             break;
         case LoanUnknown::Payment:
-            f.payment = (f.amount - f.balance * Discount(i, f.months)) / Annuity(i, f.months);
+            f.payment = PaymentFor(f.amount, f.balance, i, f.months);
             break;
         case LoanUnknown::Rate: {
             const RateSearch search = SolveRate(f, options.maxIterations);
             if (search.unsettled) {
                 // Never the last guess: a rate that is not the root is no answer.
-                return Fail("The rate could not be found: the search did not settle within " +
-                            std::to_string(options.maxIterations) + " steps.");
+                return Fail(result,
+                            "The rate could not be found: the search did not settle within " +
+                                std::to_string(options.maxIterations) + " steps.");
             }
             if (!search.rate) {
                 return Fail(
+                    result,
                     "No interest rate gives these figures: the payments can never bring the "
                     "amount to the final balance.");
             }
             f.annualRate = *search.rate * 1200;
             if (f.annualRate < 0) {
-                LoanSolveResult refused = Fail("");
-                refused.negativeRate = f.annualRate;
-                return refused;
+                result.negativeRate = f.annualRate;
+                return;
             }
             break;
         }
@@ -229,35 +265,46 @@ LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
                 n = f.payment != 0 ? (f.amount - f.balance) / f.payment : NAN;
             } else {
                 const double denominator = f.payment - f.amount * i;
-                n = std::log1p((f.amount - f.balance) * i / denominator) / std::log1p(i);
+                logGrowth = Log1p(i);
+                n = Log1p((f.amount - f.balance) * i / denominator) / logGrowth;
             }
             if (!(n > 0) || !std::isfinite(n)) {
                 if (f.amount > f.balance && f.payment <= f.amount * i) {
                     return Fail(
+                        result,
                         "The monthly payment does not exceed the first month's interest: the "
                         "balance never comes down to the final balance.");
                 }
-                return Fail(
-                    "No number of months gives these figures: the payments never "
-                    "bring the amount to the final balance.");
+                return Fail(result,
+                            "No number of months gives these figures: the payments never "
+                            "bring the amount to the final balance.");
             }
             f.months = n;
             break;
         }
     }
 
-    LoanSolution solution{f, std::nullopt};
+    for (double v : {f.amount, f.annualRate, f.months, f.payment}) {
+        if (!std::isfinite(v))
+            return Fail(result, "These figures can not be solved: the result is not a number.");
+    }
+    LoanSolution& solution = result.solution.emplace();
+    solution.figures = f;
     if (unknown == LoanUnknown::Months && std::fabs(f.months - std::round(f.months)) > 1e-6) {
         // Full payments up to ceil(n) - 1, then one that leaves exactly the final balance.
         const double full = std::ceil(f.months) - 1;
-        const double before = BalanceAfter(f, full);
+        const double before = BalanceAfterLog(f.amount, f.payment, i, logGrowth, full);
         solution.lastPayment = before * (1 + f.annualRate / 1200) - f.balance;
     }
-    for (double v : {f.amount, f.annualRate, f.months, f.payment}) {
-        if (!std::isfinite(v))
-            return Fail("These figures can not be solved: the result is not a number.");
-    }
-    return LoanSolveResult{solution, "", std::nullopt};
+}
+
+}  // namespace
+
+LoanSolveResult SolveLoan(const LoanFigures& given, LoanUnknown unknown,
+                          const SolveOptions& options) {
+    LoanSolveResult result;
+    SolveInto(given, unknown, options, result);
+    return result;
 }
 
 }  // namespace ferrow

@@ -106,6 +106,10 @@ const SolveCase kSolveCases[] = {
     {"MonthsWhenThePaymentBarelyCovers", {1000, 12, 0, 10.5, 0}, LoanUnknown::Months,
      305.971980494907706, kMonths, 10.207215673960790},
     {"MonthsAtZeroRateAreWhole", {12000, 0, 0, 150, 0}, LoanUnknown::Months, 80, kMonths, {}},
+    // The payment of PaymentAtARateNearZero back to its months: log(1 + i) in place of log1p(i)
+    // would be off by 1e-5 months here.
+    {"MonthsAtARateNearZero", {12000, 0.000001, 0, 100.000005041666750, 0}, LoanUnknown::Months,
+     120, kMonths, {}},
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Solver, SolveLoanTest, ::testing::ValuesIn(kSolveCases),

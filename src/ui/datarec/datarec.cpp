@@ -77,7 +77,9 @@ QLineEdit* CounterBox(QWidget* parent, const char* name) {
 DataRec::DataRec(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("DataRec");
     setWindowTitle("Loan Data Record");
-    setWindowIcon(ProgramIcon());
+    // A window of the main window shows the main window's icon; drawing it again costs the
+    // start a dozen painted pixmaps.
+    if (!parent) setWindowIcon(ProgramIcon());
     BuildControls();
     KeepPlaceWhenReshown(this);
     // The window as it is first created: the lists filled, today selected, then the active

@@ -41,7 +41,9 @@ QLabel* CreditLabel(QWidget* parent, const char* name, const QString& text, int 
 Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("Welcome");
     setWindowTitle("Ferrowick, ver 5.0w");
-    setWindowIcon(ProgramIcon());
+    // A window of the main window shows the main window's icon; drawing it again costs the
+    // start a dozen painted pixmaps.
+    if (!parent) setWindowIcon(ProgramIcon());
     setFixedSize(Px(9030), Px(5940));
     move(Px(390), Px(705));
     Colour(this, kTeal);
