@@ -41,18 +41,19 @@ trap 'kill $bus 2>/dev/null || true' EXIT
 )";
 
 TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     for (const char* tool : {"xdotool", "dbus-run-session", "/usr/libexec/at-spi-bus-launcher"})
         ASSERT_TRUE(OnPath(tool)) << tool << " is needed (scripts/deps.sh installs it)";
     ASSERT_EQ(std::system("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null"), 0)
         << "python3-pyatspi is needed (scripts/deps.sh installs it)";
     TempDir work;
     WriteBytes(work / "drive.sh", kDriver);
-    const std::string command =
-        "timeout 240 xvfb-run -a -s '-screen 0 1280x1024x24' "
-        "dbus-run-session -- sh '" +
-        (work / "drive.sh").string() + "' '" + FERROWICK_ATSPI_WALK + "' '" + FERROWICK_BINARY +
-        "' '" + work.Path().string() + "' > '" + (work / "driver.log").string() + "' 2>&1";
+    const std::string command = "timeout 240 '" FERROWICK_XVFB_EXEC
+                                "' -s '-screen 0 1280x1024x24' "
+                                "dbus-run-session -- sh '" +
+                                (work / "drive.sh").string() + "' '" + FERROWICK_ATSPI_WALK +
+                                "' '" + FERROWICK_BINARY + "' '" + work.Path().string() + "' > '" +
+                                (work / "driver.log").string() + "' 2>&1";
     // Loans with the payment their figures make, so the balance chart has one to draw.
     std::string records;
     for (const auto& [number, title] : {std::pair{1, "Lake House"}, std::pair{2, "Car"}}) {
@@ -62,9 +63,8 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
         records.append(bytes.data(), bytes.size());
     }
     int status = 0;
-    // xvfb-run -a can hand two runs started at the same moment on this machine the same display
-    // number; the loser's program cannot reach its display. That run says nothing of the
-    // program, so it is made once more.
+    // A run whose program could not reach its display says nothing of the program; it is made
+    // once more.
     for (int attempt = 1; attempt <= 3; ++attempt) {
         std::filesystem::remove_all(work / "data");
         std::filesystem::remove(work / "walk.txt");

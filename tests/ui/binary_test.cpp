@@ -62,7 +62,7 @@ TEST(BinaryTest, AnUnreachableDisplayIsOneLineToo) {
 }
 
 TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(OnPath("xdotool")) << "xdotool drives the program; scripts/deps.sh installs it";
     TempDir dir;
     const std::string records = RecordsBytes({"House", "Car", "Boat"});
@@ -88,12 +88,13 @@ TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
         "do :; done\n"
         "xdotool key x\n"
         "wait \"$pid\"\n";
-    const std::string command =
-        "cd " + Quote(dir.Path().string()) + " && BIN=" + Quote(FERROWICK_BINARY) +
-        " DIR=" + Quote(dir.Path().string()) +
-        " timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' env -u QT_QPA_PLATFORM "
-        "XDG_CONFIG_HOME=" +
-        Quote((dir / ".config").string()) + " sh -c " + Quote(script);
+    const std::string command = "cd " + Quote(dir.Path().string()) +
+                                " && BIN=" + Quote(FERROWICK_BINARY) +
+                                " DIR=" + Quote(dir.Path().string()) +
+                                " timeout 60 '" FERROWICK_XVFB_EXEC
+                                "' -s '-screen 0 1280x1024x24' env -u QT_QPA_PLATFORM "
+                                "XDG_CONFIG_HOME=" +
+                                Quote((dir / ".config").string()) + " sh -c " + Quote(script);
     const ShellRun run = Shell(command);
     ASSERT_EQ(run.status, 0) << run.output << ReadBytes(dir.Path().string() + ".log");
     EXPECT_EQ(ReadBytes(dir / "Ferrow.dat"), records);

@@ -1,6 +1,6 @@
 // The real program on a virtual X display, driven the way a user drives it: the menus by their
 // access keys (Alt+D, F for Full Detail), then "Report" to a disk file; the file written must
-// hold the report. Skipped only where xvfb-run is not installed.
+// hold the report. Skipped only where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,7 +86,7 @@ xdotool key Return
 )SH";
 
 TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed to drive the program (scripts/deps.sh)";
     TempDir work;
     const std::filesystem::path data = work / "data";
@@ -101,9 +101,10 @@ TEST(DesktopUnderXvfb, FullDetailByAccessKeysThenReportToADiskFile) {
     WriteBytes(work / "drive.sh", std::string(kDriverSteps) + kDriver);
 
     const CivilDate today = ferrow::Today();
-    const std::string command = "timeout 120 xvfb-run -a sh '" + (work / "drive.sh").string() +
-                                "' '" + FERROWICK_BINARY + "' '" + work.Path().string() + "' > '" +
-                                (work / "driver.log").string() + "' 2>&1";
+    const std::string command = "timeout 120 '" FERROWICK_XVFB_EXEC "' sh '" +
+                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
+                                work.Path().string() + "' > '" + (work / "driver.log").string() +
+                                "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << ReadBytes(work / "driver.log") << ReadBytes(work / "program.log");
 
@@ -131,10 +132,10 @@ restart_and_end y
 ::testing::AssertionResult RunKillDriver(const TempDir& work, const char* driver,
                                          const std::string& args = "") {
     WriteBytes(work / "drive.sh", std::string(kDriverSteps) + driver);
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                                (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" +
-                                work.Path().string() + "' " + args + " > '" +
-                                (work / "driver.log").string() + "' 2>&1";
+    const std::string command =
+        "timeout 120 '" FERROWICK_XVFB_EXEC "' -s '-screen 0 1280x1024x24' sh '" +
+        (work / "drive.sh").string() + "' '" + FERROWICK_BINARY + "' '" + work.Path().string() +
+        "' " + args + " > '" + (work / "driver.log").string() + "' 2>&1";
     if (std::system(command.c_str()) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << ReadBytes(work / "driver.log") << ReadBytes(work / "first.log")
@@ -142,7 +143,7 @@ restart_and_end y
 }
 
 TEST(DesktopUnderXvfb, AnEditBeforeASigkillIsRecoveredAtTheNextStart) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed to drive the program (scripts/deps.sh)";
     TempDir work;
     const std::filesystem::path data = work / "data";
@@ -190,7 +191,7 @@ struct DeleteKillCase {
 class DeleteThenKill : public ::testing::TestWithParam<DeleteKillCase> {};
 
 TEST_P(DeleteThenKill, TheNextStartBringsTheLoanBackWithItsPrepaymentsOrLeavesItGone) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed to drive the program (scripts/deps.sh)";
     const DeleteKillCase& c = GetParam();
     TempDir work;

@@ -1,7 +1,7 @@
 // The real program on one data folder under a virtual X server: a second window on the folder
 // shows its message and leaves every file as it was; the command line reads the folder while the
 // desktop program holds it; a desktop program killed outright leaves no lock behind. Skipped only
-// where xvfb-run is not installed.
+// where Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -67,10 +67,10 @@ struct Driver {
 
 Driver RunDriver(const TempDir& work, const std::string& body) {
     WriteBytes(work / "drive.sh", std::string(kHelpers) + body);
-    const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
-                                Quote((work / "drive.sh").string()) + " " +
-                                Quote(FERROWICK_BINARY) + " " + Quote(work.Path().string()) +
-                                " > " + Quote((work / "driver.log").string()) + " 2>&1";
+    const std::string command =
+        "timeout 60 '" FERROWICK_XVFB_EXEC "' -s '-screen 0 1280x1024x24' sh " +
+        Quote((work / "drive.sh").string()) + " " + Quote(FERROWICK_BINARY) + " " +
+        Quote(work.Path().string()) + " > " + Quote((work / "driver.log").string()) + " 2>&1";
     Driver d;
     const int raw = std::system(command.c_str());
     d.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -84,7 +84,7 @@ Driver RunDriver(const TempDir& work, const std::string& body) {
 class LockUnderXvfb : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(OnPath("xdotool")) << "xdotool drives the program (scripts/deps.sh)";
         std::filesystem::create_directories(work / "data");
         WriteBytes(work / "data" / kLoanDataFile, RecordsBytes({"House", "Car"}));
