@@ -165,9 +165,13 @@ TEST(StorageFaults, PowerCutAtEachStepLeavesOnlyWhatWasSynced) {
         run.fs.CutPower();
         const std::string data = ReadBytes(run.dir / "Ferrow.dat");
         EXPECT_TRUE(data == run.oldData || data == run.newData) << where << data.size();
-        if (saved) EXPECT_EQ(data, run.newData) << where;
+        if (saved) {
+            EXPECT_EQ(data, run.newData) << where;
+        }
         if (data == run.newData) ++newKept;
-        if (data == run.oldData) EXPECT_EQ(ReadBytes(run.dir / "Ferrow.tmp"), run.working) << where;
+        if (data == run.oldData) {
+            EXPECT_EQ(ReadBytes(run.dir / "Ferrow.tmp"), run.working) << where;
+        }
     }
     // The cut after the last step finds the new records.
     EXPECT_GE(newKept, 1);
