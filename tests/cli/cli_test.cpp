@@ -1406,6 +1406,21 @@ TEST_F(CliTest, SolvePrintsTheBlock) {
         r.out);
 }
 
+// Two rates fit these figures, 10.357760 % and -799.988455 % a year (roots of the equation
+// found with mpmath); the block shows the one that is not negative.
+TEST_F(CliTest, SolveOfTwoRatesShowsTheOneNotNegative) {
+    auto r = Run({"solve", "--pv", "1000", "--months", "12", "--pmt", "100", "--fv", "-150",
+                  "--owner", "Jo"});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_REPORT_TEXT(
+        CrLfLines({std::string(85, '='), "Report produced for : Jo", "Loan Solver:", "",
+                   "Amount            : $1,000.00", "Annual Rate       : 10.357760 %  (solved)",
+                   "Number of Months  : 12.00", "Monthly Payment   : $100.00",
+                   "Final Balance     : -$150.00"}),
+        r.out);
+}
+
 struct SolveStatusCase {
     const char* name;
     std::vector<std::string> args;

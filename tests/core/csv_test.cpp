@@ -210,6 +210,31 @@ TEST(LoansCsv, AmountsRoundToTheCentAndEachRowHasItsRate) {
         csv);
 }
 
+// A line feed alone, with no CR before it, still ends a row for a reader, so the field that
+// holds one is quoted wherever the line feed falls in the stored text.
+TEST(LoansCsv, BareLineFeedIsQuoted) {
+    struct LineFeedCase {
+        const char* title;
+        const char* field;
+    };
+    const LineFeedCase cases[] = {
+        {"Up\nriver", "\"Up\nriver\""},
+        {"Seventeen letters\nx", "\"Seventeen letters\nx\""},
+        {"Twenty-four characters..\n", "\"Twenty-four characters..\n\""},
+        {"\n", "\"\n\""},
+    };
+    for (const LineFeedCase& c : cases) {
+        LoanRecord loan = Boat();
+        loan.Title.Assign(c.title);
+        loan.Comments.Assign(c.title);
+        const std::string csv = LoansCsv({loan});
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        EXPECT_EQ(row, std::string("1,") + c.field + "," + c.field +
+                           ",10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
+            << c.title;
+    }
+}
+
 struct FieldCase {
     const char* name;
     const char* text;
@@ -228,6 +253,9 @@ const FieldCase kFieldCases[] = {
     {"Comma", "a,b", "\"a,b\""},
     {"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
     {"LineBreak", "a\r\nb", "\"a\r\nb\""},
+    {"BareLineFeed", "a\nb", "\"a\nb\""},
+    {"BareCarriageReturn", "a\rb", "\"a\rb\""},
+    {"LineFeedAtTheEnd", "ab\n", "\"ab\n\""},
     {"FormulaEquals", "=SUM(A1)", "'=SUM(A1)"},
     {"FormulaPlus", "+1", "'+1"},
     {"FormulaMinus", "-1", "'-1"},

@@ -115,6 +115,23 @@ const SolveCase kSolveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Solver, SolveLoanTest, ::testing::ValuesIn(kSolveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 1000 paid off by twelve payments of 100 to a balance of -150 fits two rates, 10.357760 % and
+// -799.988455 % a year (the two real roots above -1200 % of the equation times i, found with
+// mpmath to 30 digits); the answer is the one that is not negative, and the other one is no
+// answer though it fits as well.
+TEST(SolveLoan, OfTwoRatesThatFitTheOneNotNegative) {
+    const LoanFigures given{1000, 0, 12, 100, -150};
+    const LoanSolveResult r = SolveLoan(given, LoanUnknown::Rate);
+    ASSERT_TRUE(r.solution) << r.error;
+    EXPECT_FALSE(r.negativeRate);
+    EXPECT_NEAR(r.solution->figures.annualRate, 10.3577596804342222, kRate);
+    for (const double rate : {10.3577596804342222, -799.988455198371851}) {
+        LoanFigures at = given;
+        at.annualRate = rate;
+        EXPECT_NEAR(BalanceAfter(at, 12), -150, 1e-9) << rate;
+    }
+}
+
 // Payments and a final balance that add up to less than the amount fit only a rate below 0: no
 // solution, but the rate is given for the message (values of the same decimal bisection).
 TEST(SolveLoan, NoPositiveRateGivesTheNegativeOne) {

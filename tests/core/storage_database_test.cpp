@@ -302,6 +302,43 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     EXPECT_TRUE(s.db.Working.IsOpen());
 }
 
+// The same rule seen from the file system's side: of a folder that holds the user's files next
+// to the loans, the purge removes exactly the program's files and never opens, writes, renames
+// or removes any other.
+TEST(StorageDatabase, PurgeTouchesNoFileItDidNotWrite) {
+    testing::FaultyFileSystem fs;  // outlives the session that uses it
+    Session s;
+    s.db.Fs = &fs;
+    std::vector<LoanRecord> loans = NumberedLoans(2);
+    loans[1].PrepayFileName.Assign("Mine.Prn");
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes(loans));
+    WriteBytes(s.dir / "Det1.Dat", "one");
+    WriteBytes(s.dir / "Mine.Prn", "two");
+    const std::vector<std::string> users = {
+        "notes.txt",  "Notes.Dat",    "Det7.Dat.bak", "Det7.Dat.txt", "Ferrow.dat.bak",
+        "Ferrow.txt", "Qfen.Ptr.bak", "Other.Prn",    "Det7.Da",      "My.Det7.Dat",
+    };
+    for (const std::string& name : users) WriteBytes(s.dir / name, "user's");
+    ASSERT_TRUE(s.Start());
+    s.prompter.Clear();
+    s.prompter.QueueAnswer(Answer::Ok);
+    fs.ClearLog();
+
+    EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
+    Names removed;
+    for (const std::string& entry : fs.Log()) {
+        if (entry.starts_with("remove ")) removed.push_back(entry.substr(7));
+        for (const std::string& name : users) {
+            for (const char* op : {"open ", "write ", "truncate ", "remove ", "rename "})
+                EXPECT_FALSE(entry.starts_with(op) && entry.find(name) != std::string::npos)
+                    << entry;
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (Names{"Det1.Dat", "Ferrow.tmp", "Mine.Prn"}));
+    for (const std::string& name : users) EXPECT_EQ(ReadBytes(s.dir / name), "user's") << name;
+}
+
 // Once the folder is locked, the start removes the temporary files killed runs of the program
 // left, and only those.
 TEST(StorageDatabase, TheStartRemovesTheProgramsOwnTemporaryFiles) {

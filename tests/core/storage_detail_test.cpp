@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                    " 4,$5.00,\"the \"\"big\"\" one\"\r\n"},
         FormatCase{"CommentWithOuterBlanks", 5, "$5.00", " pad ", " 5,$5.00,\" pad \"\r\n"},
         FormatCase{"LineBreaksBecomeBlanks", 6, "$5.00", "a\r\nb", " 6,$5.00,a  b\r\n"},
+        FormatCase{"BareLineFeedBecomesABlank", 6, "$5.00", "a\nb", " 6,$5.00,a b\r\n"},
+        FormatCase{"BareCarriageReturnBecomesABlank", 6, "$5.00", "a\rb", " 6,$5.00,a b\r\n"},
         FormatCase{"NumberThreeSixty", 360, "0.0", std::string(13, ' '),
                    " 360,0.0,             \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -147,6 +147,36 @@ TEST(StorageFaults, PowerGoesOffAtEachStep) {
     }
 }
 
+// The power goes at each step of a save, and once after it: the disk keeps only what was synced
+// (a file never synced comes back empty, a rename the folder never synced is undone). Ferrow.dat
+// still holds the old or the new records whole, the new ones once the save said it was done,
+// and while it holds the old ones the Working file keeps the run's changes.
+TEST(StorageFaults, PowerCutAtEachStepLeavesOnlyWhatWasSynced) {
+    const int steps = StepsOfACleanSave();
+    int newKept = 0;
+    for (int k = 1; k <= steps + 1; ++k) {
+        ChangedRun run;
+        run.fs.TrackDurability(run.dir.Path());
+        run.fs.CrashAtCall(k);
+        const bool saved = SaveDataFile(run.db, run.prompter);
+        const std::string where =
+            "power cut at call " + std::to_string(k) + "\n" + Joined(run.fs.Log());
+        run.fs.Heal();
+        run.fs.CutPower();
+        const std::string data = ReadBytes(run.dir / "Ferrow.dat");
+        EXPECT_TRUE(data == run.oldData || data == run.newData) << where << data.size();
+        if (saved) {
+            EXPECT_EQ(data, run.newData) << where;
+        }
+        if (data == run.newData) ++newKept;
+        if (data == run.oldData) {
+            EXPECT_EQ(ReadBytes(run.dir / "Ferrow.tmp"), run.working) << where;
+        }
+    }
+    // The cut after the last step finds the new records.
+    EXPECT_GE(newKept, 1);
+}
+
 // An error the user may retry (access denied) at any step of the write: Retry finishes the save.
 TEST(StorageFaults, RetryAfterAFailedStepSaves) {
     const int steps = StepsOfACleanSave();
