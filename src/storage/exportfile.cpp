@@ -1,3 +1,4 @@
+// The CSV export: the live records of the Working file, and the export file written whole.
 #include "storage/exportfile.h"
 
 #include <algorithm>

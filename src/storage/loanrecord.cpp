@@ -1,3 +1,4 @@
+// The Loan record codec: its fixed-width texts, and records to and from their 104 bytes.
 #include "storage/loanrecord.h"
 
 #include <bit>

@@ -1,0 +1,159 @@
+// Purging: every file of the loans removed; the user's files and kept copies stay.
+#include <algorithm>
+#include <vector>
+
+#include "storage/database.h"
+#include "storage/database_internal.h"
+#include "storage/datafiles.h"
+#include "storage/filesystem.h"
+#include "storage/loandatafile.h"
+
+namespace ferrow {
+
+using namespace detail;
+
+namespace {
+
+// The lower-case names of the detail files the live records name, read before the Working file
+// goes. Only plain names count, and never one of the program's other files.
+std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
+    std::vector<std::string> names;
+    auto add = [&names](const LoanRecord& loan) {
+        const std::string name = loan.PrepayFileName.Trimmed();
+        if (!IsPlainFileName(name) || IsOwnFileName(name)) return;
+        std::string lower;
+        for (char c : name) lower += Lower(c);
+        names.push_back(lower);
+    };
+    if (db.Working.IsOpen()) {
+        // A block that cannot be read names no file, so nothing is removed for it.
+        std::error_code ec;
+        ForEachWorkingRecord(
+            db,
+            [&add](const LoanRecord& loan) {
+                add(loan);
+                return true;
+            },
+            ec);
+    } else {
+        // A run that could not open its Working file: the records are those of Ferrow.dat.
+        std::error_code ec;
+        if (auto records = ReadLoanDataFile(*db.Fs, db.Dir, ec))
+            for (const LoanRecord& loan : *records) add(loan);
+    }
+    return names;
+}
+
+// The files a purge removes: Ferrow.dat, Ferrow.tmp and their temporary files, the detail files
+// the records name, every Det<number>.Dat, and the temporary files detail files are written
+// through. Anything else in the folder is the user's, whatever its ending, and so are the kept
+// copies of a run's unsaved changes.
+bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
+                  const NameSet& keptNames) {
+    if (IsUnsavedCopyName(name)) return false;
+    // The tables a kept copy names go with it.
+    if (Contains(keptNames, LowerCase(name))) return false;
+    std::vector<std::string> forms = {std::string(name)};
+    const std::string target = TemporaryTarget(name);
+    if (!target.empty()) forms.push_back(target);
+    if (EndsWithNoCase(name, ".tmp")) forms.emplace_back(name.substr(0, name.size() - 4));
+    // A temporary file of the Pointer file is a killed run's; Qfen.Ptr itself is rewritten.
+    if (EqualsNoCase(target, kPointerFile)) return true;
+    for (const std::string& form : forms) {
+        if (EqualsNoCase(form, kLoanDataFile) || EqualsNoCase(form, kWorkingFile) ||
+            IsDetailFileName(form))
+            return true;
+        std::string lower;
+        for (char c : form) lower += Lower(c);
+        if (std::find(detailNames.begin(), detailNames.end(), lower) != detailNames.end())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Question PurgeQuestion() {
+    Question q;
+    q.title = "Delete All ?";
+    q.buttons = Buttons::OkCancel;
+    q.icon = MessageIcon::Information;
+    q.text =
+        "This will Delete all datafiles for Ferrowick!!\r"
+        "(all datafiles that end with .DAT)\r\r"
+        "        Choose OK to DELETE";
+    // Enter alone must not delete every loan.
+    q.defaultButton = Answer::Cancel;
+    return q;
+}
+
+bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
+    if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
+
+    FileSystem& fs = *db.Fs;
+    const std::vector<std::string> detailNames = NamedDetailFiles(db);
+    std::error_code ec;
+    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
+    NameSet keptNames;
+    // Without the folder's names, or when a kept copy cannot be read, no table may go.
+    const bool listed = !ec && KeptCopyNameKeys(fs, db.Dir, entries, keptNames);
+    const std::string listError =
+        ec ? ec.message() : "a kept copy of unsaved changes is unreadable";
+
+    // The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after
+    // it a kill leaves an empty database, or the run's Working file to recover with every table
+    // it names still there.
+    const std::filesystem::path named = Resolve(db, kLoanDataFile);
+    const std::filesystem::path target = fs.FinalTarget(named, ec);
+    if (ec || !fs.ReplaceFile(target, "", ec)) {
+        prompter.Show(Message::Stop("The loans could not be deleted: " + LeafOf(named) +
+                                        " could not be emptied (" + ec.message() +
+                                        "). Nothing has been changed.",
+                                    kErrorTitle));
+        return false;
+    }
+    const std::filesystem::path workPath =
+        db.Working.IsOpen() ? db.Working.Path() : Resolve(db, kWorkingFile);
+    db.Working.Close(ec);
+    db.RecordCount = 0;
+    db.LoadedRecNo = 0;
+    db.ActiveRecNo = 0;
+    db.KeepDataFile = false;
+
+    std::string kept;  // the files that could not be removed, told rather than reported purged
+    auto removeFile = [&](const std::string& name) {
+        const std::filesystem::path path = db.Dir / name;
+        std::error_code removeEc;
+        // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
+        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) {
+            kept += (kept.empty() ? "" : ", ") + name + " (" + removeEc.message() + ")";
+            return false;
+        }
+        return true;
+    };
+    // The Working file goes, durably, before any table it names.
+    bool tablesMayGo = listed;
+    if (fs.IsRegularFile(workPath) && !removeFile(LeafOf(workPath))) tablesMayGo = false;
+    fs.SyncDirectory(db.Dir, ec);
+    if (!listed) kept = db.Dir.string() + " (" + listError + ")";
+    if (tablesMayGo) {
+        for (const std::string& name : entries) {
+            if (name == LeafOf(named) || name == LeafOf(workPath) ||
+                !IsPurgedFile(name, detailNames, keptNames))
+                continue;
+            removeFile(name);
+        }
+    }
+    if (!kept.empty()) {
+        prompter.Show(Message::Stop("Not every file of the loans could be deleted: " + kept + ".",
+                                    kErrorTitle));
+    }
+    // A database that then fails to open has said so itself.
+    OpenLoanDatabase(db, prompter);
+    db.LastDetailNo = 0;
+    db.HandedOut.clear();
+    WritePointerFile(db, prompter);
+    return true;
+}
+
+}  // namespace ferrow

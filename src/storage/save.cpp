@@ -1,0 +1,120 @@
+// Saving: Ferrow.dat rebuilt from the Working file in one rename, then the cleanup.
+#include <algorithm>
+#include <vector>
+
+#include "storage/database.h"
+#include "storage/database_internal.h"
+#include "storage/datafiles.h"
+#include "storage/filesystem.h"
+#include "storage/recordfile.h"
+
+namespace ferrow {
+
+using namespace detail;
+
+namespace {
+
+const char* const kSaveFailed =
+    "Ferrow.dat could not be saved. It is unchanged, and the changes of this run are kept in "
+    "Ferrow.tmp.";
+const char* const kSaveNotConfirmed =
+    "Ferrow.dat could not be saved for certain: it holds the new records, but the disk did not "
+    "confirm them. The changes of this run are kept in Ferrow.tmp as well.";
+const char* const kSaveRefused =
+    "Ferrow.dat could not be read when the program started, so it has been left unchanged. "
+    "The records of this run are kept in Ferrow.tmp.";
+const char* const kTmpNotDeleted =
+    "Ferrow.dat has been saved, but Ferrow.tmp could not be deleted.";
+
+// One attempt at writing the new Ferrow.dat: records 1..RecordCount go to a new temporary file
+// beside `target`, which is synced and then renamed over `target`. Until the rename the old
+// file is untouched; the rename replaces it at once. `last` receives the bytes of the last
+// record.
+bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
+                       bool& renamed, NameSet& names, std::error_code& ec) {
+    FileSystem& fs = *db.Fs;
+    names.clear();
+    std::filesystem::path temp;
+    int fd = fs.CreateTemporary(target, temp, ec);
+    if (fd < 0) return false;
+
+    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
+    bool ok = true;
+    for (std::int32_t first = 1; ok && first <= count; first += kCopyChunk) {
+        std::int32_t n = std::min(kCopyChunk, count - first + 1);
+        std::size_t bytes = static_cast<std::size_t>(n) * kRecordSize;
+        ok = db.Working.ReadRecords(first, n, buffer.data(), ec) &&
+             fs.WriteFully(fd, buffer.data(), bytes,
+                           static_cast<std::uint64_t>(first - 1) * kRecordSize, ec);
+        if (ok) {
+            std::copy_n(buffer.data() + bytes - kRecordSize, kRecordSize, last.data());
+            AddDetailNameKeys(buffer.data(), n, names);
+        }
+    }
+    if (ok) ok = fs.Sync(fd, ec);
+    std::error_code closeEc;
+    if (!fs.Close(fd, closeEc) && ok) {
+        ec = closeEc;
+        ok = false;
+    }
+    if (ok) ok = fs.Rename(temp, target, ec);
+    if (!ok) {
+        std::error_code ignored;
+        fs.Remove(temp, ignored);
+        return false;
+    }
+    renamed = true;
+    const std::filesystem::path dir = target.parent_path();
+    return fs.SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir, ec);
+}
+
+}  // namespace
+
+bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
+    if (!db.Working.IsOpen()) {
+        prompter.Show(Message::Stop(kSaveFailed, kErrorTitle));
+        return false;
+    }
+    if (db.KeepDataFile) {
+        prompter.Show(Message::Stop(kSaveRefused, kErrorTitle));
+        return false;
+    }
+    // A Ferrow.dat that is a symbolic link is saved through it: the new file goes beside the
+    // link's target and replaces that, so the link keeps naming the user's file.
+    const std::filesystem::path named = Resolve(db, kLoanDataFile);
+    // The detail files the file being replaced names are the program's to delete once the new
+    // one no longer names them; one that cannot be read names none.
+    NameSet oldNames;
+    if (!ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
+    NameSet newNames;
+    RecordBytes last{};
+    bool renamed = false;
+    std::error_code ec;
+    StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {
+        renamed = false;
+        const std::filesystem::path target = db.Fs->FinalTarget(named, e);
+        return !e && WriteDataFileOnce(db, target, last, renamed, newNames, e);
+    });
+    if (r != StepResult::Done) {
+        // After the rename Ferrow.dat already holds the new records; only the disk's
+        // confirmation is missing, so say that rather than "unchanged".
+        prompter.Show(Message::Stop(renamed ? kSaveNotConfirmed : kSaveFailed, kErrorTitle));
+        return false;
+    }
+    if (db.RecordCount > 0) db.CurrentLoan = DecodeRecord(last);
+
+    // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
+    // then the run's own copy. A kill in between leaves files no record names, which the next
+    // save or purge removes.
+    RemoveOrphanDetailFiles(db, newNames, oldNames);
+    db.HandedOut.clear();
+    const std::filesystem::path workPath = db.Working.Path();
+    std::error_code closeEc, removeEc;
+    db.Working.Close(closeEc);
+    if (!db.Fs->Remove(workPath, removeEc))
+        prompter.Show(Message::Stop(kTmpNotDeleted, kErrorTitle));
+    return true;
+}
+
+}  // namespace ferrow
