@@ -94,7 +94,9 @@ TEST_P(DeleteQuestionTest, OnlyYesDeletesTheLoan) {
         titles.erase(titles.begin() + (c.record - 1));
         EXPECT_EQ(state->db.RecordCount, 3);
         // The saved loan data still names it: it goes with the next save.
-        if (c.detail) EXPECT_TRUE(std::filesystem::exists(detail));
+        if (c.detail) {
+            EXPECT_TRUE(std::filesystem::exists(detail));
+        }
         const int shown = std::min(c.record, 3);
         EXPECT_EQ(BoxText("title"), titles[static_cast<std::size_t>(shown - 1)]);
         EXPECT_EQ(BoxText("MaxRec"), " 3");
