@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "editing/editing.h"
 #include "engine/amortize.h"
 #include "storage/detailfile.h"
 #include "text/cp1252.h"
@@ -13,8 +14,9 @@ namespace ferrow {
 namespace {
 
 constexpr std::size_t kMostErrors = 20;
-constexpr int kFirstYear = 1965, kLastYear = 2099;  // the record editor's year list
-constexpr int kMostMonths = 999;                    // the editor's term box: "###"
+// The record editor's year list.
+constexpr int kFirstYear = kFirstListYear, kLastYear = kFirstListYear + kYearEntryCount - 1;
+constexpr int kMostMonths = 999;  // the editor's term box: "###"
 
 // --- RFC 4180 ----------------------------------------------------------------------------------
 
