@@ -346,11 +346,12 @@ bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRec
     const LoanRecord current = db.CurrentLoan;
     const PrepaymentTable prepayments = db.Prepayments;
     const std::int32_t count = db.RecordCount;
-    const std::int16_t lastDetail = db.LastDetailNo;
     std::vector<LoanRecord> added;
     bool ok = true;
+    // Every detail file first, each number taken before its file is made, so that no record
+    // ever names a file that is not there and every file made lies within Qfen.Ptr's count.
     for (const LoanRecord& loan : loans) {
-        const std::int16_t detailNo = NextDetailNumber(db);
+        const std::int16_t detailNo = TakeDetailNumber(db, prompter);
         if (detailNo == 0) {
             prompter.Show(Message::Plain("No detail file name is free in the data folder."));
             ok = false;
@@ -358,32 +359,24 @@ bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRec
         }
         db.CurrentLoan = loan;
         db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
-        // The detail file first, so that no record ever names a file that is not there.
         if (!BuildPrepaymentFile(db, prompter)) {
             ok = false;
             break;
         }
         added.push_back(db.CurrentLoan);
-        db.LastDetailNo = detailNo;
-        if (!WriteRecord(db, prompter, db.RecordCount + 1)) {
-            ok = false;
-            break;
-        }
-        db.RecordCount += 1;
     }
-    if (!ok) {
-        // Back to the database as it was: the records past the old count are no longer read,
-        // and the detail files made for them go.
+    // Then the records in one write: a run killed before it leaves only detail files no record
+    // names, which the next save removes.
+    if (ok) ok = AppendWorkingRecords(db, prompter, added);
+    if (ok) {
+        db.RecordCount = count + static_cast<std::int32_t>(added.size());
+    } else {
+        // Back to the database as it was; the detail files made for it go. The numbers taken
+        // stay taken, as after any failed append.
         for (const LoanRecord& loan : added) {
             db.CurrentLoan = loan;
             DeletePrepaymentFile(db);
         }
-        db.RecordCount = count;
-        db.LastDetailNo = lastDetail;
-        std::error_code ignored;
-        db.Working.SetRecordCount(count, ignored);
-    } else {
-        WritePointerFile(db, prompter);
     }
     db.CurrentLoan = current;
     db.Prepayments = prepayments;

@@ -78,6 +78,11 @@ bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, st
 // LoadedRecNo are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
+// Appends `records` as records RecordCount + 1 on (SerialNo following) in one write, synced, so
+// a run killed meanwhile leaves the Working file with all of them or none. Failures go to
+// DiskErrorPrompt; given up, the file is cut back to RecordCount. RecordCount is the caller's.
+bool AppendWorkingRecords(LoanDatabase& db, Prompter& prompter,
+                          const std::vector<LoanRecord>& records);
 // Removes record n (1..RecordCount) of the Working file in one step: the other records, those
 // after it one place forward with SerialNo following, go to a new file that is synced and
 // renamed over Ferrow.tmp, so a kill at any moment leaves the old or the new Working file,

@@ -33,6 +33,32 @@ bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
            }) == StepResult::Done;
 }
 
+bool AppendWorkingRecords(LoanDatabase& db, Prompter& prompter,
+                          const std::vector<LoanRecord>& records) {
+    if (records.empty()) return true;
+    const std::int32_t first = db.RecordCount + 1;
+    std::vector<char> bytes;
+    bytes.reserve(records.size() * kRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        LoanRecord record = records[i];
+        record.SerialNo = first + static_cast<std::int32_t>(i);
+        const RecordBytes encoded = EncodeRecord(record);
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    std::error_code ec;
+    const bool written =
+        Attempt(prompter, ec, [&](std::error_code& e) {
+            return db.Working.WriteRecords(first, static_cast<std::int32_t>(records.size()),
+                                           bytes.data(), e) &&
+                   db.Working.Sync(e);
+        }) == StepResult::Done;
+    if (!written) {
+        std::error_code ignored;
+        db.Working.SetRecordCount(db.RecordCount, ignored);
+    }
+    return written;
+}
+
 bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
     const std::int32_t count = db.RecordCount;
     if (n < 1 || n > count || !db.Working.IsOpen()) return false;

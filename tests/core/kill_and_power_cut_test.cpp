@@ -19,6 +19,7 @@
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
 #include "editing/editing.h"
+#include "editing/importloans.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
@@ -151,6 +152,8 @@ const State kStored = {"Loan 1 stored|test|2:100 ", kEdited[1], kEdited[2], kEdi
 const State kDeleted = {kEdited[0], kEdited[2], kEdited[3]};
 const State kDetailSaved = {"Loan 1|test|2:100 5:500 ", kEdited[1], kEdited[2], kEdited[3]};
 const State kAppended = {kEdited[0], kEdited[1], kEdited[2], kEdited[3], "Loan 5|added|"};
+const State kImported = {kEdited[0], kEdited[1],      kEdited[2],
+                         kEdited[3], "Loan 5|added|", "Loan 6|added|"};
 
 const Operation kOperations[] = {
     {"record_store", Start::Edited,
@@ -206,6 +209,25 @@ const Operation kOperations[] = {
          SaveEditorRecord(db, p, fields);
      },
      kAppended, InRun(kAppended)},
+    // Two loans at once: both or neither, never the first alone.
+    {"import", Start::Edited,
+     [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
+         std::vector<LoanRecord> loans;
+         for (const char* title : {"Loan 5", "Loan 6"}) {
+             LoanRecord loan;
+             loan.Title.Assign(title);
+             loan.Comments.Assign("added");
+             loan.Principal = Money::FromUnits(50000);
+             loan.AnnualRate = 6;
+             loan.TermMonths = 12;
+             loan.StartMonth = 1;
+             loan.StartYearIndex = 30;
+             loans.push_back(loan);
+         }
+         arm();
+         AppendLoans(db, p, loans);
+     },
+     kImported, InRun(kImported)},
     {"exit_save",
      Start::Edited,
      [](LoanDatabase& db, ScriptedPrompter& p, const std::function<void()>& arm) {
