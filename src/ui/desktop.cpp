@@ -15,6 +15,7 @@
 #include <new>  // std::bad_alloc
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "storage/datafolder.h"
 #include "storage/filesystem.h"
@@ -54,6 +55,33 @@ const char* OptionValue(int argc, char** argv, std::string_view name) {
     }
     return nullptr;
 }
+
+// The font configuration is a good part of the start: its files are read and parsed when the
+// first text is measured. It is read on a thread of its own while the toolkit connects to the
+// display, and is ready by the time the windows are built. The library is the one the toolkit
+// has loaded already; without it (another font system) there is nothing to do.
+class FontConfiguration {
+  public:
+    FontConfiguration()
+        : reader_([] {
+              void* fontconfig = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+              if (!fontconfig) return;
+              using Init = int (*)();
+              if (auto init = reinterpret_cast<Init>(::dlsym(fontconfig, "FcInit"))) init();
+              ::dlclose(fontconfig);
+          }) {}
+    ~FontConfiguration() { Wait(); }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+
+    // Before the first text is measured, so it is never read twice.
+    void Wait() {
+        if (reader_.joinable()) reader_.join();
+    }
+
+  private:
+    std::thread reader_;
+};
 
 }  // namespace
 
@@ -132,9 +160,8 @@ class Application : public QApplication {
 
 DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
                       const std::string& notice) {
-    if (std::string problem = DisplayProblem(argc, argv); !problem.empty())
-        return {1, std::move(problem)};
     if (!RealFileSystem().IsDirectory(dataDir)) return {1, dataDir.string() + " is not a folder"};
+    FontConfiguration fonts;
     Application app(argc, argv);
     QApplication::setOrganizationName(kSettingsOrganization);
     QApplication::setApplicationName(kSettingsApplication);
@@ -142,6 +169,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
     // " - Ferrowick"), and the captions are the program's own texts.
     QGuiApplication::setDesktopFileName("ferrowick");
     QApplication::setQuitOnLastWindowClosed(false);
+    fonts.Wait();
 
     QtPlatform platform;
     app.platform = &platform;

@@ -19,7 +19,8 @@ struct DesktopRun {
 };
 
 // `argv` holds the program name and the toolkit's own options (-platform, -style, ...), which
-// Qt reads. A `notice` is shown in a box before the loans are opened.
+// Qt reads. The caller has asked DisplayProblem first (before making the data folder), so the
+// display is not asked again. A `notice` is shown in a box before the loans are opened.
 DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
                       const std::string& notice = {});
 
