@@ -303,6 +303,52 @@ TEST_F(Conventions, WhatAReportAddsIsInView) {
     }
 }
 
+// A caret the program puts far below the view (the end of a long report) comes into view on
+// the view's last line, the lines above it filling the view, however the lines wrap; one already
+// in view leaves the view where it is.
+TEST_F(Conventions, ACaretFarBelowTheViewComesInAtItsBottom) {
+    struct Row {
+        const char* name;
+        bool fixedWidth;
+        QString line;
+        int lines;
+    };
+    const Row rows[] = {
+        {"ShortLines", false, "a line of a long report", 400},
+        {"WrappedLines", false, QString("a long line of a long report, ").repeated(6), 150},
+        {"FixedWidth", true, QString(120, '-'), 400},
+        {"JustBelowTheView", false, "a line of a short report", 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenHouseAndCar();
+        if (row.fixedWidth) menu->Action("OptionsFixedWidth")->trigger();
+        auto* buffer = Control<QPlainTextEdit>("Buffer");
+        QString text;
+        for (int i = 0; i < row.lines; ++i) text += row.line + QString::number(i) + "\r\n";
+        state->workspace.SetText(text.toStdString());
+        ASSERT_EQ(buffer->verticalScrollBar()->value(), 0);
+
+        state->workspace.SelectLastCharacter();
+        const QRect view = buffer->viewport()->rect();
+        const QRect caret = buffer->cursorRect();
+        EXPECT_TRUE(view.contains(caret)) << "the caret in view";
+        EXPECT_LT(view.bottom() - caret.bottom(), caret.height()) << "on the view's last line";
+        // The line before the caret's is in view too: the view is filled from the top down to the
+        // caret, not left with the caret at its top.
+        const QTextCursor above(buffer->textCursor().block().previous());
+        EXPECT_GE(buffer->cursorRect(above).top(), view.top());
+        EXPECT_LT(buffer->cursorRect(above).top(), caret.top());
+        EXPECT_GT(buffer->verticalScrollBar()->value(), 0);
+
+        // Moved again within the view, the view stays.
+        const int shown = buffer->verticalScrollBar()->value();
+        state->workspace.SelectLastCharacter();
+        EXPECT_EQ(buffer->verticalScrollBar()->value(), shown);
+        menu.reset();
+    }
+}
+
 // Fixed width: a schedule line stays one line with a horizontal scroll bar; proportional text
 // still wraps at the window's edge.
 TEST_F(Conventions, FixedWidthLinesDoNotWrap) {

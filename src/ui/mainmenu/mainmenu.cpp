@@ -396,7 +396,19 @@ void MainMenu::ShowWorkspaceSelection(bool reveal) {
     QScrollBar* horizontal = buffer_->horizontalScrollBar();
     const int top = vertical->value();
     const int left = horizontal->value();
-    buffer_->setTextCursor(state_.workspace.Cursor());
+    // The view finds a caret by laying out its blocks from the top line down, up to three
+    // screenfuls of them, and a caret at the end of a long report is scrolled to from there. Far
+    // below the view, the top goes first to just above the caret, unseen: the caret is still
+    // below the view, which scrolls to it as before, having laid out only what it shows.
+    const QTextCursor& caret = state_.workspace.Cursor();
+    const int caretLine = caret.block().firstLineNumber();
+    if (reveal && caretLine > top + 2 * vertical->pageStep()) {
+        QWidget* view = buffer_->viewport();
+        view->setUpdatesEnabled(false);
+        vertical->setValue(caretLine - vertical->pageStep() - 1);
+        view->setUpdatesEnabled(true);
+    }
+    buffer_->setTextCursor(caret);
     if (reveal) {
         buffer_->ensureCursorVisible();
     } else {
