@@ -399,13 +399,15 @@ void MainMenu::ShowWorkspaceSelection(bool reveal) {
     // The view finds a caret by laying out its blocks from the top line down, up to three
     // screenfuls of them, and a caret at the end of a long report is scrolled to from there. Far
     // below the view, the top goes first to just above the caret, unseen: the caret is still
-    // below the view, which scrolls to it as before, having laid out only what it shows.
+    // below the view, which scrolls to it as before, having laid out only what it shows. A view
+    // not yet shown knows no screenful (a page step of 0) and is left to itself.
     const QTextCursor& caret = state_.workspace.Cursor();
     const int caretLine = caret.block().firstLineNumber();
-    if (reveal && caretLine > top + 2 * vertical->pageStep()) {
+    const int screenful = vertical->pageStep();
+    if (reveal && screenful > 0 && caretLine > top + 2 * screenful) {
         QWidget* view = buffer_->viewport();
         view->setUpdatesEnabled(false);
-        vertical->setValue(caretLine - vertical->pageStep() - 1);
+        vertical->setValue(caretLine - screenful - 1);
         view->setUpdatesEnabled(true);
     }
     buffer_->setTextCursor(caret);
