@@ -73,6 +73,7 @@ const std::vector<std::string>& MonthEntries() {
 const std::vector<std::string>& YearEntries() {
     static const std::vector<std::string> years = [] {
         std::vector<std::string> list;
+        list.reserve(kYearEntryCount);
         for (int k = 0; k < kYearEntryCount; ++k) list.push_back(NumberToText(kFirstListYear + k));
         return list;
     }();
