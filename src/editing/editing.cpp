@@ -20,12 +20,12 @@ namespace ferrow {
 
 namespace {
 
-const char* const kPaymentMask = "$#,###.##";
-const char* const kPrincipalMask = "$###,###.##";
-const char* const kRateMask = "##.###";
-const char* const kTermMask = "###";
-const char* const kDetailAmountMask = "$#,###.00";
-const char* const kRecurringMask = "$###,###.00";
+constexpr Mask kPaymentMask = "$#,###.##";
+constexpr Mask kPrincipalMask = "$###,###.##";
+constexpr Mask kRateMask = "##.###";
+constexpr Mask kTermMask = "###";
+constexpr Mask kDetailAmountMask = "$#,###.00";
+constexpr Mask kRecurringMask = "$###,###.00";
 const char* const kBlank = " ";
 
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.

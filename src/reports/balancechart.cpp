@@ -16,7 +16,7 @@
 namespace ferrow {
 namespace {
 
-constexpr const char* kMoneyMask = "$###,###,##0.00";
+constexpr Mask kMoneyMask = "$###,###,##0.00";
 
 // The page and its two plots, in SVG user units.
 constexpr double kWidth = 800, kHeight = 620;

@@ -17,7 +17,7 @@
 namespace ferrow {
 namespace {
 
-constexpr const char* kMoneyMask = "$###,###,##0.00";
+constexpr Mask kMoneyMask = "$###,###,##0.00";
 constexpr int kLabelWidth = 20;
 constexpr std::size_t kColumnWidth = 17;
 constexpr int kMostMonths = 32767;  // a term as the record holds it
