@@ -15,6 +15,41 @@ constexpr bool IsPrefixLiteral(char c) {
     return c != '#' && c != ',' && c != '.' && !(c >= '0' && c <= '9');
 }
 
+// The digit places of a mask's fraction (what follows its period); -1 when there is none or it
+// holds anything else: a second period, a comma, a literal.
+constexpr int FractionPlaces(std::string_view fraction) {
+    if (fraction.empty()) return -1;
+    for (char c : fraction) {
+        if (!IsDigitPlace(c)) return -1;
+    }
+    return static_cast<int>(fraction.size());
+}
+
+// The digit places of a mask's integer part; -1 when a literal or a digit 1-9 stands among or
+// after them, a '#' right of a '0', or a comma anywhere but between groups of three places.
+constexpr int IntegerPlaces(std::string_view integer) {
+    std::size_t i = 0;
+    while (i < integer.size() && IsPrefixLiteral(integer[i])) ++i;
+    bool grouped = false, seenZero = false;
+    int group = 0;  // places since the last comma
+    int places = 0;
+    for (; i < integer.size(); ++i) {
+        const char c = integer[i];
+        if (c == ',') {
+            if (group == 0 || (grouped && group != 3)) return -1;
+            grouped = true;
+            group = 0;
+            continue;
+        }
+        if (!IsDigitPlace(c) || (c == '#' && seenZero)) return -1;
+        seenZero = seenZero || c == '0';
+        ++group;
+        ++places;
+    }
+    if (grouped && group != 3) return -1;
+    return places;
+}
+
 // Not constexpr: a constant evaluation that reaches it fails, and the compiler's message names it.
 inline void ThisLiteralIsNotAValidMask() {}
 
@@ -28,38 +63,11 @@ inline void ThisLiteralIsNotAValidMask() {}
 // - at most one period, followed by at least one place and by places only ('#' or '0');
 // - at least one digit place in all.
 constexpr bool IsValidMask(std::string_view mask) {
-    using mask_detail::IsDigitPlace;
     const std::size_t period = mask.find('.');
-    const std::string_view integer = mask.substr(0, period);
-    int places = 0;
-    if (period != std::string_view::npos) {
-        const std::string_view fraction = mask.substr(period + 1);
-        if (fraction.empty()) return false;
-        for (char c : fraction) {
-            if (!IsDigitPlace(c)) return false;  // a second period, a comma or a literal
-            ++places;
-        }
-    }
-    std::size_t i = 0;
-    while (i < integer.size() && mask_detail::IsPrefixLiteral(integer[i])) ++i;
-    bool grouped = false, seenZero = false;
-    int group = 0;  // places since the last comma
-    for (; i < integer.size(); ++i) {
-        const char c = integer[i];
-        if (c == ',') {
-            if (group == 0 || (grouped && group != 3)) return false;
-            grouped = true;
-            group = 0;
-            continue;
-        }
-        if (!IsDigitPlace(c)) return false;  // a literal or a digit 1-9 among the places
-        if (c == '#' && seenZero) return false;
-        seenZero = seenZero || c == '0';
-        ++group;
-        ++places;
-    }
-    if (grouped && group != 3) return false;
-    return places > 0;
+    const int integer = mask_detail::IntegerPlaces(mask.substr(0, period));
+    const int fraction =
+        period == std::string_view::npos ? 0 : mask_detail::FractionPlaces(mask.substr(period + 1));
+    return integer >= 0 && fraction >= 0 && integer + fraction > 0;
 }
 
 // A mask for FormatMask. Made from a literal, it is checked by the compiler:
