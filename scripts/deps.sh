@@ -11,8 +11,8 @@ FERROWICK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 # dpkg-dev (dpkg-shlibdeps) finds the package's library dependencies; man-db,
 # desktop-file-utils, appstream and lintian check the installed files; dbus, at-spi2-core and
-# python3-pyatspi let a test read the windows as a screen reader does. clang-tidy lints the core
-# layers (scripts/lint); clang-format checks the format (scripts/check-format); git
+# python3-pyatspi let a test read the windows as a screen reader does. clang-tidy lints every
+# source (scripts/lint); clang-format checks the format (scripts/check-format); git
 # reads the commit subjects (scripts/check-commits).
 
 # How long apt waits for the package manager's lock when another one (an unattended upgrade, a

@@ -499,7 +499,7 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
-    const std::filesystem::path dir = *found;
+    const std::filesystem::path& dir = *found;
     NoteOpenDesktop(dir, err);
 
     // One look at the directory's names serves Ferrow.dat and the detail file.
@@ -714,7 +714,7 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::filesystem::path file = parsed.positional[1];
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
-    const std::filesystem::path dir = *found;
+    const std::filesystem::path& dir = *found;
     if (!CheckDataDir(dir, err)) return kExitRefused;
 
     FileSystem& fs = RealFileSystem();
@@ -766,7 +766,7 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 
 // Records exported per block, and the text that goes out in one write.
 constexpr std::int32_t kExportBlockRecords = 8192;
-constexpr std::size_t kExportWriteBytes = 256 * 1024;
+constexpr std::size_t kExportWriteBytes = std::size_t{256} * 1024;
 
 // The loans go out in blocks as the file is read, so memory stays flat however many records
 // there are; a block that cannot be read ends the export with a refusal after the rows before.
@@ -826,7 +826,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
-    const std::filesystem::path dir = *found;
+    const std::filesystem::path& dir = *found;
     NoteOpenDesktop(dir, err);
     DirectoryNames names(RealFileSystem(), dir);
     LoanRecord loan;
@@ -851,7 +851,7 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     RequireOnly(parsed, {"--dir"}, "list");
     const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
     if (!found) return kExitRefused;
-    const std::filesystem::path dir = *found;
+    const std::filesystem::path& dir = *found;
     NoteOpenDesktop(dir, err);
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> toolkit{argc > 0 ? argv[0] : "ferrowick"};
     toolkit.insert(toolkit.end(), parsed->toolkitArgs.begin(), parsed->toolkitArgs.end());
     std::vector<char*> toolkitArgv;
+    toolkitArgv.reserve(toolkit.size() + 1);
     for (std::string& s : toolkit) toolkitArgv.push_back(s.data());
     toolkitArgv.push_back(nullptr);
     // QApplication keeps a reference to the count and the vector for the whole run.

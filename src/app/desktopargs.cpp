@@ -52,6 +52,68 @@ const ToolkitOption* FindToolkitOption(std::string_view name) {
     return nullptr;
 }
 
+// The --dir option at args[i], its value after "=" or in the next argument (i is left on the
+// last argument read), into parsed.dir. False with `error` for any other "--" option, a second
+// --dir or a missing or empty value.
+bool ReadDirOption(const std::vector<std::string>& args, std::size_t& i, bool& hasDir,
+                   DesktopArgs& parsed, std::string& error) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    if (name != "--dir") {
+        error = "the desktop program does not take " + name;
+        return false;
+    }
+    if (hasDir) {
+        error = "option --dir given twice";
+        return false;
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = "option --dir needs a value";
+        return false;
+    }
+    if (value.empty()) {
+        error = "--dir needs a directory name";
+        return false;
+    }
+    parsed.dir = value;
+    hasDir = true;
+    return true;
+}
+
+// The toolkit option at args[i] and the value it takes, if any (i is left on the last argument
+// read), appended to parsed.toolkitArgs. False with `error` for an unknown option or a missing
+// value.
+bool ReadToolkitOption(const std::vector<std::string>& args, std::size_t& i, DesktopArgs& parsed,
+                       std::string& error) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const ToolkitOption* option = FindToolkitOption(std::string_view(arg).substr(0, eq));
+    const bool equalsAllowed =
+        option && (option->takes == Takes::ValueOrEquals || option->takes == Takes::EqualsOnly);
+    if (!option || (eq != std::string::npos && !equalsAllowed)) {
+        error = "unknown option '" + arg + "'";
+        return false;
+    }
+    parsed.toolkitArgs.push_back(arg);
+    if (eq != std::string::npos || option->takes == Takes::Nothing) return true;
+    if (option->takes == Takes::EqualsOnly) {
+        error = "option " + arg + " needs =VALUE";
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value";
+        return false;
+    }
+    parsed.toolkitArgs.push_back(args[++i]);
+    return true;
+}
+
 }  // namespace
 
 std::optional<DesktopArgs> ParseDesktopArgs(const std::vector<std::string>& args,
@@ -61,56 +123,13 @@ std::optional<DesktopArgs> ParseDesktopArgs(const std::vector<std::string>& args
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) == 0) {
-            const std::size_t eq = arg.find('=');
-            const std::string name = arg.substr(0, eq);
-            if (name != "--dir") {
-                error = "the desktop program does not take " + name;
-                return std::nullopt;
-            }
-            if (hasDir) {
-                error = "option --dir given twice";
-                return std::nullopt;
-            }
-            std::string value;
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = "option --dir needs a value";
-                return std::nullopt;
-            }
-            if (value.empty()) {
-                error = "--dir needs a directory name";
-                return std::nullopt;
-            }
-            parsed.dir = value;
-            hasDir = true;
-            continue;
-        }
-        if (arg.size() < 2 || arg.front() != '-') {
+            if (!ReadDirOption(args, i, hasDir, parsed, error)) return std::nullopt;
+        } else if (arg.size() < 2 || arg.front() != '-') {
             error = "unexpected argument '" + arg + "'";
             return std::nullopt;
-        }
-        const std::size_t eq = arg.find('=');
-        const ToolkitOption* option = FindToolkitOption(std::string_view(arg).substr(0, eq));
-        const bool equalsAllowed =
-            option && (option->takes == Takes::ValueOrEquals || option->takes == Takes::EqualsOnly);
-        if (!option || (eq != std::string::npos && !equalsAllowed)) {
-            error = "unknown option '" + arg + "'";
+        } else if (!ReadToolkitOption(args, i, parsed, error)) {
             return std::nullopt;
         }
-        parsed.toolkitArgs.push_back(arg);
-        if (eq != std::string::npos || option->takes == Takes::Nothing) continue;
-        if (option->takes == Takes::EqualsOnly) {
-            error = "option " + arg + " needs =VALUE";
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            error = "option " + arg + " needs a value";
-            return std::nullopt;
-        }
-        parsed.toolkitArgs.push_back(args[++i]);
     }
     return parsed;
 }

@@ -42,6 +42,7 @@ int ExecDesktopProgram(const std::vector<std::string>& args, std::ostream& err) 
         std::vector<std::string> strings{program.string()};
         strings.insert(strings.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(strings.size() + 1);
         for (std::string& s : strings) argv.push_back(s.data());
         argv.push_back(nullptr);
         err.flush();

@@ -20,12 +20,12 @@ namespace ferrow {
 
 namespace {
 
-const char* const kPaymentMask = "$#,###.##";
-const char* const kPrincipalMask = "$###,###.##";
-const char* const kRateMask = "##.###";
-const char* const kTermMask = "###";
-const char* const kDetailAmountMask = "$#,###.00";
-const char* const kRecurringMask = "$###,###.00";
+constexpr Mask kPaymentMask = "$#,###.##";
+constexpr Mask kPrincipalMask = "$###,###.##";
+constexpr Mask kRateMask = "##.###";
+constexpr Mask kTermMask = "###";
+constexpr Mask kDetailAmountMask = "$#,###.00";
+constexpr Mask kRecurringMask = "$###,###.00";
 const char* const kBlank = " ";
 
 // Entry k - 1 of a list of `count` entries shows the value k; anything else selects nothing.
@@ -73,6 +73,7 @@ const std::vector<std::string>& MonthEntries() {
 const std::vector<std::string>& YearEntries() {
     static const std::vector<std::string> years = [] {
         std::vector<std::string> list;
+        list.reserve(kYearEntryCount);
         for (int k = 0; k < kYearEntryCount; ++k) list.push_back(NumberToText(kFirstListYear + k));
         return list;
     }();

@@ -25,6 +25,52 @@ struct CsvRow {
     int line = 0;  // the row's number, from 1
 };
 
+// The rest of a quoted field from text[i], just after its opening quote, up to and past its
+// closing quote: "" is one quote, and commas and line ends are the field's own. False when the
+// field is never closed.
+bool ReadQuotedField(std::string_view text, std::size_t& i, std::string& field) {
+    for (;;) {
+        if (i >= text.size()) return false;
+        if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                i += 2;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        field += text[i++];
+    }
+}
+
+// The fields of the row at text[i], up to its line end (where i is left). `any` tells whether
+// the line holds anything, a lone comma or "" included. False for a quote left open.
+bool ReadRowFields(std::string_view text, std::size_t& i, CsvRow& row, bool& any) {
+    std::string field;
+    for (;;) {
+        if (i < text.size() && text[i] == '"') {
+            ++i;
+            if (!ReadQuotedField(text, i, field)) return false;
+            any = true;
+        }
+        while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+            field += text[i++];
+            any = true;
+        }
+        if (i < text.size() && text[i] == ',') {
+            row.fields.push_back(std::move(field));
+            field.clear();
+            any = true;
+            ++i;
+            continue;
+        }
+        break;
+    }
+    row.fields.push_back(std::move(field));
+    return true;
+}
+
 // The rows of `text`; an empty line is no row. False with `error` for a quote left open.
 bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
@@ -33,49 +79,15 @@ bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
     while (i < text.size()) {
         CsvRow row;
         row.line = ++number;
-        std::string field;
         bool any = false;
-        for (;;) {
-            if (i < text.size() && text[i] == '"') {
-                // A quoted field: "" is one quote, and commas and line ends are its own.
-                ++i;
-                for (;;) {
-                    if (i >= text.size()) {
-                        error = "Nothing was imported: a quoted field of row " +
-                                std::to_string(row.line) + " is never closed.";
-                        return false;
-                    }
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    field += text[i++];
-                }
-                any = true;
-            }
-            while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
-                field += text[i++];
-                any = true;
-            }
-            if (i < text.size() && text[i] == ',') {
-                row.fields.push_back(std::move(field));
-                field.clear();
-                any = true;
-                ++i;
-                continue;
-            }
-            break;
+        if (!ReadRowFields(text, i, row, any)) {
+            error = "Nothing was imported: a quoted field of row " + std::to_string(row.line) +
+                    " is never closed.";
+            return false;
         }
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;
-        if (!any) continue;  // an empty line
-        row.fields.push_back(std::move(field));
-        rows.push_back(std::move(row));
+        if (any) rows.push_back(std::move(row));  // an empty line is skipped
     }
     return true;
 }
@@ -275,20 +287,12 @@ std::optional<LoanRecord> ReadRow(Checker& check, const CsvRow& row,
     return loan;
 }
 
-}  // namespace
-
-LoanImport ReadLoanImport(std::string_view csv) {
-    LoanImport result;
-    std::vector<CsvRow> rows;
-    if (!SplitCsv(csv, rows, result.error)) return result;
-    if (rows.empty()) {
-        result.error = "Nothing was imported: the file has no header row.";
-        return result;
-    }
-    std::array<int, kColumnCount> at;
+// Where each column stands in the header row (-1 for none), into `at`; what is wrong with the
+// header (unknown, doubled or missing columns), in the order met.
+std::vector<std::string> ReadHeader(const std::vector<std::string>& header,
+                                    std::array<int, kColumnCount>& at) {
     at.fill(-1);
     std::vector<std::string> problems;
-    const std::vector<std::string>& header = rows.front().fields;
     for (std::size_t k = 0; k < header.size(); ++k) {
         const std::string& name = header[k];
         if (name == "number" || name == "detail_file") continue;
@@ -309,6 +313,22 @@ LoanImport ReadLoanImport(std::string_view csv) {
                                " is missing");
         }
     }
+    return problems;
+}
+
+}  // namespace
+
+LoanImport ReadLoanImport(std::string_view csv) {
+    LoanImport result;
+    std::vector<CsvRow> rows;
+    if (!SplitCsv(csv, rows, result.error)) return result;
+    if (rows.empty()) {
+        result.error = "Nothing was imported: the file has no header row.";
+        return result;
+    }
+    const std::vector<std::string>& header = rows.front().fields;
+    std::array<int, kColumnCount> at;
+    const std::vector<std::string> problems = ReadHeader(header, at);
     if (!problems.empty()) {
         result.error = "Nothing was imported: ";
         for (std::size_t k = 0; k < problems.size(); ++k) {

@@ -215,6 +215,34 @@ double BalanceAfter(const LoanFigures& f, double months) {
 
 namespace {
 
+// The number of months of f; false with the failure in result when no number fits. logGrowth
+// gets log1p(i) when the months needed it.
+bool SolveMonths(LoanFigures& f, double i, double& logGrowth, LoanSolveResult& result) {
+    // g^n = (P - B i) / (P - A i), written as log1p of its distance from 1.
+    double n = 0;
+    if (i == 0) {
+        n = f.payment != 0 ? (f.amount - f.balance) / f.payment : NAN;
+    } else {
+        const double denominator = f.payment - f.amount * i;
+        logGrowth = Log1p(i);
+        n = Log1p((f.amount - f.balance) * i / denominator) / logGrowth;
+    }
+    if (!(n > 0) || !std::isfinite(n)) {
+        if (f.amount > f.balance && f.payment <= f.amount * i) {
+            Fail(result,
+                 "The monthly payment does not exceed the first month's interest: the "
+                 "balance never comes down to the final balance.");
+        } else {
+            Fail(result,
+                 "No number of months gives these figures: the payments never "
+                 "bring the amount to the final balance.");
+        }
+        return false;
+    }
+    f.months = n;
+    return true;
+}
+
 // Fills the caller's result in place: one named result that SolveLoan returns is built where
 // the caller wants it, where a result made up and copied at every return costs as much as the
 // payment's arithmetic.
@@ -258,30 +286,9 @@ void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions
             }
             break;
         }
-        case LoanUnknown::Months: {
-            // g^n = (P - B i) / (P - A i), written as log1p of its distance from 1.
-            double n = 0;
-            if (i == 0) {
-                n = f.payment != 0 ? (f.amount - f.balance) / f.payment : NAN;
-            } else {
-                const double denominator = f.payment - f.amount * i;
-                logGrowth = Log1p(i);
-                n = Log1p((f.amount - f.balance) * i / denominator) / logGrowth;
-            }
-            if (!(n > 0) || !std::isfinite(n)) {
-                if (f.amount > f.balance && f.payment <= f.amount * i) {
-                    return Fail(
-                        result,
-                        "The monthly payment does not exceed the first month's interest: the "
-                        "balance never comes down to the final balance.");
-                }
-                return Fail(result,
-                            "No number of months gives these figures: the payments never "
-                            "bring the amount to the final balance.");
-            }
-            f.months = n;
+        case LoanUnknown::Months:
+            if (!SolveMonths(f, i, logGrowth, result)) return;
             break;
-        }
     }
 
     for (double v : {f.amount, f.annualRate, f.months, f.payment}) {

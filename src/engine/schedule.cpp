@@ -14,6 +14,18 @@ std::optional<Money> InterestCents(double value) {
     return Money::TryFromDecimal(Decimal::FromDouble(value).RoundedTo(2));
 }
 
+// The row that pays off the loan before its term: its principal and prepayment take exactly
+// the balance before it, and its payment is what it then pays.
+void SettleLastRow(ScheduleRow& row, Money balance) {
+    if (row.principal >= balance) {
+        row.principal = balance;
+        row.prepayment = Money{};
+    } else {
+        row.prepayment = balance - row.principal;
+    }
+    row.payment = row.principal + row.interest;
+}
+
 }  // namespace
 
 ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments) {
@@ -50,15 +62,7 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
         row.interest = *interest;
         row.principal = principal->RoundedToCents();
         const bool paidOff = n < loan.TermMonths && *after <= Money{};
-        if (paidOff) {
-            if (row.principal >= balance) {
-                row.principal = balance;
-                row.prepayment = Money{};
-            } else {
-                row.prepayment = balance - row.principal;
-            }
-            row.payment = row.principal + row.interest;
-        }
+        if (paidOff) SettleLastRow(row, balance);
         balance = *after;
         if (paidOff || n == loan.TermMonths) balance = Money{};
         row.balance = balance;

@@ -16,7 +16,7 @@
 namespace ferrow {
 namespace {
 
-constexpr const char* kMoneyMask = "$###,###,##0.00";
+constexpr Mask kMoneyMask = "$###,###,##0.00";
 
 // The page and its two plots, in SVG user units.
 constexpr double kWidth = 800, kHeight = 620;
@@ -219,12 +219,12 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
     line("balance-stored", stored, kStoredColour, "");
 
     // The legend, top right.
-    const auto legendRow = [&](double top, const char* colour, const char* dash,
+    const auto legendRow = [&](double rowY, const char* colour, const char* dash,
                                const std::string& text) {
-        s += "<line x1=\"" + Num(kRight - 250) + "\" y1=\"" + Num(top) + "\" x2=\"" +
-             Num(kRight - 215) + "\" y2=\"" + Num(top) + "\" stroke=\"" + colour +
+        s += "<line x1=\"" + Num(kRight - 250) + "\" y1=\"" + Num(rowY) + "\" x2=\"" +
+             Num(kRight - 215) + "\" y2=\"" + Num(rowY) + "\" stroke=\"" + colour +
              "\" stroke-width=\"2.5\"" + dash + "/>\n";
-        s += "<text x=\"" + Num(kRight - 208) + "\" y=\"" + Num(top + 4) + "\">" + Xml(text) +
+        s += "<text x=\"" + Num(kRight - 208) + "\" y=\"" + Num(rowY + 4) + "\">" + Xml(text) +
              "</text>\n";
     };
     s += "<g id=\"legend\">\n";

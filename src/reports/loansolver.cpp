@@ -14,7 +14,7 @@
 namespace ferrow {
 namespace {
 
-constexpr const char* kMoneyMask = "$###,###,##0.00";
+constexpr Mask kMoneyMask = "$###,###,##0.00";
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }

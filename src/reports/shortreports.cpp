@@ -127,9 +127,7 @@ ReportOutput RemainingBalanceReport(const ReportContext& ctx, const PrepaymentLo
     if (StoppedByOverflow(r, ctx, out)) return out;
 
     // Every amount starts with "$", so each field is 12 blanks, the amount and one blank.
-    auto field = [](Money m, std::string_view mask) {
-        return RightJustify(FormatMask(m, mask), 12);
-    };
+    auto field = [](Money m, Mask mask) { return RightJustify(FormatMask(m, mask), 12); };
     text.Line(FormatMask(std::int64_t{r.PaymentsDone}, "###"), " Payments of  have been made.");
     text.Line(
         "Your investment in Principal : ", field(r.TotalPrincipal + r.TotalPrepaid, "$###,###.#0"),

@@ -17,7 +17,7 @@
 namespace ferrow {
 namespace {
 
-constexpr const char* kMoneyMask = "$###,###,##0.00";
+constexpr Mask kMoneyMask = "$###,###,##0.00";
 constexpr int kLabelWidth = 20;
 constexpr std::size_t kColumnWidth = 17;
 constexpr int kMostMonths = 32767;  // a term as the record holds it
@@ -215,6 +215,20 @@ void BeyondPayoff(std::string_view box, int k, const std::vector<ScheduleRow>& r
     }
 }
 
+// The payment number at which the monthly savings since refinancing after payment k first add
+// up to the closing costs; "never" when they do not.
+std::string BreakEvenPayment(const std::vector<ScheduleRow>& stored,
+                             const std::vector<ScheduleRow>& whatIf, std::size_t k,
+                             Money closingCosts) {
+    Money saved;
+    const std::size_t end = std::max(stored.size(), whatIf.size());
+    for (std::size_t i = k; i < end; ++i) {
+        saved += Paid(stored, i) - Paid(whatIf, i);
+        if (saved >= closingCosts) return std::to_string(i + 1);
+    }
+    return "never";
+}
+
 }  // namespace
 
 ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepayments,
@@ -273,18 +287,8 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
                 whatIf.push_back(row);
             }
             payment = next.MonthlyPayment;
-            // The payment number at which the monthly savings since refinancing first add up to
-            // the closing costs.
-            breakEven = "never";
-            Money saved;
-            const std::size_t end = std::max(stored.size(), whatIf.size());
-            for (std::size_t i = static_cast<std::size_t>(k); i < end; ++i) {
-                saved += Paid(stored, i) - Paid(whatIf, i);
-                if (saved >= q.closingCosts) {
-                    breakEven = std::to_string(i + 1);
-                    break;
-                }
-            }
+            breakEven =
+                BreakEvenPayment(stored, whatIf, static_cast<std::size_t>(k), q.closingCosts);
         }
         if (q.extra > Money{}) BeyondPayoff("From Payment", q.extraFrom, whatIf, "What if");
         if (q.lump) BeyondPayoff("At Payment", q.lumpAt, whatIf, "What if");

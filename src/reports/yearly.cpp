@@ -118,6 +118,22 @@ class Printer {
     int blocksOnPage_ = 0;
 };
 
+// A selected year's block, complete with its totals, to the workspace (after the years before
+// it in a continuous schedule, in place of everything for a single year) and to the printer.
+void SendYearBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOutput& out) {
+    if (continuous) {
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+        block.Clear();
+        out.selectEnd = true;
+    } else {
+        out.workspace.clear();
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+    }
+    block.ResetCount();
+}
+
 }  // namespace
 
 std::string CheckStartYear(std::string_view text) {
@@ -174,17 +190,7 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
             block.Add(TotalsLine(yearPrepaid, yearPrincipal, yearInterest));
             yearInterest = yearPrincipal = yearPrepaid = Money{};
             headerBuilt = false;
-            if (continuous) {
-                block.AppendTo(out.workspace);
-                printer.PrintBlock(block);
-                block.Clear();
-                out.selectEnd = true;
-            } else {
-                out.workspace.clear();
-                block.AppendTo(out.workspace);
-                printer.PrintBlock(block);
-            }
-            block.ResetCount();
+            SendYearBlock(block, continuous, printer, out);
             if (observer) observer({"Processing Year: " + NumberToText(row.year), out.workspace});
         }
     }

@@ -56,35 +56,39 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
     }
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at utf8[i] into c, and the bytes it takes; 0 when the
+// bytes there are not a whole sequence.
+std::size_t DecodeUtf8At(std::string_view utf8, std::size_t i, char32_t& c) {
+    auto b = static_cast<std::uint8_t>(utf8[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<std::size_t>(len) > utf8.size()) return 0;
+    c = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        auto cb = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
+        if ((cb & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    return static_cast<std::size_t>(len);
+}
+
+}  // namespace
+
 std::string Utf8ToCp1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0, n = utf8.size();
-    while (i < n) {
-        auto b = static_cast<std::uint8_t>(utf8[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > n) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cb = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8At(utf8, i, c);
+        if (len == 0) {
             out += '?';
             ++i;
             continue;
         }
         out += FromCodePoint(c);
-        i += static_cast<std::size_t>(len);
+        i += len;
     }
     return out;
 }

@@ -13,6 +13,58 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 // Damaged files and absurd typed figures must not wrap around into plausible amounts.
 std::int64_t Saturate(bool negative) { return negative ? kMin : kMax; }
 
+// The shortest form of a finite double that reads back as it: mantissa x 10^exponent, the
+// mantissa of at most 17 digits.
+struct ShortestForm {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+ShortestForm ReadShortestForm(double value) {
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    ShortestForm form;
+    form.negative = *p == '-';
+    if (form.negative) ++p;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (; p != res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        form.mantissa = form.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (inFraction) ++fractionDigits;
+    }
+    int exp10 = 0;
+    if (p != res.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
+    form.exponent = exp10 - fractionDigits;
+    return form;
+}
+
+// mantissa x 10^shift; nullopt beyond the range of Money.
+std::optional<std::int64_t> ScaledUp(std::uint64_t mantissa, int shift) {
+    if (shift > 18) return std::nullopt;
+    std::uint64_t scale = 1;
+    for (int i = 0; i < shift; ++i) scale *= 10;
+    std::uint64_t t = 0;
+    if (__builtin_mul_overflow(mantissa, scale, &t) || t > static_cast<std::uint64_t>(kMax))
+        return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+// mantissa / 10^places, halves away from zero.
+std::int64_t ScaledDown(std::uint64_t mantissa, int places) {
+    if (places > 18) return 0;  // below half a ten-thousandth: the mantissa has 17 digits
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < places; ++i) divisor *= 10;
+    std::uint64_t q = mantissa / divisor, r = mantissa % divisor;
+    if (r >= divisor - r) ++q;
+    return static_cast<std::int64_t>(q);
+}
+
 }  // namespace
 
 Money Money::FromUnits(std::int64_t units) {
@@ -44,42 +96,12 @@ std::optional<Money> Money::TryFromDouble(double value) {
     if (value == 0) return Money{};
     // The same rounding as FromDecimal(Decimal::FromDouble(value)), on the digits of the
     // shortest form held in an integer: the amortization converts four times a payment.
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const char* p = buf;
-    bool negative = *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    int fractionDigits = 0;
-    bool inFraction = false;
-    for (; p != res.ptr && *p != 'e'; ++p) {
-        if (*p == '.') {
-            inFraction = true;
-            continue;
-        }
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (inFraction) ++fractionDigits;
-    }
-    int exp10 = 0;
-    if (p != res.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
-    int shift = exp10 - fractionDigits + 4;  // ticks = mantissa x 10^shift
-    if (shift >= 0) {
-        if (shift > 18) return std::nullopt;
-        std::uint64_t scale = 1;
-        for (int i = 0; i < shift; ++i) scale *= 10;
-        std::uint64_t t = 0;
-        if (__builtin_mul_overflow(mantissa, scale, &t) || t > static_cast<std::uint64_t>(kMax))
-            return std::nullopt;
-        auto ticks = static_cast<std::int64_t>(t);
-        return Money{negative ? -ticks : ticks};
-    }
-    if (-shift > 18) return Money{};  // below half a ten-thousandth: the mantissa has 17 digits
-    std::uint64_t divisor = 1;
-    for (int i = 0; i < -shift; ++i) divisor *= 10;
-    std::uint64_t q = mantissa / divisor, r = mantissa % divisor;
-    if (r >= divisor - r) ++q;  // halves away from zero
-    auto ticks = static_cast<std::int64_t>(q);
-    return Money{negative ? -ticks : ticks};
+    const ShortestForm form = ReadShortestForm(value);
+    const int shift = form.exponent + 4;  // ticks = mantissa x 10^shift
+    const std::optional<std::int64_t> ticks =
+        shift >= 0 ? ScaledUp(form.mantissa, shift) : ScaledDown(form.mantissa, -shift);
+    if (!ticks) return std::nullopt;
+    return Money{form.negative ? -*ticks : *ticks};
 }
 
 Money Money::RoundedToCents() const {

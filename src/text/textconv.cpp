@@ -121,8 +121,8 @@ std::string FractionPart(const Decimal& rounded, const MaskLayout& layout) {
 
 }  // namespace
 
-std::string FormatMask(const Decimal& value, std::string_view mask) {
-    const MaskLayout layout = ReadMask(mask);
+std::string FormatMask(const Decimal& value, Mask mask) {
+    const MaskLayout layout = ReadMask(mask.Text());
     const Decimal rounded = value.RoundedTo(layout.decimals);
     std::string out;
     if (rounded.negative) out += '-';
@@ -136,16 +136,14 @@ std::string FormatMask(const Decimal& value, std::string_view mask) {
     return out;
 }
 
-std::string FormatMask(double value, std::string_view mask) {
+std::string FormatMask(double value, Mask mask) {
     return FormatMask(Decimal::FromDouble(value), mask);
 }
-std::string FormatMask(float value, std::string_view mask) {
+std::string FormatMask(float value, Mask mask) {
     return FormatMask(Decimal::FromFloat(value), mask);
 }
-std::string FormatMask(Money value, std::string_view mask) {
-    return FormatMask(value.ToDecimal(), mask);
-}
-std::string FormatMask(std::int64_t value, std::string_view mask) {
+std::string FormatMask(Money value, Mask mask) { return FormatMask(value.ToDecimal(), mask); }
+std::string FormatMask(std::int64_t value, Mask mask) {
     return FormatMask(Decimal::FromScaled(value, 0), mask);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "text/decimal.h"
+#include "text/mask.h"
 #include "text/money.h"
 
 namespace ferrow {
@@ -20,13 +21,14 @@ inline constexpr std::string_view kCrLf = "\r\n";
 
 // A number written with a mask such as "$###,###.#0": '#' and '0' are digit places, a comma
 // among the integer places groups by thousands, other characters are copied. The value is
-// rounded half away from zero on its decimal form (see Decimal).
-std::string FormatMask(const Decimal& value, std::string_view mask);
-std::string FormatMask(double value, std::string_view mask);
-std::string FormatMask(float value, std::string_view mask);
-std::string FormatMask(Money value, std::string_view mask);
-std::string FormatMask(std::int64_t value, std::string_view mask);
-inline std::string FormatMask(int value, std::string_view mask) {
+// rounded half away from zero on its decimal form (see Decimal). The mask is checked when the
+// program is built (see Mask).
+std::string FormatMask(const Decimal& value, Mask mask);
+std::string FormatMask(double value, Mask mask);
+std::string FormatMask(float value, Mask mask);
+std::string FormatMask(Money value, Mask mask);
+std::string FormatMask(std::int64_t value, Mask mask);
+inline std::string FormatMask(int value, Mask mask) {
     return FormatMask(static_cast<std::int64_t>(value), mask);
 }
 

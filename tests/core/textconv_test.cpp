@@ -9,7 +9,7 @@ namespace ferrow {
 namespace {
 
 struct MaskRow {
-    const char* mask;
+    Mask mask;
     double value;
     const char* expected;
 };
@@ -84,7 +84,8 @@ const MaskRow kMaskTable[] = {
 
 TEST(FormatMask, MaskTable) {
     for (const auto& row : kMaskTable)
-        EXPECT_EQ(FormatMask(row.value, row.mask), row.expected) << row.mask << " of " << row.value;
+        EXPECT_EQ(FormatMask(row.value, row.mask), row.expected)
+            << row.mask.Text() << " of " << row.value;
 }
 
 TEST(FormatMask, FloatUsesItsOwnShortestForm) {

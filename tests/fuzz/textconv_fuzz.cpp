@@ -21,7 +21,7 @@ namespace {
 using ferrow::fuzz::Check;
 
 // Every mask of the reports, the dialogs and the detail file.
-constexpr std::string_view kMasks[] = {
+constexpr ferrow::Mask kMasks[] = {
     "$###,###.#0",  "$####,###.#0", "#####.00",    "######.00",   "###",
     "$####,###.00", "$##,###.#0",   "$##,###.##",  "$###,###.00", "$###,###.##",
     "$###,###",     "$####.00",     "$#######.00", "##.###",      "###0",
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(digits.find_first_not_of(".0123456789") == std::string::npos, "NumericChars kept a sign");
     Check(std::isfinite(ferrow::NumericValue(digits)), "NumericValue of digits not finite");
 
-    for (std::string_view mask : kMasks) {
+    for (const ferrow::Mask mask : kMasks) {
         CheckShown(ferrow::FormatMask(asDouble, mask), "mask of a double");
         CheckShown(ferrow::FormatMask(asFloat, mask), "mask of a float");
         CheckShown(ferrow::FormatMask(asInteger, mask), "mask of an integer");

@@ -55,7 +55,7 @@ void ExportCommands::ExportLoans() {
     bool unreadable = false;
     std::error_code readEc;
     const auto produce = [&](const FileSystem::PartWriter& write, std::error_code& ec) {
-        constexpr std::size_t kWriteBytes = 256 * 1024;
+        constexpr std::size_t kWriteBytes = std::size_t{256} * 1024;
         std::string text;
         text.reserve(kWriteBytes + 4096);
         LoansCsvRows rows;

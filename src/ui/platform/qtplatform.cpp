@@ -431,6 +431,45 @@ qsizetype FittingLength(const QString& line, qsizetype from, const QFontMetricsF
     return std::max<qsizetype>(fits, 1);
 }
 
+// The longest line of the job's text printed in `face`.
+QString LongestLineIn(const std::vector<QtPlatform::PrintItem>& job, const QString& face) {
+    QString longest;
+    bool inFace = false;
+    for (const QtPlatform::PrintItem& item : job) {
+        if (item.kind == QtPlatform::PrintItem::Kind::Font) inFace = item.text == face;
+        if (item.kind != QtPlatform::PrintItem::Kind::Text || !inFace) continue;
+        for (const QString& line : PrintLines(item.text.toStdString())) {
+            if (line.size() > longest.size()) longest = line;
+        }
+    }
+    return longest;
+}
+
+// Where the next line of a job goes.
+struct PageSpot {
+    int page = 0;
+    double y = 0;  // top of the next line
+};
+
+// The lines of one print item from `spot` on, each broken to the width as it needs and on a new
+// page where it would not fit the height.
+void PlaceText(const QString& text, const QFontMetricsF& metrics, const QFont& font, double width,
+               double height, PageSpot& spot, std::vector<QtPlatform::PlacedLine>& placed) {
+    for (const QString& line : PrintLines(text.toStdString())) {
+        qsizetype from = 0;
+        do {
+            const qsizetype length = FittingLength(line, from, metrics, width);
+            if (spot.y > 0 && spot.y + metrics.height() > height) {
+                ++spot.page;
+                spot.y = 0;
+            }
+            placed.push_back({spot.page, spot.y, line.mid(from, length), font});
+            spot.y += metrics.lineSpacing();
+            from += length;
+        } while (from < line.size());
+    }
+}
+
 }  // namespace
 
 QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
@@ -438,17 +477,7 @@ QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
     // The fixed-width face's longest line over the whole job, so every block of a schedule
     // prints at one size.
     const QString fixedFace = QString::fromUtf8(kFixedWidthFace);
-    QString longestFixed;
-    {
-        bool fixed = false;
-        for (const PrintItem& item : job) {
-            if (item.kind == PrintItem::Kind::Font) fixed = item.text == fixedFace;
-            if (item.kind != PrintItem::Kind::Text || !fixed) continue;
-            for (const QString& line : PrintLines(item.text.toStdString())) {
-                if (line.size() > longestFixed.size()) longestFixed = line;
-            }
-        }
-    }
+    const QString longestFixed = LongestLineIn(job, fixedFace);
     auto fitted = [&](double asked) {
         double points = asked;
         for (; points > kSmallestFittedPoints; points -= 0.5) {
@@ -459,10 +488,8 @@ QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
     };
 
     PrintLayout layout;
-    std::vector<PlacedLine>& placed = layout.lines;
     QFont font = DeviceFont("Times New Roman", 12, device);
-    int page = 0;
-    double y = 0;  // top of the next line
+    PageSpot spot;
     for (const PrintItem& item : job) {
         switch (item.kind) {
             case PrintItem::Kind::Font: {
@@ -472,29 +499,16 @@ QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
                 break;
             }
             case PrintItem::Kind::NewPage:
-                ++page;
-                y = 0;
+                ++spot.page;
+                spot.y = 0;
                 break;
-            case PrintItem::Kind::Text: {
-                const QFontMetricsF metrics(font, &device);
-                for (const QString& line : PrintLines(item.text.toStdString())) {
-                    qsizetype from = 0;
-                    do {
-                        const qsizetype length = FittingLength(line, from, metrics, width);
-                        if (y > 0 && y + metrics.height() > height) {
-                            ++page;
-                            y = 0;
-                        }
-                        placed.push_back({page, y, line.mid(from, length), font});
-                        y += metrics.lineSpacing();
-                        from += length;
-                    } while (from < line.size());
-                }
+            case PrintItem::Kind::Text:
+                PlaceText(item.text, QFontMetricsF(font, &device), font, width, height, spot,
+                          layout.lines);
                 break;
-            }
         }
     }
-    layout.pages = page + 1;
+    layout.pages = spot.page + 1;
     return layout;
 }
 
