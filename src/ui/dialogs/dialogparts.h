@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QString>
+#include <initializer_list>
 
 #include "ui/keepplace.h"
 #include "ui/twips.h"
@@ -61,6 +62,15 @@ inline RowControls MakeRow(QWidget* parent, const RowDesign& design, int index) 
     row.box = MakeBox(parent, design.box, kYellow, 2160, top, 1575, 285);
     row.label->setBuddy(row.box);
     return row;
+}
+
+// The tab order, first to last, as one setTabOrder per pair of neighbours.
+inline void TabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 // A dialog of the program: fixed size, teal, placed on the screen in twips.
