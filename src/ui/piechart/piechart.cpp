@@ -62,6 +62,14 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
+    CreateTitle();
+    CreatePicture();
+    QPushButton* copy = CreateButtons();
+    setAttribute(Qt::WA_DeleteOnClose);
+    dialogparts::TabOrder({p_, pieExit_, copy, title_});
+}
+
+void PieChart::CreateTitle() {
     title_ = new QLineEdit(this);
     title_->setObjectName("PieChartTitle");
     title_->setFrame(false);
@@ -73,7 +81,9 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     titleFont.setStyleHint(QFont::SansSerif);
     title_->setFont(titleFont);
     title_->setAccessibleName("Chart title");
+}
 
+void PieChart::CreatePicture() {
     // One image pixel per device pixel, so that the chart stays sharp on a scaled screen; the
     // painter still works in logical pixels.
     const qreal ratio = devicePixelRatioF();
@@ -85,7 +95,9 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     p_->setObjectName("P");
     p_->setAccessibleName("Pie chart");
     Place(p_, kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
+}
 
+QPushButton* PieChart::CreateButtons() {
     auto* copy = new QPushButton("Copy to Clipboard", this);
     copy->setObjectName("CopyToClip");
     Place(copy, 120, 3600, 1815, 375);
@@ -97,11 +109,7 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     Place(pieExit_, 4080, 3600, 1815, 375);
     pieExit_->setFont(dialogparts::DialogButtonFont());
     connect(pieExit_, &QPushButton::clicked, this, &QWidget::close);
-
-    setAttribute(Qt::WA_DeleteOnClose);
-    setTabOrder(p_, pieExit_);
-    setTabOrder(pieExit_, copy);
-    setTabOrder(copy, title_);
+    return copy;
 }
 
 double PieChart::PictureWidth() { return Px(kPictureWidth) * kTwipsPerPixel; }
