@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/keepplace.h"
 #include "ui/output/reportfile.h"
 #include "ui/output/reportwriter.h"
@@ -21,7 +22,12 @@ OutputSelection::OutputSelection(AppState& state, QWidget* parent)
     setWindowTitle("Select Output Option");
     setFixedSize(Px(4695), Px(2265));
     KeepPlaceWhenReshown(this);
+    CreateDeviceFrame();
+    QPushButton* exitButton = CreateButtons();
+    dialogparts::TabOrder({printerButton_, fileButton_, ok_, exitButton});
+}
 
+void OutputSelection::CreateDeviceFrame() {
     auto* frame = new QGroupBox("Device Types:", this);
     frame->setObjectName("Frame1");
     Place(frame, 240, 120, 2415, 1695);
@@ -35,24 +41,22 @@ OutputSelection::OutputSelection(AppState& state, QWidget* parent)
     fileButton_ = new QRadioButton("Disk File", frame);
     fileButton_->setObjectName("FileButton");
     Place(fileButton_, 240, 1020, 1935, 375);
+}
 
+QPushButton* OutputSelection::CreateButtons() {
     auto* exitButton = new QPushButton("Exit", this);
     exitButton->setObjectName("ExitButton");
     Place(exitButton, 3000, 1200, 1335, 495);
     exitButton->setFont(ButtonFont());
     connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
 
-    auto* ok = new QPushButton("OK", this);
-    ok_ = ok;
-    ok->setObjectName("OutputOk");
-    Place(ok, 3000, 360, 1335, 495);
-    ok->setFont(ButtonFont());
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &OutputSelection::Output);
-
-    setTabOrder(printerButton_, fileButton_);
-    setTabOrder(fileButton_, ok);
-    setTabOrder(ok, exitButton);
+    ok_ = new QPushButton("OK", this);
+    ok_->setObjectName("OutputOk");
+    Place(ok_, 3000, 360, 1335, 495);
+    ok_->setFont(ButtonFont());
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &OutputSelection::Output);
+    return exitButton;
 }
 
 ReportFile& OutputSelection::ReportFileDialog() {

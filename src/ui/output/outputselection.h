@@ -31,6 +31,11 @@ class OutputSelection : public QDialog {
     ReportFile& ReportFileDialog();
 
   private:
+    // Printer or Disk File.
+    void CreateDeviceFrame();
+    // OK and Exit; gives Exit.
+    QPushButton* CreateButtons();
+
     AppState& state_;
     QRadioButton* printerButton_ = nullptr;
     QRadioButton* fileButton_ = nullptr;
