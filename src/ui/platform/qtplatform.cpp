@@ -431,6 +431,33 @@ qsizetype FittingLength(const QString& line, qsizetype from, const QFontMetricsF
     return std::max<qsizetype>(fits, 1);
 }
 
+// The longest line the job prints in `face`.
+QString LongestLineIn(const std::vector<QtPlatform::PrintItem>& job, const QString& face) {
+    using Kind = QtPlatform::PrintItem::Kind;
+    QString longest;
+    bool inFace = false;
+    for (const QtPlatform::PrintItem& item : job) {
+        if (item.kind == Kind::Font) inFace = item.text == face;
+        if (item.kind != Kind::Text || !inFace) continue;
+        for (const QString& line : PrintLines(item.text.toStdString())) {
+            if (line.size() > longest.size()) longest = line;
+        }
+    }
+    return longest;
+}
+
+// The size, from `asked` down in half points, at which `line` in `face` fits `width`; never
+// below the smallest fitted size.
+double FittedPoints(double asked, const QString& face, const QString& line, QPaintDevice& device,
+                    double width) {
+    double points = asked;
+    for (; points > QtPlatform::kSmallestFittedPoints; points -= 0.5) {
+        const QFontMetricsF metrics(DeviceFont(face, points, device), &device);
+        if (metrics.horizontalAdvance(line) <= width) break;
+    }
+    return std::max(points, QtPlatform::kSmallestFittedPoints);
+}
+
 }  // namespace
 
 QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
@@ -438,24 +465,9 @@ QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
     // The fixed-width face's longest line over the whole job, so every block of a schedule
     // prints at one size.
     const QString fixedFace = QString::fromUtf8(kFixedWidthFace);
-    QString longestFixed;
-    {
-        bool fixed = false;
-        for (const PrintItem& item : job) {
-            if (item.kind == PrintItem::Kind::Font) fixed = item.text == fixedFace;
-            if (item.kind != PrintItem::Kind::Text || !fixed) continue;
-            for (const QString& line : PrintLines(item.text.toStdString())) {
-                if (line.size() > longestFixed.size()) longestFixed = line;
-            }
-        }
-    }
+    const QString longestFixed = LongestLineIn(job, fixedFace);
     auto fitted = [&](double asked) {
-        double points = asked;
-        for (; points > kSmallestFittedPoints; points -= 0.5) {
-            const QFontMetricsF metrics(DeviceFont(fixedFace, points, device), &device);
-            if (metrics.horizontalAdvance(longestFixed) <= width) break;
-        }
-        return std::max(points, kSmallestFittedPoints);
+        return FittedPoints(asked, fixedFace, longestFixed, device, width);
     };
 
     PrintLayout layout;
