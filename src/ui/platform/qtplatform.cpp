@@ -622,31 +622,47 @@ void QtPlatform::OpenManual() {
     OpenManualViewer(*manual);
 }
 
-void QtPlatform::OpenManualViewer(const QString& manual) {
-    if (!manualViewer_) {
-        auto* viewer = new QWidget(AskingWindow(), Qt::Window);
-        viewer->setObjectName("ManualViewer");
-        viewer->setAttribute(Qt::WA_DeleteOnClose);
-        viewer->setWindowTitle("Ferrowick Help");
-        viewer->resize(760, 600);
-        auto* browser = new QTextBrowser(viewer);
-        browser->setObjectName("ManualText");
-        browser->setAccessibleName("User manual");
-        browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
-        browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
-        browser->setOpenExternalLinks(false);
-        browser->setSource(QUrl::fromLocalFile(manual));
-        auto* layout = new QVBoxLayout(viewer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
-        // A viewer closes as the desktop's own do.
-        for (const QKeySequence& keys :
-             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            auto* shortcut = new QShortcut(keys, viewer);
-            QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
-        }
-        manualViewer_ = viewer;
+namespace {
+
+// The manual's text, read from `manual`; links stay inside the viewer.
+QTextBrowser* CreateManualText(QWidget* viewer, const QString& manual) {
+    auto* browser = new QTextBrowser(viewer);
+    browser->setObjectName("ManualText");
+    browser->setAccessibleName("User manual");
+    browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
+    browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
+    browser->setOpenExternalLinks(false);
+    browser->setSource(QUrl::fromLocalFile(manual));
+    return browser;
+}
+
+// A viewer closes as the desktop's own do.
+void CloseOnDesktopKeys(QWidget* viewer) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, viewer);
+        QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
     }
+}
+
+QWidget* CreateManualViewer(QWidget* parent, const QString& manual) {
+    auto* viewer = new QWidget(parent, Qt::Window);
+    viewer->setObjectName("ManualViewer");
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setWindowTitle("Ferrowick Help");
+    viewer->resize(760, 600);
+    QTextBrowser* browser = CreateManualText(viewer, manual);
+    auto* layout = new QVBoxLayout(viewer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    CloseOnDesktopKeys(viewer);
+    return viewer;
+}
+
+}  // namespace
+
+void QtPlatform::OpenManualViewer(const QString& manual) {
+    if (!manualViewer_) manualViewer_ = CreateManualViewer(AskingWindow(), manual);
     manualViewer_->show();
     manualViewer_->raise();
     manualViewer_->activateWindow();
