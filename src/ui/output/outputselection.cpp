@@ -90,35 +90,39 @@ bool OutputSelection::Send(Device device) {
         platform.PrinterPrint(text);
         platform.PrinterEndDoc();
     }
-    if (device == Device::DiskFile) {
-        ReportFile& dialog = ReportFileDialog();
-        dialog.Prepare();
-        platform.SetPointer(Pointer::Default);
-        platform.RunModal(dialog);
-        const std::string name = dialog.FileName();
-        // Closing the name dialog without "OK" saves nothing, like an empty name.
-        if (name.empty() || dialog.Cancelled()) {
-            platform.ShowPlain("No FileName was selected!");
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        // The dialog refuses these names itself; a dialog closed another way must not slip one
-        // through.
-        if (auto refusal = RefuseReportFileName(state_.db, name)) {
-            platform.Show(*refusal);
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        platform.SetPointer(Pointer::Hourglass);
-        std::error_code ec;
-        if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
-            platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        platform.ShowPlain(name + "  has been created!");
-    }
+    if (device == Device::DiskFile && !SendToFile(text)) return false;
     platform.SetPointer(Pointer::Default);
+    return true;
+}
+
+bool OutputSelection::SendToFile(const std::string& text) {
+    Platform& platform = state_.platform;
+    ReportFile& dialog = ReportFileDialog();
+    dialog.Prepare();
+    platform.SetPointer(Pointer::Default);
+    platform.RunModal(dialog);
+    const std::string name = dialog.FileName();
+    // Closing the name dialog without "OK" saves nothing, like an empty name.
+    if (name.empty() || dialog.Cancelled()) {
+        platform.ShowPlain("No FileName was selected!");
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    // The dialog refuses these names itself; a dialog closed another way must not slip one
+    // through.
+    if (auto refusal = RefuseReportFileName(state_.db, name)) {
+        platform.Show(*refusal);
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    platform.SetPointer(Pointer::Hourglass);
+    std::error_code ec;
+    if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
+        platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    platform.ShowPlain(name + "  has been created!");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,9 @@ class OutputSelection : public QDialog {
     void CreateDeviceFrame();
     // OK and Exit; gives Exit.
     QPushButton* CreateButtons();
+    // The file step of Send: asks for the name and writes `text` under it. False after saying
+    // why nothing was written.
+    bool SendToFile(const std::string& text);
 
     AppState& state_;
     QRadioButton* printerButton_ = nullptr;

@@ -49,6 +49,43 @@ double ToPixels(double twips) { return twips / kTwipsPerPixel; }
 // Angles in radians to the sixteenths of a degree that QPainter takes.
 int Sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / M_PI * 16)); }
 
+void PaintWedges(QPainter& painter, const PieChartData& chart, const PieDrawing& drawing) {
+    const QRectF circle(ToPixels(drawing.centreX - drawing.radius),
+                        ToPixels(drawing.centreY - drawing.radius), ToPixels(2 * drawing.radius),
+                        ToPixels(2 * drawing.radius));
+    double total = 0;
+    for (const PieSlice& s : chart.slices) total += s.value;
+
+    for (std::size_t i = 0; i < drawing.wedges.size(); ++i) {
+        const PieWedge& w = drawing.wedges[i];
+        painter.setBrush(Palette(w.paletteColour));
+        // From the start counter-clockwise to the end. Equal edges mean no width or the whole
+        // circle, which only the slice's share tells apart.
+        double span = static_cast<double>(w.endAngle) - w.startAngle;
+        if (span < 0) span += 2 * kPi;
+        if (w.endAngle == w.startAngle) {
+            const double share = i < chart.slices.size() ? chart.slices[i].value / total : 0;
+            if (std::fabs(share) >= 0.5) {
+                painter.drawEllipse(circle);
+                continue;
+            }
+        }
+        painter.drawPie(circle, Sixteenths(w.startAngle), Sixteenths(span));
+    }
+}
+
+void PaintLegend(QPainter& painter, const PieDrawing& drawing) {
+    painter.setFont(PictureFont());
+    for (const PieLegendRow& row : drawing.legend) {
+        painter.setBrush(Palette(row.paletteColour));
+        painter.drawRect(QRectF(ToPixels(row.boxX), ToPixels(row.boxY), ToPixels(row.boxWidth),
+                                ToPixels(row.boxHeight)));
+        painter.drawText(
+            QRectF(ToPixels(row.textX), ToPixels(row.textY), Px(kPictureWidth), Px(kPictureHeight)),
+            Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(row.text));
+    }
+}
+
 }  // namespace
 
 PieChart::PieChart(Platform& platform, QWidget* parent)
@@ -127,38 +164,8 @@ void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
 
     QPainter painter(&picture_);
     painter.setPen(QPen(Qt::black, 0));
-    const QRectF circle(ToPixels(drawing.centreX - drawing.radius),
-                        ToPixels(drawing.centreY - drawing.radius), ToPixels(2 * drawing.radius),
-                        ToPixels(2 * drawing.radius));
-    double total = 0;
-    for (const PieSlice& s : chart.slices) total += s.value;
-
-    for (std::size_t i = 0; i < drawing.wedges.size(); ++i) {
-        const PieWedge& w = drawing.wedges[i];
-        painter.setBrush(Palette(w.paletteColour));
-        // From the start counter-clockwise to the end. Equal edges mean no width or the whole
-        // circle, which only the slice's share tells apart.
-        double span = static_cast<double>(w.endAngle) - w.startAngle;
-        if (span < 0) span += 2 * kPi;
-        if (w.endAngle == w.startAngle) {
-            const double share = i < chart.slices.size() ? chart.slices[i].value / total : 0;
-            if (std::fabs(share) >= 0.5) {
-                painter.drawEllipse(circle);
-                continue;
-            }
-        }
-        painter.drawPie(circle, Sixteenths(w.startAngle), Sixteenths(span));
-    }
-
-    painter.setFont(PictureFont());
-    for (const PieLegendRow& row : drawing.legend) {
-        painter.setBrush(Palette(row.paletteColour));
-        painter.drawRect(QRectF(ToPixels(row.boxX), ToPixels(row.boxY), ToPixels(row.boxWidth),
-                                ToPixels(row.boxHeight)));
-        painter.drawText(
-            QRectF(ToPixels(row.textX), ToPixels(row.textY), Px(kPictureWidth), Px(kPictureHeight)),
-            Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(row.text));
-    }
+    PaintWedges(painter, chart, drawing);
+    PaintLegend(painter, drawing);
     painter.end();
     // What the picture shows, for those who cannot see it: the title and the legend.
     QStringList legend{QString::fromStdString(chart.title)};
