@@ -14,7 +14,7 @@ void EntryDialog::Prepare() {
 
 void EntryDialog::Conclude(Platform& platform, const std::vector<Message>& refusals) {
     if (refusals.empty()) {
-        Accept();
+        AcceptEntry();
         return;
     }
     ShowAll(platform, refusals);
@@ -26,10 +26,10 @@ void EntryDialog::Conclude(Platform& platform, const std::optional<Message>& ref
         RefuseBox(platform, *refusal, retry);
         return;
     }
-    Accept();
+    AcceptEntry();
 }
 
-void EntryDialog::Accept() {
+void EntryDialog::AcceptEntry() {
     confirmed_ = true;
     accept();  // hides
 }

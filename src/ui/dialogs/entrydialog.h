@@ -36,7 +36,7 @@ class EntryDialog : public QDialog {
     // and the dialog stays open, `retry` focused and selected for the correction (RefuseBox).
     void Conclude(Platform& platform, const std::optional<Message>& refusal, QLineEdit* retry);
     // "OK" with an entry that nothing refuses.
-    void Accept();
+    void AcceptEntry();
 
   private:
     QWidget* firstBox_ = nullptr;

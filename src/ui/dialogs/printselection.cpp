@@ -101,7 +101,7 @@ void PrintSelection::CheckSYear() {
 void PrintSelection::Confirm() {
     // Enter on the default button leaves SYear without a focus change; check it all the same.
     CheckSYear();
-    Accept();
+    AcceptEntry();
 }
 
 bool PrintSelection::eventFilter(QObject* watched, QEvent* event) {
