@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/dialogs/dialogparts.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -46,10 +47,8 @@ void AboutForm::CreateLabels() {
 }
 
 void AboutForm::CreateContinueButton() {
-    auto* continueButton = new QPushButton("Continue", this);
-    continueButton->setObjectName("Command1");
-    Place(continueButton, 1560, 1920, 1695, 375);
-    continueButton->setFont(ButtonFont());
+    QPushButton* continueButton =
+        dialogparts::MakeButton(this, "Command1", "Continue", 1560, 1920, 1695, 375, ButtonFont());
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -9,6 +9,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/dirform/titlelistmodel.h"
 #include "ui/twips.h"
 
@@ -70,17 +71,13 @@ void DirForm::CreateList() {
 }
 
 void DirForm::CreateButtons() {
-    auto* display = new QPushButton("Display Selected", this);
-    display->setObjectName("Display");
-    Place(display, 4560, 1440, 1935, 495);
-    display->setFont(ButtonFont());
+    QPushButton* display = dialogparts::MakeButton(this, "Display", "Display Selected", 4560, 1440,
+                                                   1935, 495, ButtonFont());
     display->setDefault(true);
     connect(display, &QPushButton::clicked, this, &DirForm::DisplaySelected);
 
-    auto* exitButton = new QPushButton("Exit", this);
-    exitButton->setObjectName("Command1");
-    Place(exitButton, 4560, 2280, 1935, 495);
-    exitButton->setFont(ButtonFont());
+    QPushButton* exitButton =
+        dialogparts::MakeButton(this, "Command1", "Exit", 4560, 2280, 1935, 495, ButtonFont());
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -44,16 +44,11 @@ void OutputSelection::CreateDeviceFrame() {
 }
 
 QPushButton* OutputSelection::CreateButtons() {
-    auto* exitButton = new QPushButton("Exit", this);
-    exitButton->setObjectName("ExitButton");
-    Place(exitButton, 3000, 1200, 1335, 495);
-    exitButton->setFont(ButtonFont());
+    QPushButton* exitButton =
+        dialogparts::MakeButton(this, "ExitButton", "Exit", 3000, 1200, 1335, 495, ButtonFont());
     connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
 
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("OutputOk");
-    Place(ok_, 3000, 360, 1335, 495);
-    ok_->setFont(ButtonFont());
+    ok_ = dialogparts::MakeButton(this, "OutputOk", "OK", 3000, 360, 1335, 495, ButtonFont());
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &OutputSelection::Output);
     return exitButton;

@@ -7,6 +7,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/dialogs/entrydialog.h"
 #include "ui/keepplace.h"
 #include "ui/twips.h"
@@ -36,10 +37,8 @@ void ReportFile::CreateNameFrame() {
 }
 
 void ReportFile::CreateOkButton() {
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Command2");
-    Place(ok, 1800, 1320, 1215, 495);
-    ok->setFont(ButtonFont());
+    QPushButton* ok =
+        dialogparts::MakeButton(this, "Command2", "OK", 1800, 1320, 1215, 495, ButtonFont());
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ReportFile::Confirm);
 }

@@ -135,16 +135,11 @@ void PieChart::CreatePicture() {
 }
 
 QPushButton* PieChart::CreateButtons() {
-    auto* copy = new QPushButton("Copy to Clipboard", this);
-    copy->setObjectName("CopyToClip");
-    Place(copy, 120, 3600, 1815, 375);
-    copy->setFont(dialogparts::DialogButtonFont());
+    QPushButton* copy =
+        dialogparts::MakeButton(this, "CopyToClip", "Copy to Clipboard", 120, 3600, 1815, 375);
     connect(copy, &QPushButton::clicked, this, &PieChart::CopyToClipboard);
 
-    pieExit_ = new QPushButton("Exit", this);
-    pieExit_->setObjectName("PieExit");
-    Place(pieExit_, 4080, 3600, 1815, 375);
-    pieExit_->setFont(dialogparts::DialogButtonFont());
+    pieExit_ = dialogparts::MakeButton(this, "PieExit", "Exit", 4080, 3600, 1815, 375);
     connect(pieExit_, &QPushButton::clicked, this, &QWidget::close);
     return copy;
 }

@@ -10,6 +10,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/icons.h"
 #include "ui/twips.h"
 
@@ -110,10 +111,8 @@ void Welcome::CreateGreeting() {
 }
 
 void Welcome::CreateContinueButton() {
-    auto* continueButton = new QPushButton("Continue", this);
-    continueButton->setObjectName("Command1");
-    Place(continueButton, 1680, 4440, 1935, 495);
-    continueButton->setFont(ButtonFont());
+    QPushButton* continueButton =
+        dialogparts::MakeButton(this, "Command1", "Continue", 1680, 4440, 1935, 495, ButtonFont());
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &QDialog::accept);
 }
