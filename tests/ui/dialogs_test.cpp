@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include "commands_fixture.h"
 #include "reports/reports.h"
@@ -145,6 +146,51 @@ TEST_F(Dialogs, CountsBeyondSixteenBitsAreRefusedAndTheDialogStaysOpen) {
         w.close();
     });
     Trigger("AmortRemaining");
+}
+
+// Each option dialog opens with the focus in its first box. A refused count is shown, then
+// focused and selected whole in its box, so the next keys typed replace it; closing the dialog
+// then runs nothing.
+TEST_F(Dialogs, FirstBoxHasTheFocusAndARefusedCountIsSelectedForRetyping) {
+    struct Row {
+        const char* item;
+        const char* dialog;
+        const char* firstBox;
+        const char* refused;  // typed into the first box; nullptr: no refusal tried
+        const char* ok;
+    };
+    const Row kRows[] = {
+        {"AmortBalloon", "BalloonPymt", "NumPymts", "40000", "Command1"},
+        {"AmortRemaining", "RemainingBalance", "NumPymts", "-40000", "okbutton"},
+        {"ReportsEquity", "Equity", "pymts", nullptr, "Command1"},
+        {"ReportsYearly", "PrintSelection", "SYear", nullptr, "Command1"},
+    };
+    OpenHouseAndCar();
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.dialog);
+        const std::string before = Workspace();
+        platform.messages.clear();
+        platform.OnModal(row.dialog, [&](QWidget& w) {
+            auto* first = w.findChild<QLineEdit*>(row.firstBox);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(w.focusWidget(), first);
+            if (row.refused) {
+                if (w.findChild<QLineEdit*>("BalloonAmount")) Type(w, "BalloonAmount", "0");
+                Type(w, row.firstBox, row.refused);
+                auto* ok = w.findChild<QPushButton*>(row.ok);
+                ok->setFocus();
+                first->deselect();
+                ok->click();
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(platform.messages.size(), 1u);
+                EXPECT_EQ(w.focusWidget(), first);
+                EXPECT_EQ(first->selectedText().toStdString(), row.refused);
+            }
+            w.close();
+        });
+        Trigger(row.item);
+        EXPECT_EQ(Workspace(), before);
+    }
 }
 
 TEST_F(Dialogs, RemainingBalanceStartsAtZeroAndItsOptionsFillTheCount) {

@@ -122,8 +122,12 @@ TEST_F(DiskFileRefusalTest, AnotherNameIsThenSaved) {
     platform.OnModal("ReportFile", [&](QWidget& w) {
         auto* box = w.findChild<QLineEdit*>("FileName");
         box->setText("Det1.Dat");
+        box->deselect();
         Click(w, "Command2");
         ASSERT_TRUE(w.isVisible());
+        // Back in the box with the refused name selected, for the next keys to replace.
+        EXPECT_EQ(w.focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), "Det1.Dat");
         box->setText("Det1.txt");
         Click(w, "Command2");
     });

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/dialogs/dialogparts.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
@@ -29,7 +30,11 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
     setFixedSize(Px(4755), Px(2730));
     move(Px(2190), Px(2040));
     Colour(this, QColor(128, 255, 255));
+    CreateLabels();
+    CreateContinueButton();
+}
 
+void AboutForm::CreateLabels() {
     Place(AboutLabel(this, "AboutBox",
                      "Ferrowick, a loan database for mortgages and other "
                      "instalment loans. Free software, MIT licence."),
@@ -39,11 +44,11 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Place(label1, 1080, 1080, 2655, 495);
     Place(AboutLabel(this, "Label2", QString(16, ' ')), 1080, 1320, 2655, 255);
+}
 
-    auto* continueButton = new QPushButton("Continue", this);
-    continueButton->setObjectName("Command1");
-    Place(continueButton, 1560, 1920, 1695, 375);
-    continueButton->setFont(ButtonFont());
+void AboutForm::CreateContinueButton() {
+    QPushButton* continueButton =
+        dialogparts::MakeButton(this, "Command1", "Continue", 1560, 1920, 1695, 375, ButtonFont());
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -10,6 +10,10 @@ class AboutForm : public QDialog {
 
   public:
     explicit AboutForm(QWidget* parent = nullptr);
+
+  private:
+    void CreateLabels();
+    void CreateContinueButton();
 };
 
 }  // namespace ferrow::ui

@@ -21,14 +21,23 @@ BalanceChartWindow::BalanceChartWindow(AppState& state, QWidget* parent)
     setWindowTitle("Balance Chart");
     setAttribute(Qt::WA_DeleteOnClose);
     resize(Px(12000), Px(9900));
+    CreatePicture();
+    QBoxLayout* buttons = CreateButtonRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture_, 1);
+    layout->addLayout(buttons);
+}
 
+void BalanceChartWindow::CreatePicture() {
     picture_ = new QSvgWidget(this);
     picture_->setObjectName("BalanceChartPicture");
     picture_->setAccessibleName("Balance chart");
     picture_->setMinimumSize(Px(6000), Px(4650));
     // The drawing keeps its proportions however the window is shaped.
     picture_->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
+}
 
+QBoxLayout* BalanceChartWindow::CreateButtonRow() {
     auto* copy = new QPushButton("&Copy to Clipboard", this);
     copy->setObjectName("CopyChart");
     copy->setAccessibleName("Copy to Clipboard");
@@ -45,17 +54,14 @@ BalanceChartWindow::BalanceChartWindow(AppState& state, QWidget* parent)
     connect(copy, &QPushButton::clicked, this, &BalanceChartWindow::CopyToClipboard);
     connect(save, &QPushButton::clicked, this, &BalanceChartWindow::SaveAsSvg);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    TabOrder({copy, save, exitButton});
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(copy);
-    buttons->addWidget(save);
-    buttons->addWidget(exitButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(picture_, 1);
-    layout->addLayout(buttons);
-    setTabOrder(copy, save);
-    setTabOrder(save, exitButton);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(copy);
+    row->addWidget(save);
+    row->addWidget(exitButton);
+    return row;
 }
 
 void BalanceChartWindow::Show(const BalanceChart& chart) {

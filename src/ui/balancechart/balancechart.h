@@ -11,6 +11,7 @@
 
 #include "reports/balancechart.h"
 
+class QBoxLayout;
 class QSvgWidget;
 
 namespace ferrow::ui {
@@ -35,6 +36,10 @@ class BalanceChartWindow : public QWidget {
     void SaveAsSvg();
 
   private:
+    void CreatePicture();
+    // Copy, Save and Exit at the right, in that tab order.
+    QBoxLayout* CreateButtonRow();
+
     AppState& state_;
     QSvgWidget* picture_ = nullptr;
     std::string svg_;

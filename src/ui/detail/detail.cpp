@@ -15,6 +15,7 @@
 #include "editing/editing.h"
 #include "ui/accessibility.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/twips.h"
 #include "ui/typing.h"
 
@@ -43,6 +44,21 @@ Detail::Detail(AppState& state, QWidget* parent) : QDialog(parent), state_(state
 Detail::~Detail() = default;
 
 void Detail::BuildControls() {
+    CreateGrid();
+    CreateHint();
+    CreateEntryBoxes();
+    CreateButtons();
+    QLayout* entry = CreateEntryLayout();
+    QLayout* buttons = CreateButtonLayout();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(text1_);
+    layout->addLayout(entry);
+    layout->addLayout(buttons);
+    dialogparts::TabOrder({dateBox_, amount_, comments_, update_, exit_, grid_});
+}
+
+void Detail::CreateGrid() {
     grid_ = new QTableWidget(0, 4, this);
     grid_->setObjectName("ThisGrid");
     grid_->setAccessibleName("Individual prepayments");
@@ -60,7 +76,11 @@ void Detail::BuildControls() {
     grid_->horizontalHeader()->setStretchLastSection(true);
     FitColumns();
     grid_->setMinimumHeight(Px(3600));
+    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { RowDoubleClicked(row); });
+}
 
+void Detail::CreateHint() {
     text1_ = new QLineEdit("Double Click to set date, and enter amount,comments below", this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);
@@ -69,7 +89,9 @@ void Detail::BuildControls() {
     text1_->setAccessibleName("How to enter a prepayment");
     text1_->setAlignment(Qt::AlignCenter);
     Colour(text1_, palette().color(QPalette::Window));
+}
 
+void Detail::CreateEntryBoxes() {
     dateBox_ = new QComboBox(this);
     dateBox_->setObjectName("DateBox");
     NameList(dateBox_, "Payment Date", "Dates of the loan's payments");
@@ -79,13 +101,21 @@ void Detail::BuildControls() {
     amount_->setObjectName("Amount");
     comments_ = new QLineEdit(this);
     comments_->setObjectName("Comments");
+}
+
+void Detail::CreateButtons() {
     update_ = new QPushButton("Update", this);
     update_->setObjectName("Update");
     update_->setAutoDefault(false);
     exit_ = new QPushButton("Exit", this);
     exit_->setObjectName("Exit");
     exit_->setAutoDefault(false);
+    connect(update_, &QPushButton::clicked, this, &Detail::UpdateRow);
+    connect(exit_, &QPushButton::clicked, this, &Detail::WriteAndClose);
+}
 
+// The three boxes side by side, each under its caption; the comment takes the room left.
+QLayout* Detail::CreateEntryLayout() {
     auto* entry = new QGridLayout;
     auto addEntry = [&](int column, const char* caption, QWidget* box) {
         auto* label = new QLabel(caption, this);
@@ -97,28 +127,15 @@ void Detail::BuildControls() {
     addEntry(1, "&Amount", amount_);
     addEntry(2, "&Comments", comments_);
     entry->setColumnStretch(2, 1);
+    return entry;
+}
 
+QLayout* Detail::CreateButtonLayout() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(update_);
     buttons->addWidget(exit_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_, 1);
-    layout->addWidget(text1_);
-    layout->addLayout(entry);
-    layout->addLayout(buttons);
-
-    setTabOrder(dateBox_, amount_);
-    setTabOrder(amount_, comments_);
-    setTabOrder(comments_, update_);
-    setTabOrder(update_, exit_);
-    setTabOrder(exit_, grid_);
-
-    connect(grid_, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { RowDoubleClicked(row); });
-    connect(update_, &QPushButton::clicked, this, &Detail::UpdateRow);
-    connect(exit_, &QPushButton::clicked, this, &Detail::WriteAndClose);
+    return buttons;
 }
 
 bool Detail::Open() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +40,12 @@ class Detail : public QDialog {
 
   private:
     void BuildControls();
+    void CreateGrid();
+    void CreateHint();
+    void CreateEntryBoxes();
+    void CreateButtons();
+    QLayout* CreateEntryLayout();
+    QLayout* CreateButtonLayout();
     void SetRows(const std::vector<DetailRow>& rows);
     std::vector<DetailRow> Rows() const;
     void FitColumns();

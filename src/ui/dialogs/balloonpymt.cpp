@@ -2,16 +2,21 @@
 #include "ui/dialogs/balloonpymt.h"
 
 #include "ui/dialogs/dialogparts.h"
-#include "ui/platform/platform.h"
 
 namespace ferrow::ui {
 
 using namespace dialogparts;
 
 BalloonPymt::BalloonPymt(Platform& platform, QWidget* parent)
-    : QDialog(parent), platform_(platform) {
+    : EntryDialog(parent), platform_(platform) {
     DesignDialog(this, "BalloonPymt", "Balloon Payment Information", 4155, 1200, 5745, 3165);
+    CreateQuestions();
+    QPushButton* ok = CreateOkButton();
+    TabOrder({numPymts_, balloonAmount_, ok});
+    FocusAtOpening(numPymts_);
+}
 
+void BalloonPymt::CreateQuestions() {
     QLabel* label1 = MakeLabel(
         this, "Label1", "How many payments are required before the final Balloon Payment is due ?",
         720, 120, 4215, 375);
@@ -25,32 +30,19 @@ BalloonPymt::BalloonPymt(Platform& platform, QWidget* parent)
               "(Note:  If you do not know the Final Balloon Payment Amount, then enter 0.00 to "
               "calculate!)",
               720, 2160, 4215, 375);
+}
+
+QPushButton* BalloonPymt::CreateOkButton() {
     auto* ok = MakeButton(this, "Command1", "OK", 2280, 2640, 615, 495);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &BalloonPymt::Confirm);
-
-    setTabOrder(numPymts_, balloonAmount_);
-    setTabOrder(balloonAmount_, ok);
-}
-
-void BalloonPymt::Prepare() {
-    confirmed_ = false;
-    numPymts_->setFocus();
+    return ok;
 }
 
 BalloonEntry BalloonPymt::Entry() const {
     return {numPymts_->text().toStdString(), balloonAmount_->text().toStdString()};
 }
 
-void BalloonPymt::Confirm() {
-    if (auto refusal = ValidateBalloonEntry(Entry())) {
-        platform_.Show(*refusal);
-        numPymts_->setFocus();
-        numPymts_->selectAll();
-        return;
-    }
-    confirmed_ = true;
-    accept();  // hides
-}
+void BalloonPymt::Confirm() { Conclude(platform_, ValidateBalloonEntry(Entry()), numPymts_); }
 
 }  // namespace ferrow::ui

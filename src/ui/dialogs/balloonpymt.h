@@ -2,36 +2,32 @@
 // balloon amount. Hidden, not destroyed, so both texts are offered again during the run.
 #pragma once
 
-#include <QDialog>
-
 #include "reports/reports.h"  // BalloonEntry
+#include "ui/dialogs/entrydialog.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace ferrow::ui {
 
-class Platform;
-
-class BalloonPymt : public QDialog {
+class BalloonPymt : public EntryDialog {
     Q_OBJECT
 
   public:
     explicit BalloonPymt(Platform& platform, QWidget* parent = nullptr);
 
-    // Called before each showing: the dialog counts as cancelled until "OK" closes it.
-    void Prepare();
-    // True when "OK" closed it with an entry the report can use.
-    bool Confirmed() const { return confirmed_; }
     BalloonEntry Entry() const;
 
     // "OK": a count that does not fit the report's 16 bits keeps the dialog open.
     void Confirm();
 
   private:
+    void CreateQuestions();
+    QPushButton* CreateOkButton();
+
     Platform& platform_;
     QLineEdit* numPymts_ = nullptr;
     QLineEdit* balloonAmount_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace ferrow::ui

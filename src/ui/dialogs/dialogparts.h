@@ -1,5 +1,6 @@
 // The few controls the option dialogs of the reports are made of: labels on the dialog's teal,
-// light yellow text boxes and the bold OK button, each placed in twips and named.
+// light yellow text boxes and the bold OK button, each placed in twips and named; the other
+// windows take their buttons and tab order from here too.
 #pragma once
 
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QString>
+#include <initializer_list>
 
 #include "ui/keepplace.h"
 #include "ui/twips.h"
@@ -34,12 +36,14 @@ inline QLineEdit* MakeBox(QWidget* parent, const char* name, const QColor& backg
     return box;
 }
 
+// The dialogs' face unless `font` says otherwise (the main windows' ButtonFont).
 inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
-                               int top, int width, int height) {
+                               int top, int width, int height,
+                               const QFont& font = DialogButtonFont()) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     Place(button, left, top, width, height);
-    button->setFont(DialogButtonFont());
+    button->setFont(font);
     return button;
 }
 
@@ -61,6 +65,15 @@ inline RowControls MakeRow(QWidget* parent, const RowDesign& design, int index) 
     row.box = MakeBox(parent, design.box, kYellow, 2160, top, 1575, 285);
     row.label->setBuddy(row.box);
     return row;
+}
+
+// The tab order, first to last, as one setTabOrder per pair of neighbours.
+inline void TabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 // A dialog of the program: fixed size, teal, placed on the screen in twips.

@@ -3,35 +3,32 @@
 // count beyond 16 bits) and stays open; hidden, not destroyed, so both texts come back.
 #pragma once
 
-#include <QDialog>
-
 #include "reports/reports.h"  // EquityEntry
+#include "ui/dialogs/entrydialog.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace ferrow::ui {
 
-class Platform;
-
-class Equity : public QDialog {
+class Equity : public EntryDialog {
     Q_OBJECT
 
   public:
     explicit Equity(Platform& platform, QWidget* parent = nullptr);
 
-    // Called before each showing: the dialog counts as cancelled until "OK" closes it.
-    void Prepare();
-    bool Confirmed() const { return confirmed_; }
     EquityEntry Entry() const;
 
     // "OK": every refusal is shown, in order; the dialog closes only when there is none.
     void Confirm();
 
   private:
+    void CreateQuestions();
+    QPushButton* CreateOkButton();
+
     Platform& platform_;
     QLineEdit* pymts_ = nullptr;
     QLineEdit* value_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace ferrow::ui

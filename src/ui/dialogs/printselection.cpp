@@ -22,16 +22,26 @@ QRadioButton* MakeOption(QWidget* frame, const char* name, const QString& captio
 
 }  // namespace
 
-PrintSelection::PrintSelection(QWidget* parent) : QDialog(parent) {
+PrintSelection::PrintSelection(QWidget* parent) : EntryDialog(parent) {
     DesignDialog(this, "PrintSelection", "Report Selection", 3000, 1500, 5280, 3300);
+    CreateOutputFrame();
+    CreateTypeFrame();
+    CreateYearRows();
+    QPushButton* ok = CreateOkButton();
+    TabOrder({optionW_, optionP_, optS_, optC_, sYear_, numYears_, ok});
+    FocusAtOpening(sYear_);
+}
 
+void PrintSelection::CreateOutputFrame() {
     auto* output = new QGroupBox("OutPut Selection", this);
     output->setObjectName("Frame1");
     Place(output, 120, 120, 2415, 1035);
     optionW_ = MakeOption(output, "OptionW", "WorkSpace Only", 300);
     optionP_ = MakeOption(output, "OptionP", "Printed Report", 660);
     optionW_->setChecked(true);
+}
 
+void PrintSelection::CreateTypeFrame() {
     auto* type = new QGroupBox("Type of Report", this);
     type->setObjectName("Frame2");
     Place(type, 2700, 120, 2415, 1035);
@@ -40,7 +50,9 @@ PrintSelection::PrintSelection(QWidget* parent) : QDialog(parent) {
     optS_->setChecked(true);
     connect(optS_, &QRadioButton::clicked, this, [this] { ShowNumYears(false); });
     connect(optC_, &QRadioButton::clicked, this, [this] { ShowNumYears(true); });
+}
 
+void PrintSelection::CreateYearRows() {
     QLabel* label1 = MakeLabel(this, "Label1", "Year Report is to Start ?", 240, 1380, 3135, 285);
     sYear_ = MakeBox(this, "SYear", Qt::white, 3480, 1350, 975, 315);
     label1->setBuddy(sYear_);
@@ -48,17 +60,13 @@ PrintSelection::PrintSelection(QWidget* parent) : QDialog(parent) {
     label2_ = MakeLabel(this, "Label2", "Number of Years to Print ?", 240, 1860, 3135, 285);
     numYears_ = MakeBox(this, "NumYears", Qt::white, 3480, 1830, 975, 315);
     label2_->setBuddy(numYears_);
+}
 
+QPushButton* PrintSelection::CreateOkButton() {
     auto* ok = MakeButton(this, "Command1", "OK", 2040, 2460, 1215, 495);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &PrintSelection::Confirm);
-
-    setTabOrder(optionW_, optionP_);
-    setTabOrder(optionP_, optS_);
-    setTabOrder(optS_, optC_);
-    setTabOrder(optC_, sYear_);
-    setTabOrder(sYear_, numYears_);
-    setTabOrder(numYears_, ok);
+    return ok;
 }
 
 void PrintSelection::Prepare(const CivilDate& today) {
@@ -68,11 +76,10 @@ void PrintSelection::Prepare(const CivilDate& today) {
         numYears_->setText(QString::fromStdString(NumberToText(1)));
         ShowNumYears(false);
     }
-    confirmed_ = false;
-    sYear_->setFocus();
+    EntryDialog::Prepare();
 }
 
-YearlySelection PrintSelection::Selection() const {
+YearlySelection PrintSelection::Entry() const {
     YearlySelection s;
     s.printed = optionP_->isChecked();
     s.continuous = optC_->isChecked();
@@ -94,13 +101,12 @@ void PrintSelection::CheckSYear() {
 void PrintSelection::Confirm() {
     // Enter on the default button leaves SYear without a focus change; check it all the same.
     CheckSYear();
-    confirmed_ = true;
-    accept();
+    AcceptEntry();
 }
 
 bool PrintSelection::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sYear_ && event->type() == QEvent::FocusOut) CheckSYear();
-    return QDialog::eventFilter(watched, event);
+    return EntryDialog::eventFilter(watched, event);
 }
 
 }  // namespace ferrow::ui

@@ -3,18 +3,18 @@
 // settings stay for the next run; the defaults are set on its first opening only.
 #pragma once
 
-#include <QDialog>
-
 #include "reports/yearly.h"  // YearlySelection
 #include "text/textconv.h"   // CivilDate
+#include "ui/dialogs/entrydialog.h"
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace ferrow::ui {
 
-class PrintSelection : public QDialog {
+class PrintSelection : public EntryDialog {
     Q_OBJECT
 
   public:
@@ -23,8 +23,7 @@ class PrintSelection : public QDialog {
     // Called before each showing. The first time: SYear the current year, NumYears 1, the
     // number of years hidden. The dialog counts as cancelled until "OK" closes it.
     void Prepare(const CivilDate& today);
-    bool Confirmed() const { return confirmed_; }
-    YearlySelection Selection() const;
+    YearlySelection Entry() const;
 
     // OptC shows the number of years, OptS hides it.
     void ShowNumYears(bool show);
@@ -37,6 +36,11 @@ class PrintSelection : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void CreateOutputFrame();
+    void CreateTypeFrame();
+    void CreateYearRows();
+    QPushButton* CreateOkButton();
+
     QRadioButton* optionW_ = nullptr;
     QRadioButton* optionP_ = nullptr;
     QRadioButton* optS_ = nullptr;
@@ -45,7 +49,6 @@ class PrintSelection : public QDialog {
     QLabel* label2_ = nullptr;
     QLineEdit* numYears_ = nullptr;
     bool opened_ = false;
-    bool confirmed_ = false;
 };
 
 }  // namespace ferrow::ui

@@ -12,9 +12,16 @@ namespace ferrow::ui {
 using namespace dialogparts;
 
 RemainingBalance::RemainingBalance(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+    : EntryDialog(parent), state_(state) {
     DesignDialog(this, "RemainingBalance", "Remaining Balance Information", 4095, 1290, 5385, 2340);
+    CreateOptionsFrame();
+    CreateQuestion();
+    QPushButton* ok = CreateOkButton();
+    TabOrder({option1_, option2_, numPymts_, ok});
+    FocusAtOpening(numPymts_);
+}
 
+void RemainingBalance::CreateOptionsFrame() {
     auto* frame = new QGroupBox("Options", this);
     frame->setObjectName("Frame1");
     Place(frame, 1560, 120, 2535, 855);
@@ -28,24 +35,21 @@ RemainingBalance::RemainingBalance(AppState& state, QWidget* parent)
     // clicked, not toggled: a click on the option already chosen refills the count too.
     connect(option1_, &QRadioButton::clicked, this, &RemainingBalance::AsOfToday);
     connect(option2_, &QRadioButton::clicked, this, &RemainingBalance::UserSpecified);
+}
 
+void RemainingBalance::CreateQuestion() {
     QLabel* label1 = MakeLabel(this, "Label1", "How many Payments have you already made ?", 120,
                                1200, 4215, 255);
     numPymts_ = MakeBox(this, "NumPymts", kLightYellow, 4440, 1080, 495, 405);
     label1->setBuddy(numPymts_);
     numPymts_->setText("0");
+}
+
+QPushButton* RemainingBalance::CreateOkButton() {
     auto* ok = MakeButton(this, "okbutton", "OK", 2040, 1680, 1215, 375);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &RemainingBalance::Confirm);
-
-    setTabOrder(option1_, option2_);
-    setTabOrder(option2_, numPymts_);
-    setTabOrder(numPymts_, ok);
-}
-
-void RemainingBalance::Prepare() {
-    confirmed_ = false;
-    numPymts_->setFocus();
+    return ok;
 }
 
 RemainingEntry RemainingBalance::Entry() const { return {numPymts_->text().toStdString()}; }
@@ -62,14 +66,7 @@ void RemainingBalance::UserSpecified() {
 }
 
 void RemainingBalance::Confirm() {
-    if (auto refusal = ValidateRemainingEntry(Entry())) {
-        state_.platform.Show(*refusal);
-        numPymts_->setFocus();
-        numPymts_->selectAll();
-        return;
-    }
-    confirmed_ = true;
-    accept();
+    Conclude(state_.platform, ValidateRemainingEntry(Entry()), numPymts_);
 }
 
 }  // namespace ferrow::ui

@@ -3,26 +3,23 @@
 // count starts at "0" when it is created.
 #pragma once
 
-#include <QDialog>
-
 #include "reports/reports.h"  // RemainingEntry
+#include "ui/dialogs/entrydialog.h"
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace ferrow::ui {
 
 struct AppState;
 
-class RemainingBalance : public QDialog {
+class RemainingBalance : public EntryDialog {
     Q_OBJECT
 
   public:
     explicit RemainingBalance(AppState& state, QWidget* parent = nullptr);
 
-    // Called before each showing: the dialog counts as cancelled until "OK" closes it.
-    void Prepare();
-    bool Confirmed() const { return confirmed_; }
     RemainingEntry Entry() const;
 
     // "As of Today": the payments due before the current month.
@@ -33,11 +30,14 @@ class RemainingBalance : public QDialog {
     void Confirm();
 
   private:
+    void CreateOptionsFrame();
+    void CreateQuestion();
+    QPushButton* CreateOkButton();
+
     AppState& state_;
     QRadioButton* option1_ = nullptr;
     QRadioButton* option2_ = nullptr;
     QLineEdit* numPymts_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace ferrow::ui

@@ -9,6 +9,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/dirform/titlelistmodel.h"
 #include "ui/twips.h"
 
@@ -28,14 +29,27 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     setFixedSize(Px(6855), Px(3705));
     move(Px(1245), Px(1725));
     Colour(this, kLightGreen);
+    CreateCaption();
+    CreateList();
+    CreateButtons();
 
+    if (state_.db.RecordCount <= 0) {
+        state_.platform.ShowInformation("No Active Records on File!", "Attention");
+    } else {
+        FillList();
+    }
+}
+
+void DirForm::CreateCaption() {
     auto* label = new QLabel("Active Loan Records ", this);
     label->setObjectName("Label1");
     Place(label, 1080, 360, 1935, 375);
     Colour(label, kTeal, Qt::white);
     label->setFont(Font("Liberation Sans", 8.25, true));
     label->setAlignment(Qt::AlignCenter);
+}
 
+void DirForm::CreateList() {
     titles_ = new TitleListModel(this);
     dirList_ = new QListView(this);
     dirList_->setObjectName("DirList");
@@ -54,25 +68,17 @@ DirForm::DirForm(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     dirList_->setModel(titles_);
     connect(titles_, &TitleListModel::ReadFailed, this, &DirForm::ReadAgain, Qt::QueuedConnection);
     connect(dirList_, &QListView::doubleClicked, this, &DirForm::DisplaySelected);
+}
 
-    auto* display = new QPushButton("Display Selected", this);
-    display->setObjectName("Display");
-    Place(display, 4560, 1440, 1935, 495);
-    display->setFont(ButtonFont());
+void DirForm::CreateButtons() {
+    QPushButton* display = dialogparts::MakeButton(this, "Display", "Display Selected", 4560, 1440,
+                                                   1935, 495, ButtonFont());
     display->setDefault(true);
     connect(display, &QPushButton::clicked, this, &DirForm::DisplaySelected);
 
-    auto* exitButton = new QPushButton("Exit", this);
-    exitButton->setObjectName("Command1");
-    Place(exitButton, 4560, 2280, 1935, 495);
-    exitButton->setFont(ButtonFont());
+    QPushButton* exitButton =
+        dialogparts::MakeButton(this, "Command1", "Exit", 4560, 2280, 1935, 495, ButtonFont());
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
-
-    if (state_.db.RecordCount <= 0) {
-        state_.platform.ShowInformation("No Active Records on File!", "Attention");
-    } else {
-        FillList();
-    }
 }
 
 void DirForm::FillList() {

@@ -30,6 +30,11 @@ class DirForm : public QDialog {
     void RecordChosen(int number);
 
   private:
+    void CreateCaption();
+    void CreateList();
+    // "Display Selected" and "Exit".
+    void CreateButtons();
+
     // Reads the titles again and updates the rows in place; the chosen entry stays chosen.
     void FillList();
     // Rows the list could not read when it showed them: asked about record by record; the

@@ -10,7 +10,12 @@ using namespace dialogparts;
 
 LoanSolver::LoanSolver(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "LoanSolver", "Loan Solver", 4050, 1170, 4410, 4575);
+    CreateRows();
+    const Buttons buttons = CreateButtons();
+    TabOrder({amount_, rate_, months_, payment_, balance_, buttons.calculate, buttons.exit});
+}
 
+void LoanSolver::CreateRows() {
     struct Design {
         RowDesign row;
         QLineEdit** target;
@@ -26,20 +31,17 @@ LoanSolver::LoanSolver(AppState& state, QWidget* parent) : QDialog(parent), stat
     auto* hint = MakeLabel(this, "Hint", "Leave the one to solve empty.", 360, 2160, 3600, 255);
     hint->setWordWrap(true);
     balance_->setPlaceholderText("0");
+}
 
-    auto* calculate = MakeButton(this, "Calculate", "Calculate", 2040, 2760, 1935, 495);
-    auto* exitButton = MakeButton(this, "Exit", "Exit", 2040, 3480, 1935, 495);
+LoanSolver::Buttons LoanSolver::CreateButtons() {
+    Buttons b;
+    b.calculate = MakeButton(this, "Calculate", "Calculate", 2040, 2760, 1935, 495);
+    b.exit = MakeButton(this, "Exit", "Exit", 2040, 3480, 1935, 495);
     // No default button: Enter in a box must not calculate behind the user's back.
-    for (QPushButton* b : {calculate, exitButton}) b->setAutoDefault(false);
-    connect(calculate, &QPushButton::clicked, this, &LoanSolver::Calculate);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
-
-    setTabOrder(amount_, rate_);
-    setTabOrder(rate_, months_);
-    setTabOrder(months_, payment_);
-    setTabOrder(payment_, balance_);
-    setTabOrder(balance_, calculate);
-    setTabOrder(calculate, exitButton);
+    for (QPushButton* button : {b.calculate, b.exit}) button->setAutoDefault(false);
+    connect(b.calculate, &QPushButton::clicked, this, &LoanSolver::Calculate);
+    connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
+    return b;
 }
 
 LoanSolverEntry LoanSolver::Entry() const {

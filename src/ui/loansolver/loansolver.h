@@ -9,6 +9,7 @@
 #include "reports/loansolver.h"  // LoanSolverEntry
 
 class QLineEdit;
+class QPushButton;
 
 namespace ferrow::ui {
 
@@ -25,6 +26,13 @@ class LoanSolver : public QDialog {
     void Calculate();
 
   private:
+    struct Buttons {
+        QPushButton* calculate = nullptr;
+        QPushButton* exit = nullptr;
+    };
+    void CreateRows();
+    Buttons CreateButtons();
+
     AppState& state_;
     QLineEdit* amount_ = nullptr;
     QLineEdit* rate_ = nullptr;

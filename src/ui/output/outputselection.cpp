@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/keepplace.h"
 #include "ui/output/reportfile.h"
 #include "ui/output/reportwriter.h"
@@ -21,7 +22,12 @@ OutputSelection::OutputSelection(AppState& state, QWidget* parent)
     setWindowTitle("Select Output Option");
     setFixedSize(Px(4695), Px(2265));
     KeepPlaceWhenReshown(this);
+    CreateDeviceFrame();
+    QPushButton* exitButton = CreateButtons();
+    dialogparts::TabOrder({printerButton_, fileButton_, ok_, exitButton});
+}
 
+void OutputSelection::CreateDeviceFrame() {
     auto* frame = new QGroupBox("Device Types:", this);
     frame->setObjectName("Frame1");
     Place(frame, 240, 120, 2415, 1695);
@@ -35,24 +41,17 @@ OutputSelection::OutputSelection(AppState& state, QWidget* parent)
     fileButton_ = new QRadioButton("Disk File", frame);
     fileButton_->setObjectName("FileButton");
     Place(fileButton_, 240, 1020, 1935, 375);
+}
 
-    auto* exitButton = new QPushButton("Exit", this);
-    exitButton->setObjectName("ExitButton");
-    Place(exitButton, 3000, 1200, 1335, 495);
-    exitButton->setFont(ButtonFont());
+QPushButton* OutputSelection::CreateButtons() {
+    QPushButton* exitButton =
+        dialogparts::MakeButton(this, "ExitButton", "Exit", 3000, 1200, 1335, 495, ButtonFont());
     connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
 
-    auto* ok = new QPushButton("OK", this);
-    ok_ = ok;
-    ok->setObjectName("OutputOk");
-    Place(ok, 3000, 360, 1335, 495);
-    ok->setFont(ButtonFont());
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &OutputSelection::Output);
-
-    setTabOrder(printerButton_, fileButton_);
-    setTabOrder(fileButton_, ok);
-    setTabOrder(ok, exitButton);
+    ok_ = dialogparts::MakeButton(this, "OutputOk", "OK", 3000, 360, 1335, 495, ButtonFont());
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &OutputSelection::Output);
+    return exitButton;
 }
 
 ReportFile& OutputSelection::ReportFileDialog() {
@@ -86,35 +85,39 @@ bool OutputSelection::Send(Device device) {
         platform.PrinterPrint(text);
         platform.PrinterEndDoc();
     }
-    if (device == Device::DiskFile) {
-        ReportFile& dialog = ReportFileDialog();
-        dialog.Prepare();
-        platform.SetPointer(Pointer::Default);
-        platform.RunModal(dialog);
-        const std::string name = dialog.FileName();
-        // Closing the name dialog without "OK" saves nothing, like an empty name.
-        if (name.empty() || dialog.Cancelled()) {
-            platform.ShowPlain("No FileName was selected!");
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        // The dialog refuses these names itself; a dialog closed another way must not slip one
-        // through.
-        if (auto refusal = RefuseReportFileName(state_.db, name)) {
-            platform.Show(*refusal);
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        platform.SetPointer(Pointer::Hourglass);
-        std::error_code ec;
-        if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
-            platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
-            platform.SetPointer(Pointer::Default);
-            return false;
-        }
-        platform.ShowPlain(name + "  has been created!");
-    }
+    if (device == Device::DiskFile && !SendToFile(text)) return false;
     platform.SetPointer(Pointer::Default);
+    return true;
+}
+
+bool OutputSelection::SendToFile(const std::string& text) {
+    Platform& platform = state_.platform;
+    ReportFile& dialog = ReportFileDialog();
+    dialog.Prepare();
+    platform.SetPointer(Pointer::Default);
+    platform.RunModal(dialog);
+    const std::string name = dialog.FileName();
+    // Closing the name dialog without "OK" saves nothing, like an empty name.
+    if (name.empty() || dialog.Cancelled()) {
+        platform.ShowPlain("No FileName was selected!");
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    // The dialog refuses these names itself; a dialog closed another way must not slip one
+    // through.
+    if (auto refusal = RefuseReportFileName(state_.db, name)) {
+        platform.Show(*refusal);
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    platform.SetPointer(Pointer::Hourglass);
+    std::error_code ec;
+    if (!WriteReportFile(*state_.db.Fs, state_.db.Dir, name, text, ec)) {
+        platform.ShowPlain("File Error attempting to Create Disk Report..ABORTED");
+        platform.SetPointer(Pointer::Default);
+        return false;
+    }
+    platform.ShowPlain(name + "  has been created!");
     return true;
 }
 

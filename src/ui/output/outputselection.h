@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class QPushButton;
 class QRadioButton;
@@ -31,6 +32,14 @@ class OutputSelection : public QDialog {
     ReportFile& ReportFileDialog();
 
   private:
+    // Printer or Disk File.
+    void CreateDeviceFrame();
+    // OK and Exit; gives Exit.
+    QPushButton* CreateButtons();
+    // The file step of Send: asks for the name and writes `text` under it. False after saying
+    // why nothing was written.
+    bool SendToFile(const std::string& text);
+
     AppState& state_;
     QRadioButton* printerButton_ = nullptr;
     QRadioButton* fileButton_ = nullptr;

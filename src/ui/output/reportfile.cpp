@@ -7,6 +7,8 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
+#include "ui/dialogs/entrydialog.h"
 #include "ui/keepplace.h"
 #include "ui/twips.h"
 
@@ -17,7 +19,11 @@ ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), stat
     setWindowTitle("Save Disk File As...");
     setFixedSize(Px(4815), Px(2025));
     KeepPlaceWhenReshown(this);
+    CreateNameFrame();
+    CreateOkButton();
+}
 
+void ReportFile::CreateNameFrame() {
     auto* frame = new QGroupBox("Filename to Save:", this);
     frame->setObjectName("Frame1");
     Place(frame, 240, 120, 4335, 975);
@@ -28,20 +34,18 @@ ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), stat
     Place(fileName_, 240, 420, 3855, 375);
     fileName_->setFont(Font("Courier", 10));
     fileName_->setAccessibleName("Filename to Save");
+}
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Command2");
-    Place(ok, 1800, 1320, 1215, 495);
-    ok->setFont(ButtonFont());
+void ReportFile::CreateOkButton() {
+    QPushButton* ok =
+        dialogparts::MakeButton(this, "Command2", "OK", 1800, 1320, 1215, 495, ButtonFont());
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ReportFile::Confirm);
 }
 
 void ReportFile::Confirm() {
     if (auto refusal = RefuseReportFileName(state_.db, FileName())) {
-        state_.platform.Show(*refusal);
-        fileName_->setFocus();
-        fileName_->selectAll();
+        RefuseBox(state_.platform, *refusal, fileName_);
         return;
     }
     hide();

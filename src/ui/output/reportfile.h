@@ -29,6 +29,8 @@ class ReportFile : public QDialog {
     void reject() override;
 
   private:
+    void CreateNameFrame();
+    void CreateOkButton();
     void Confirm();
 
     AppState& state_;

@@ -49,76 +49,7 @@ double ToPixels(double twips) { return twips / kTwipsPerPixel; }
 // Angles in radians to the sixteenths of a degree that QPainter takes.
 int Sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / M_PI * 16)); }
 
-}  // namespace
-
-PieChart::PieChart(Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Window), platform_(platform) {
-    setObjectName("PieChart");
-    setWindowTitle("Graphical Pie Chart Review");
-    setFixedSize(Px(6075), Px(4140));
-    move(Px(1980), Px(1755));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kDarkBlue);
-    setPalette(palette);
-    setAutoFillBackground(true);
-
-    title_ = new QLineEdit(this);
-    title_->setObjectName("PieChartTitle");
-    title_->setFrame(false);
-    title_->setReadOnly(true);
-    title_->setFocusPolicy(Qt::ClickFocus);
-    Place(title_, 1440, 120, 3135, 420);
-    Colour(title_, kDarkBlue, Qt::white);
-    QFont titleFont = Font("MS Sans Serif", 12);
-    titleFont.setStyleHint(QFont::SansSerif);
-    title_->setFont(titleFont);
-    title_->setAccessibleName("Chart title");
-
-    // One image pixel per device pixel, so that the chart stays sharp on a scaled screen; the
-    // painter still works in logical pixels.
-    const qreal ratio = devicePixelRatioF();
-    picture_ = QImage(qRound(Px(kPictureWidth) * ratio), qRound(Px(kPictureHeight) * ratio),
-                      QImage::Format_RGB32);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(kPictureBackground);
-    p_ = new PictureBox(picture_, this);
-    p_->setObjectName("P");
-    p_->setAccessibleName("Pie chart");
-    Place(p_, kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
-
-    auto* copy = new QPushButton("Copy to Clipboard", this);
-    copy->setObjectName("CopyToClip");
-    Place(copy, 120, 3600, 1815, 375);
-    copy->setFont(dialogparts::DialogButtonFont());
-    connect(copy, &QPushButton::clicked, this, &PieChart::CopyToClipboard);
-
-    pieExit_ = new QPushButton("Exit", this);
-    pieExit_->setObjectName("PieExit");
-    Place(pieExit_, 4080, 3600, 1815, 375);
-    pieExit_->setFont(dialogparts::DialogButtonFont());
-    connect(pieExit_, &QPushButton::clicked, this, &QWidget::close);
-
-    setAttribute(Qt::WA_DeleteOnClose);
-    setTabOrder(p_, pieExit_);
-    setTabOrder(pieExit_, copy);
-    setTabOrder(copy, title_);
-}
-
-double PieChart::PictureWidth() { return Px(kPictureWidth) * kTwipsPerPixel; }
-double PieChart::PictureHeight() { return Px(kPictureHeight) * kTwipsPerPixel; }
-
-double PieChart::LegendTextHeight() {
-    // Measured on an image like P's, so the layout fits what is painted.
-    QImage device(1, 1, QImage::Format_RGB32);
-    return QFontMetrics(PictureFont(), &device).height() * kTwipsPerPixel;
-}
-
-void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
-    title_->setText(QString::fromStdString(chart.title));
-    picture_.fill(kPictureBackground);
-
-    QPainter painter(&picture_);
-    painter.setPen(QPen(Qt::black, 0));
+void PaintWedges(QPainter& painter, const PieChartData& chart, const PieDrawing& drawing) {
     const QRectF circle(ToPixels(drawing.centreX - drawing.radius),
                         ToPixels(drawing.centreY - drawing.radius), ToPixels(2 * drawing.radius),
                         ToPixels(2 * drawing.radius));
@@ -141,7 +72,9 @@ void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
         }
         painter.drawPie(circle, Sixteenths(w.startAngle), Sixteenths(span));
     }
+}
 
+void PaintLegend(QPainter& painter, const PieDrawing& drawing) {
     painter.setFont(PictureFont());
     for (const PieLegendRow& row : drawing.legend) {
         painter.setBrush(Palette(row.paletteColour));
@@ -151,6 +84,83 @@ void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
             QRectF(ToPixels(row.textX), ToPixels(row.textY), Px(kPictureWidth), Px(kPictureHeight)),
             Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(row.text));
     }
+}
+
+}  // namespace
+
+PieChart::PieChart(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), platform_(platform) {
+    setObjectName("PieChart");
+    setWindowTitle("Graphical Pie Chart Review");
+    setFixedSize(Px(6075), Px(4140));
+    move(Px(1980), Px(1755));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kDarkBlue);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    CreateTitle();
+    CreatePicture();
+    QPushButton* copy = CreateButtons();
+    setAttribute(Qt::WA_DeleteOnClose);
+    dialogparts::TabOrder({p_, pieExit_, copy, title_});
+}
+
+void PieChart::CreateTitle() {
+    title_ = new QLineEdit(this);
+    title_->setObjectName("PieChartTitle");
+    title_->setFrame(false);
+    title_->setReadOnly(true);
+    title_->setFocusPolicy(Qt::ClickFocus);
+    Place(title_, 1440, 120, 3135, 420);
+    Colour(title_, kDarkBlue, Qt::white);
+    QFont titleFont = Font("MS Sans Serif", 12);
+    titleFont.setStyleHint(QFont::SansSerif);
+    title_->setFont(titleFont);
+    title_->setAccessibleName("Chart title");
+}
+
+void PieChart::CreatePicture() {
+    // One image pixel per device pixel, so that the chart stays sharp on a scaled screen; the
+    // painter still works in logical pixels.
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(qRound(Px(kPictureWidth) * ratio), qRound(Px(kPictureHeight) * ratio),
+                      QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(kPictureBackground);
+    p_ = new PictureBox(picture_, this);
+    p_->setObjectName("P");
+    p_->setAccessibleName("Pie chart");
+    Place(p_, kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
+}
+
+QPushButton* PieChart::CreateButtons() {
+    QPushButton* copy =
+        dialogparts::MakeButton(this, "CopyToClip", "Copy to Clipboard", 120, 3600, 1815, 375);
+    connect(copy, &QPushButton::clicked, this, &PieChart::CopyToClipboard);
+
+    pieExit_ = dialogparts::MakeButton(this, "PieExit", "Exit", 4080, 3600, 1815, 375);
+    connect(pieExit_, &QPushButton::clicked, this, &QWidget::close);
+    return copy;
+}
+
+double PieChart::PictureWidth() { return Px(kPictureWidth) * kTwipsPerPixel; }
+double PieChart::PictureHeight() { return Px(kPictureHeight) * kTwipsPerPixel; }
+
+double PieChart::LegendTextHeight() {
+    // Measured on an image like P's, so the layout fits what is painted.
+    QImage device(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(PictureFont(), &device).height() * kTwipsPerPixel;
+}
+
+void PieChart::Draw(const PieChartData& chart, const PieDrawing& drawing) {
+    title_->setText(QString::fromStdString(chart.title));
+    picture_.fill(kPictureBackground);
+
+    QPainter painter(&picture_);
+    painter.setPen(QPen(Qt::black, 0));
+    PaintWedges(painter, chart, drawing);
+    PaintLegend(painter, drawing);
     painter.end();
     // What the picture shows, for those who cannot see it: the title and the legend.
     QStringList legend{QString::fromStdString(chart.title)};

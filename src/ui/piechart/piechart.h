@@ -37,6 +37,11 @@ class PieChart : public QWidget {
     void CopyToClipboard();
 
   private:
+    void CreateTitle();
+    void CreatePicture();
+    // Copy to Clipboard and Exit; gives the first.
+    QPushButton* CreateButtons();
+
     Platform& platform_;
     QLineEdit* title_ = nullptr;
     QWidget* p_ = nullptr;

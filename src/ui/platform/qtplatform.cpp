@@ -431,13 +431,14 @@ qsizetype FittingLength(const QString& line, qsizetype from, const QFontMetricsF
     return std::max<qsizetype>(fits, 1);
 }
 
-// The longest line of the job's text printed in `face`.
+// The longest line the job prints in `face`.
 QString LongestLineIn(const std::vector<QtPlatform::PrintItem>& job, const QString& face) {
+    using Kind = QtPlatform::PrintItem::Kind;
     QString longest;
     bool inFace = false;
     for (const QtPlatform::PrintItem& item : job) {
-        if (item.kind == QtPlatform::PrintItem::Kind::Font) inFace = item.text == face;
-        if (item.kind != QtPlatform::PrintItem::Kind::Text || !inFace) continue;
+        if (item.kind == Kind::Font) inFace = item.text == face;
+        if (item.kind != Kind::Text || !inFace) continue;
         for (const QString& line : PrintLines(item.text.toStdString())) {
             if (line.size() > longest.size()) longest = line;
         }
@@ -470,6 +471,18 @@ void PlaceText(const QString& text, const QFontMetricsF& metrics, const QFont& f
     }
 }
 
+// The size, from `asked` down in half points, at which `line` in `face` fits `width`; never
+// below the smallest fitted size.
+double FittedPoints(double asked, const QString& face, const QString& line, QPaintDevice& device,
+                    double width) {
+    double points = asked;
+    for (; points > QtPlatform::kSmallestFittedPoints; points -= 0.5) {
+        const QFontMetricsF metrics(DeviceFont(face, points, device), &device);
+        if (metrics.horizontalAdvance(line) <= width) break;
+    }
+    return std::max(points, QtPlatform::kSmallestFittedPoints);
+}
+
 }  // namespace
 
 QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
@@ -479,12 +492,7 @@ QtPlatform::PrintLayout QtPlatform::LayOutJob(const std::vector<PrintItem>& job,
     const QString fixedFace = QString::fromUtf8(kFixedWidthFace);
     const QString longestFixed = LongestLineIn(job, fixedFace);
     auto fitted = [&](double asked) {
-        double points = asked;
-        for (; points > kSmallestFittedPoints; points -= 0.5) {
-            const QFontMetricsF metrics(DeviceFont(fixedFace, points, device), &device);
-            if (metrics.horizontalAdvance(longestFixed) <= width) break;
-        }
-        return std::max(points, kSmallestFittedPoints);
+        return FittedPoints(asked, fixedFace, longestFixed, device, width);
     };
 
     PrintLayout layout;
@@ -624,31 +632,47 @@ void QtPlatform::OpenManual() {
     OpenManualViewer(*manual);
 }
 
-void QtPlatform::OpenManualViewer(const QString& manual) {
-    if (!manualViewer_) {
-        auto* viewer = new QWidget(AskingWindow(), Qt::Window);
-        viewer->setObjectName("ManualViewer");
-        viewer->setAttribute(Qt::WA_DeleteOnClose);
-        viewer->setWindowTitle("Ferrowick Help");
-        viewer->resize(760, 600);
-        auto* browser = new QTextBrowser(viewer);
-        browser->setObjectName("ManualText");
-        browser->setAccessibleName("User manual");
-        browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
-        browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
-        browser->setOpenExternalLinks(false);
-        browser->setSource(QUrl::fromLocalFile(manual));
-        auto* layout = new QVBoxLayout(viewer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
-        // A viewer closes as the desktop's own do.
-        for (const QKeySequence& keys :
-             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            auto* shortcut = new QShortcut(keys, viewer);
-            QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
-        }
-        manualViewer_ = viewer;
+namespace {
+
+// The manual's text, read from `manual`; links stay inside the viewer.
+QTextBrowser* CreateManualText(QWidget* viewer, const QString& manual) {
+    auto* browser = new QTextBrowser(viewer);
+    browser->setObjectName("ManualText");
+    browser->setAccessibleName("User manual");
+    browser->verticalScrollBar()->setAccessibleName("Manual, up and down");
+    browser->horizontalScrollBar()->setAccessibleName("Manual, sideways");
+    browser->setOpenExternalLinks(false);
+    browser->setSource(QUrl::fromLocalFile(manual));
+    return browser;
+}
+
+// A viewer closes as the desktop's own do.
+void CloseOnDesktopKeys(QWidget* viewer) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, viewer);
+        QObject::connect(shortcut, &QShortcut::activated, viewer, &QWidget::close);
     }
+}
+
+QWidget* CreateManualViewer(QWidget* parent, const QString& manual) {
+    auto* viewer = new QWidget(parent, Qt::Window);
+    viewer->setObjectName("ManualViewer");
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setWindowTitle("Ferrowick Help");
+    viewer->resize(760, 600);
+    QTextBrowser* browser = CreateManualText(viewer, manual);
+    auto* layout = new QVBoxLayout(viewer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    CloseOnDesktopKeys(viewer);
+    return viewer;
+}
+
+}  // namespace
+
+void QtPlatform::OpenManualViewer(const QString& manual) {
+    if (!manualViewer_) manualViewer_ = CreateManualViewer(AskingWindow(), manual);
     manualViewer_->show();
     manualViewer_->raise();
     manualViewer_->activateWindow();

@@ -161,26 +161,22 @@ void ReportCommands::ShowPayment() {
 void ReportCommands::BalloonPayment() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    BalloonPymt& dialog = BalloonDialog();
-    dialog.Prepare();
-    state_.platform.RunModal(dialog);
-    if (!dialog.Confirmed()) return;
+    const std::optional<BalloonEntry> entry = AskEntry(state_.platform, BalloonDialog());
+    if (!entry) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, BalloonReport(context, load, dialog.Entry()));
+    Finish(context, BalloonReport(context, load, *entry));
     emit ReturnFocus();
 }
 
 void ReportCommands::RemainingBalanceReport() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    RemainingBalance& dialog = RemainingBalanceDialog();
-    dialog.Prepare();
-    state_.platform.RunModal(dialog);
-    if (!dialog.Confirmed()) return;
+    const std::optional<RemainingEntry> entry = AskEntry(state_.platform, RemainingBalanceDialog());
+    if (!entry) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, ferrow::RemainingBalanceReport(context, load, dialog.Entry()));
+    Finish(context, ferrow::RemainingBalanceReport(context, load, *entry));
     emit ReturnFocus();
 }
 
@@ -189,11 +185,10 @@ void ReportCommands::RemainingBalanceReport() {
 void ReportCommands::YearlySchedule() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    PrintSelection& dialog = PrintSelectionDialog();
-    dialog.Prepare(state_.platform.Today());
-    state_.platform.RunModal(dialog);
-    if (!dialog.Confirmed()) return;
-    const YearlySelection selection = dialog.Selection();
+    const std::optional<YearlySelection> chosen =
+        AskEntry(state_.platform, PrintSelectionDialog(), state_.platform.Today());
+    if (!chosen) return;
+    const YearlySelection& selection = *chosen;
 
     HourglassScope hourglass(state_.platform);
     PrepaymentLoad load = LoadActivePrepayments(*loan);
@@ -263,13 +258,11 @@ void ReportCommands::CostOfLoan() {
 void ReportCommands::EquityVsBalance() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    Equity& dialog = EquityDialog();
-    dialog.Prepare();
-    state_.platform.RunModal(dialog);
-    if (!dialog.Confirmed()) return;
+    const std::optional<EquityEntry> entry = AskEntry(state_.platform, EquityDialog());
+    if (!entry) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     const ReportContext context = Context(*loan);
-    Finish(context, EquityReport(context, load, dialog.Entry()));
+    Finish(context, EquityReport(context, load, *entry));
     emit ReturnFocus();
 }
 
@@ -316,13 +309,11 @@ void ReportCommands::CostOfLoanChart() {
 void ReportCommands::EstimatedValueChart() {
     const std::optional<LoanRecord> loan = ActiveLoan();
     if (!loan) return;
-    Equity& dialog = EquityDialog();
-    dialog.Prepare();
-    state_.platform.RunModal(dialog);
-    if (!dialog.Confirmed()) return;
+    const std::optional<EquityEntry> entry = AskEntry(state_.platform, EquityDialog());
+    if (!entry) return;
     const PrepaymentLoad load = LoadActivePrepayments(*loan);
     if (load.message) state_.platform.Show(*load.message);
-    ShowChart(ferrow::EstimatedValueChart(*loan, load.table, dialog.Entry()));
+    ShowChart(ferrow::EstimatedValueChart(*loan, load.table, *entry));
 }
 
 void ReportCommands::PrepaymentSavingsChart() {

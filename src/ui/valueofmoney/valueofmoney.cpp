@@ -10,7 +10,14 @@ using namespace dialogparts;
 
 ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "ValueOfMoney", "Value of Money", 4050, 1170, 4410, 3855);
+    CreateRows();
+    const Buttons buttons = CreateButtons();
+    // The design's tab order: the boxes, then Exit, Calculate, Clear WorkSpace.
+    TabOrder({rows_[0].box, rows_[1].box, rows_[2].box, rows_[3].box, rows_[4].box, buttons.exit,
+              buttons.calculate, buttons.clear});
+}
 
+void ValueOfMoney::CreateRows() {
     static constexpr RowDesign kRows[5] = {
         {"Label1", "PresentValue", "Present Value"},
         {"Label2", "InterestRate", "Interest Rate"},
@@ -19,21 +26,19 @@ ValueOfMoney::ValueOfMoney(AppState& state, QWidget* parent) : QDialog(parent), 
         {"Label5", "MonthlyPayment", "Monthly Payment"},
     };
     for (int i = 0; i < 5; ++i) rows_[i] = MakeRow(this, kRows[i], i);
+}
 
-    auto* clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);
-    auto* calculate = MakeButton(this, "Command2", "Calculate", 2040, 2400, 1935, 495);
-    auto* exitButton = MakeButton(this, "Command1", "Exit", 2040, 3120, 1935, 495);
+ValueOfMoney::Buttons ValueOfMoney::CreateButtons() {
+    Buttons b;
+    b.clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);
+    b.calculate = MakeButton(this, "Command2", "Calculate", 2040, 2400, 1935, 495);
+    b.exit = MakeButton(this, "Command1", "Exit", 2040, 3120, 1935, 495);
     // No default button: Enter in a box must not calculate behind the user's back.
-    for (QPushButton* b : {clear, calculate, exitButton}) b->setAutoDefault(false);
-    connect(calculate, &QPushButton::clicked, this, &ValueOfMoney::Calculate);
-    connect(clear, &QPushButton::clicked, this, &ValueOfMoney::ClearWorkspace);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
-
-    // The design's tab order: the boxes, then Exit, Calculate, Clear WorkSpace.
-    for (int i = 0; i + 1 < 5; ++i) setTabOrder(rows_[i].box, rows_[i + 1].box);
-    setTabOrder(rows_[4].box, exitButton);
-    setTabOrder(exitButton, calculate);
-    setTabOrder(calculate, clear);
+    for (QPushButton* button : {b.clear, b.calculate, b.exit}) button->setAutoDefault(false);
+    connect(b.calculate, &QPushButton::clicked, this, &ValueOfMoney::Calculate);
+    connect(b.clear, &QPushButton::clicked, this, &ValueOfMoney::ClearWorkspace);
+    connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
+    return b;
 }
 
 void ValueOfMoney::SetMode(const QString& title, std::initializer_list<Row> hidden) {

@@ -33,6 +33,14 @@ class ValueOfMoney : public QDialog {
     void ClearWorkspace();
 
   private:
+    struct Buttons {
+        QPushButton* clear = nullptr;
+        QPushButton* calculate = nullptr;
+        QPushButton* exit = nullptr;
+    };
+    void CreateRows();
+    Buttons CreateButtons();
+
     using RowControls = dialogparts::RowControls;
     RowControls& Controls(Row r) { return rows_[static_cast<int>(r)]; }
     std::string BoxText(Row r) const;

@@ -10,6 +10,7 @@
 
 #include "storage/database.h"
 #include "ui/appstate.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/icons.h"
 #include "ui/twips.h"
 
@@ -47,7 +48,13 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     setFixedSize(Px(9030), Px(5940));
     move(Px(390), Px(705));
     Colour(this, kTeal);
+    CreateNameFrame();
+    CreateCredits();
+    CreateGreeting();
+    CreateContinueButton();
+}
 
+void Welcome::CreateNameFrame() {
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame1");
     Place(frame, 360, 1080, 4695, 2655);
@@ -76,8 +83,10 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     text1->setReadOnly(true);
     text1->setFocusPolicy(Qt::NoFocus);
     text1->setCursorPosition(0);
+}
 
-    // The credit column, one label under the other from top 480 down to 1920.
+// The credit column, one label under the other from top 480 down to 1920.
+void Welcome::CreateCredits() {
     CreditLabel(this, "Label2", "Ferrowick loan database", 480);
     CreditLabel(this, "Label11", "Mortgages and instalment loans", 720);
     CreditLabel(this, "Label7", "Payments, schedules, prepayments", 960);
@@ -85,7 +94,9 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     CreditLabel(this, "Label9", "Time value of money", 1440);
     CreditLabel(this, "Label10", "Free software, MIT licence", 1680);
     CreditLabel(this, "Label12", "See Help for the manual", 1920);
+}
 
+void Welcome::CreateGreeting() {
     auto* label3 =
         new QLabel(BreakAtBlankRuns(
                        "   We hope that you find this         application to be helpful and       "
@@ -97,11 +108,11 @@ Welcome::Welcome(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     label3->setFont(Font("Times New Roman", 8.25));
     label3->setWordWrap(true);
     label3->setAlignment(Qt::AlignCenter);
+}
 
-    auto* continueButton = new QPushButton("Continue", this);
-    continueButton->setObjectName("Command1");
-    Place(continueButton, 1680, 4440, 1935, 495);
-    continueButton->setFont(ButtonFont());
+void Welcome::CreateContinueButton() {
+    QPushButton* continueButton =
+        dialogparts::MakeButton(this, "Command1", "Continue", 1680, 4440, 1935, 495, ButtonFont());
     continueButton->setDefault(true);
     connect(continueButton, &QPushButton::clicked, this, &QDialog::accept);
 }

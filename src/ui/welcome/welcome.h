@@ -19,6 +19,12 @@ class Welcome : public QDialog {
     bool OpenDatabase();
 
   private:
+    // The light green panel: the product name, its picture and the line below them.
+    void CreateNameFrame();
+    void CreateCredits();
+    void CreateGreeting();
+    void CreateContinueButton();
+
     AppState& state_;
 };
 

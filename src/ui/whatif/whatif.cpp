@@ -14,7 +14,15 @@ using namespace dialogparts;
 
 WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     DesignDialog(this, "WhatIf", "What If", 4050, 1170, 4770, 5400);
+    CreateRows();
+    CreateBiweekly();
+    CreateHint();
+    const Buttons buttons = CreateButtons();
+    TabOrder({newRate_, newTerm_, extraMonthly_, extraFrom_, lumpSum_, lumpAt_, biweekly_,
+              refinanceAt_, closingCosts_, buttons.compare, buttons.exit});
+}
 
+void WhatIf::CreateRows() {
     struct Design {
         RowDesign row;
         QLineEdit** target;
@@ -43,31 +51,36 @@ WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state
         row.box->setAccessibleName(row.label->text().remove('&'));
     }
     extraFrom_->setPlaceholderText("1");
+}
+
+void WhatIf::CreateBiweekly() {
     biweekly_ = new QCheckBox("&Biweekly", this);
     biweekly_->setObjectName("Biweekly");
     biweekly_->setAccessibleName("Biweekly");
     biweekly_->setAccessibleDescription(
         "Half the payment every two weeks: a twelfth of a payment more every month");
     Place(biweekly_, 360, 360 + 360 * 6, 3735, 285);
+}
 
+void WhatIf::CreateHint() {
     auto* hint = MakeLabel(this, "Hint",
                            "Leave a box empty to keep the loan as stored. Refinancing uses New "
                            "Rate and New Term.",
                            360, 3660, 3735, 495);
     hint->setWordWrap(true);
+}
 
-    auto* compare = MakeButton(this, "Compare", "Com&pare", 360, 4410, 2055, 495);
-    auto* exitButton = MakeButton(this, "Exit", "Exit", 2520, 4410, 1575, 495);
-    compare->setAccessibleName("Compare");
-    exitButton->setAccessibleName("Exit");
+WhatIf::Buttons WhatIf::CreateButtons() {
+    Buttons b;
+    b.compare = MakeButton(this, "Compare", "Com&pare", 360, 4410, 2055, 495);
+    b.exit = MakeButton(this, "Exit", "Exit", 2520, 4410, 1575, 495);
+    b.compare->setAccessibleName("Compare");
+    b.exit->setAccessibleName("Exit");
     // No default button: Enter in a box must not compare behind the user's back.
-    for (QPushButton* b : {compare, exitButton}) b->setAutoDefault(false);
-    connect(compare, &QPushButton::clicked, this, &WhatIf::Compare);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::hide);
-
-    QWidget* order[] = {newRate_,  newTerm_,     extraMonthly_, extraFrom_, lumpSum_,  lumpAt_,
-                        biweekly_, refinanceAt_, closingCosts_, compare,    exitButton};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    for (QPushButton* button : {b.compare, b.exit}) button->setAutoDefault(false);
+    connect(b.compare, &QPushButton::clicked, this, &WhatIf::Compare);
+    connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
+    return b;
 }
 
 WhatIfEntry WhatIf::Entry() const {

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 namespace ferrow::ui {
 
@@ -26,6 +27,15 @@ class WhatIf : public QDialog {
     void Compare();
 
   private:
+    struct Buttons {
+        QPushButton* compare = nullptr;
+        QPushButton* exit = nullptr;
+    };
+    void CreateRows();
+    void CreateBiweekly();
+    void CreateHint();
+    Buttons CreateButtons();
+
     AppState& state_;
     QLineEdit* newRate_ = nullptr;
     QLineEdit* newTerm_ = nullptr;
