@@ -34,6 +34,7 @@
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
+#include "storage/recordblocks.h"
 #include "text/cp1252.h"
 
 namespace ferrow::app {
@@ -764,8 +765,7 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
-// Records exported per block, and the text that goes out in one write.
-constexpr std::int32_t kExportBlockRecords = 8192;
+// The text that goes out in one write.
 constexpr std::size_t kExportWriteBytes = 256 * 1024;
 
 // The loans go out in blocks as the file is read, so memory stays flat however many records
@@ -774,34 +774,28 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
-    const std::int32_t count = data.RecordCount();
-    std::vector<char> block(static_cast<std::size_t>(std::min(count, kExportBlockRecords)) *
-                            kRecordSize);
     std::string text;
     text.reserve(kExportWriteBytes + 4096);
     LoansCsvRows rows;
     LoansCsvRows::AppendHeader(text);
-    RecordBytes bytes{};
-    for (std::int32_t first = 1; first <= count; first += kExportBlockRecords) {
-        const std::int32_t n = std::min(kExportBlockRecords, count - first + 1);
-        std::error_code ec;
-        if (!data.ReadRecords(first, n, block.data(), ec)) {
-            WriteText(out, text);
-            ReportUnreadable(dir, ec, err);
-            return kExitRefused;
-        }
-        for (std::int32_t i = 0; i < n; ++i) {
-            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            rows.Append(text, first + i, DecodeRecord(bytes));
-            if (text.size() >= kExportWriteBytes) {
-                WriteText(out, text);
-                text.clear();
+    std::error_code ec;
+    const bool read = data.ReadBlocks(
+        [&](const RecordBlock& block) {
+            for (std::int32_t i = 0; i < block.Count(); ++i) {
+                rows.Append(text, block.First() + i, block.Decode(i));
+                if (text.size() >= kExportWriteBytes) {
+                    WriteText(out, text);
+                    text.clear();
+                }
             }
-        }
-        if (!out) return kExitOk;  // a closed pipe: the rest would go nowhere
-    }
+            return static_cast<bool>(out);  // a closed pipe: the rest would go nowhere
+        },
+        ec);
     WriteText(out, text);
+    if (!read) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
+    }
     return kExitOk;
 }
 
@@ -837,9 +831,6 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
-// Records listed per block: about 850 KB, whatever the size of the file.
-constexpr std::int32_t kBlockRecords = 8192;
-
 // The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
 constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
 
@@ -856,24 +847,16 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
-    const std::int32_t count = data.RecordCount();
-    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kBlockRecords));
-    std::vector<char> block(blockRecords * kRecordSize);
-    std::vector<char> lines(blockRecords * kListLineMax);
+    std::vector<char> lines(static_cast<std::size_t>(std::min(data.RecordCount(), kBlockRecords)) *
+                            kListLineMax);
     std::string title;
-    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
-        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
-        std::error_code ec;
-        if (!data.ReadRecords(first, n, block.data(), ec)) {
-            ReportUnreadable(dir, ec, err);
-            return kExitRefused;
-        }
+    std::error_code ec;
+    const auto listBlock = [&](const RecordBlock& block) {
         char* p = lines.data();
-        for (std::int32_t i = 0; i < n; ++i) {
-            p = std::to_chars(p, p + 11, first + i).ptr;
+        for (std::int32_t i = 0; i < block.Count(); ++i) {
+            p = std::to_chars(p, p + 11, block.First() + i).ptr;
             *p++ = '\t';
-            const char* stored =
-                block.data() + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+            const char* stored = block.Record(i) + kTitleOffset;
             const std::string_view bytes(stored, kTitleWidth);
             if (IsAscii(bytes)) {
                 std::memcpy(p, stored, kTitleWidth);
@@ -887,7 +870,11 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
             *p++ = '\n';
         }
         out.write(lines.data(), p - lines.data());
-        if (!out) break;  // a closed pipe: the rest would go nowhere
+        return static_cast<bool>(out);  // a closed pipe: the rest would go nowhere
+    };
+    if (!data.ReadBlocks(listBlock, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
     }
     return kExitOk;
 }

@@ -70,13 +70,13 @@ bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameS
     const RecordFile file(fs, fd, path);
     const std::int32_t count = file.RecordCount(ec);
     if (ec) return false;
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        if (!file.ReadRecords(first, n, buffer.data(), ec)) return false;
-        AddDetailNameKeys(buffer.data(), n, out);
-    }
-    return true;
+    return ReadRecordBlocks(
+        file, 1, count,
+        [&out](const RecordBlock& block) {
+            AddDetailNameKeys(block.Bytes(), block.Count(), out);
+            return true;
+        },
+        ec);
 }
 
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
