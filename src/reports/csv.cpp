@@ -9,6 +9,7 @@
 #include "engine/schedule.h"
 #include "text/cp1252.h"
 #include "text/linewriter.h"
+#include "text/quoting.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -133,13 +134,7 @@ std::string CsvText(std::string_view text) {
         field += '\'';
     field += text;
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return Quoted(field);
 }
 
 std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments) {
