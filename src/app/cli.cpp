@@ -765,8 +765,12 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
-// The text that goes out in one write.
-constexpr std::size_t kExportWriteBytes = 256 * 1024;
+// A piece of an export's text to standard output; false once the output failed (a full disk,
+// a closed pipe: the rest would go nowhere).
+bool WritePiece(std::ostream& out, std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return static_cast<bool>(out);
+}
 
 // The loans go out in blocks as the file is read, so memory stays flat however many records
 // there are; a block that cannot be read ends the export with a refusal after the rows before.
@@ -774,24 +778,11 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
-    std::string text;
-    text.reserve(kExportWriteBytes + 4096);
-    LoansCsvRows rows;
-    LoansCsvRows::AppendHeader(text);
+    LoansCsvWriter csv([&out](std::string_view piece) { return WritePiece(out, piece); });
     std::error_code ec;
-    const bool read = data.ReadBlocks(
-        [&](const RecordBlock& block) {
-            for (std::int32_t i = 0; i < block.Count(); ++i) {
-                rows.Append(text, block.First() + i, block.Decode(i));
-                if (text.size() >= kExportWriteBytes) {
-                    WriteText(out, text);
-                    text.clear();
-                }
-            }
-            return static_cast<bool>(out);  // a closed pipe: the rest would go nowhere
-        },
-        ec);
-    WriteText(out, text);
+    const bool read =
+        data.ReadBlocks([&csv](const RecordBlock& block) { return csv.Add(block); }, ec);
+    csv.Finish();
     if (!read) {
         ReportUnreadable(dir, ec, err);
         return kExitRefused;
@@ -827,7 +818,8 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
     const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
     if (prepayments.message) WriteMessages(err, {*prepayments.message});
-    WriteText(out, ScheduleCsv(loan, prepayments.table));
+    WriteScheduleCsv(loan, prepayments.table,
+                     [&out](std::string_view piece) { return WritePiece(out, piece); });
     return kExitOk;
 }
 

@@ -35,13 +35,10 @@ std::string LowerCase(std::string_view name) {
     return lower;
 }
 
-// Where PrepayFileName lies in a record's bytes.
-constexpr std::size_t kDetailNameOffset = 92;
-
 // The lower-case detail file name a record's bytes name (trailing blanks dropped), to compare
 // with the folder's names.
 std::string DetailNameKey(const char* record) {
-    return LowerCase(FixedText<12>::FromBytes(record + kDetailNameOffset).Trimmed());
+    return LowerCase(FixedText<12>::FromBytes(RecordView(record).PrepayFileName()).Trimmed());
 }
 
 void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {

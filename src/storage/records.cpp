@@ -196,12 +196,16 @@ std::int32_t ListableRecordCount(LoanDatabase& db, Prompter& prompter) {
     return LastReadableRecord(db, prompter, onFile + 1, count);
 }
 
+bool ReadWorkingBlocks(const LoanDatabase& db, const RecordBlockVisitor& visit,
+                       std::error_code& ec) {
+    return ReadRecordBlocks(db.Working, 1, std::max<std::int32_t>(db.RecordCount, 0), visit, ec);
+}
+
 bool ForEachWorkingRecord(const LoanDatabase& db,
                           const std::function<bool(const LoanRecord&)>& visit,
                           std::error_code& ec) {
-    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
-    return ReadRecordBlocks(
-        db.Working, 1, count,
+    return ReadWorkingBlocks(
+        db,
         [&visit](const RecordBlock& block) {
             for (std::int32_t i = 0; i < block.Count(); ++i)
                 if (!visit(block.Decode(i))) return false;

@@ -72,14 +72,13 @@ TEST_P(BlockRanges, VisitEachRecordOnceInBlocksOf8192) {
 
 INSTANTIATE_TEST_SUITE_P(
     Storage, BlockRanges,
-    ::testing::Values(RangeCase{"empty_file", 0, 1, 0, {}},
-                      RangeCase{"empty_range", 5, 4, 3, {}},
+    ::testing::Values(RangeCase{"empty_file", 0, 1, 0, {}}, RangeCase{"empty_range", 5, 4, 3, {}},
                       RangeCase{"one_record", 1, 1, 1, {{1, 1}}},
                       RangeCase{"one_block_less_one", 8191, 1, 8191, {{1, 8191}}},
                       RangeCase{"exactly_one_block", 8192, 1, 8192, {{1, 8192}}},
                       RangeCase{"one_past_a_block", 8193, 1, 8193, {{1, 8192}, {8193, 1}}},
-                      RangeCase{"three_blocks", 16389, 1, 16389,
-                                {{1, 8192}, {8193, 8192}, {16385, 5}}},
+                      RangeCase{
+                          "three_blocks", 16389, 1, 16389, {{1, 8192}, {8193, 8192}, {16385, 5}}},
                       RangeCase{"a_middle_range", 8300, 3, 8200, {{3, 8192}, {8195, 6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,9 +117,9 @@ TEST_F(RecordBlocks, AskingRetriesTheWholeBlockAsTheAnswerSays) {
     ScriptedPrompter prompter;
     prompter.QueueAnswer(Answer::Retry);
     std::error_code ec;
-    EXPECT_EQ(detail::ReadRecordBlocks(file, 1, 8193, prompter, detail::BadBlock::Ask, Collect(),
-                                       ec),
-              detail::StepResult::Done);
+    EXPECT_EQ(
+        detail::ReadRecordBlocks(file, 1, 8193, prompter, detail::BadBlock::Ask, Collect(), ec),
+        detail::StepResult::Done);
     EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(spans, (std::vector<Span>{{1, 8192}, {8193, 1}}));
     EXPECT_EQ(fs.Calls(FsOp::Read), 3) << "the failed block once more, then the next";
@@ -129,9 +128,9 @@ TEST_F(RecordBlocks, AskingRetriesTheWholeBlockAsTheAnswerSays) {
     spans.clear();
     fs.FailNth(FsOp::Read, 1, std::errc::io_error);
     ScriptedPrompter givingUp;  // Cancel gives up
-    EXPECT_EQ(detail::ReadRecordBlocks(file, 1, 8193, givingUp, detail::BadBlock::Ask, Collect(),
-                                       ec),
-              detail::StepResult::GiveUp);
+    EXPECT_EQ(
+        detail::ReadRecordBlocks(file, 1, 8193, givingUp, detail::BadBlock::Ask, Collect(), ec),
+        detail::StepResult::GiveUp);
     EXPECT_TRUE(spans.empty());
 }
 
@@ -152,9 +151,9 @@ TEST_F(RecordBlocks, ByRecordKeepsTheRecordsBeforeTheOneGivenUp) {
     ScriptedPrompter prompter;  // Cancel gives up
     std::error_code ec;
     // Records 11 and 12 lie beyond the end: the block fails, 1..10 are read one by one.
-    EXPECT_EQ(detail::ReadRecordBlocks(file, 1, 12, prompter, detail::BadBlock::ByRecord,
-                                       Collect(), ec),
-              detail::StepResult::GiveUp);
+    EXPECT_EQ(
+        detail::ReadRecordBlocks(file, 1, 12, prompter, detail::BadBlock::ByRecord, Collect(), ec),
+        detail::StepResult::GiveUp);
     EXPECT_EQ(spans, (std::vector<Span>{{1, 10}}));
     EXPECT_EQ(prompter.questions.size(), 1u) << "asked about record 11 only";
 }
