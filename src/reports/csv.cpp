@@ -60,46 +60,45 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of `v`: short figures (months, years, most amounts) at once, longer ones
-// two digits at a time from the right.
-[[gnu::always_inline]] inline char* PutUnsigned(char* p, std::uint32_t v) {
+// Two digits of `v` (below 100).
+[[gnu::always_inline]] inline char* PutPair(char* p, std::uint32_t v) {
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+    return p + 2;
+}
+
+// The digits of `v` below 10000, without leading zeros.
+[[gnu::always_inline]] inline char* PutShort(char* p, std::uint32_t v) {
     if (v < 10) {
         *p = static_cast<char>('0' + v);
         return p + 1;
     }
-    if (v < 100) {
-        std::memcpy(p, kDigitPairs + 2 * v, 2);
-        return p + 2;
-    }
-    if (v < 10000) {
-        if (v < 1000) {
-            *p++ = static_cast<char>('0' + v / 100);
-        } else {
-            std::memcpy(p, kDigitPairs + 2 * (v / 100), 2);
-            p += 2;
-        }
-        std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
-        return p + 2;
-    }
-    const int digits =
-        5 + (v >= 100000) + (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
-    char* end = p + digits;
-    char* q = end;
-    while (v >= 100) {
-        q -= 2;
-        std::memcpy(q, kDigitPairs + 2 * (v % 100), 2);
-        v /= 100;
-    }
-    if (v >= 10) {
-        std::memcpy(q - 2, kDigitPairs + 2 * v, 2);
+    if (v < 100) return PutPair(p, v);
+    if (v < 1000) {
+        *p++ = static_cast<char>('0' + v / 100);
     } else {
-        q[-1] = static_cast<char>('0' + v);
+        p = PutPair(p, v / 100);
     }
-    return end;
+    return PutPair(p, v % 100);
 }
 
-char* PutUnsigned(char* p, std::uint64_t v) {
-    if (v <= UINT32_MAX) return PutUnsigned(p, static_cast<std::uint32_t>(v));
+// Exactly four digits of `v` (below 10000), leading zeros included.
+[[gnu::always_inline]] inline char* PutFour(char* p, std::uint32_t v) {
+    return PutPair(PutPair(p, v / 100), v % 100);
+}
+
+// The decimal digits of `v`: four at a time, short figures (months, years, most amounts) at
+// once.
+[[gnu::always_inline]] inline char* PutUnsigned(char* p, std::uint64_t v) {
+    if (v < 10000) return PutShort(p, static_cast<std::uint32_t>(v));
+    if (v < 100000000) {
+        const auto u = static_cast<std::uint32_t>(v);
+        return PutFour(PutShort(p, u / 10000), u % 10000);
+    }
+    if (v <= UINT32_MAX) {
+        const auto u = static_cast<std::uint32_t>(v);
+        const std::uint32_t low = u % 100000000;
+        return PutFour(PutFour(PutShort(p, u / 100000000), low / 10000), low % 10000);
+    }
     return std::to_chars(p, p + 20, v).ptr;
 }
 
@@ -120,11 +119,13 @@ char* PutUnsigned(char* p, std::uint64_t v) {
     const bool negative = value.ticks < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.ticks)
                                              : static_cast<std::uint64_t>(value.ticks);
-    const std::uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-    if (negative && cents != 0) *p++ = '-';
-    p = PutUnsigned(p, cents / 100);
+    // Half a cent up, then cut: the nearest cent with halves away from zero, in one division.
+    const std::uint64_t cents = (magnitude + 50) / 100;
+    if (negative) *p++ = '-';  // not zero: that went above
+    const std::uint64_t units = cents / 100;
+    p = PutUnsigned(p, units);
     *p = '.';
-    std::memcpy(p + 1, kDigitPairs + 2 * (cents % 100), 2);
+    PutPair(p + 1, static_cast<std::uint32_t>(cents - units * 100));
     return p + 3;
 }
 
@@ -214,6 +215,8 @@ constexpr std::size_t TextRoom(std::size_t width) { return 2 * (3 * width + 1) +
 constexpr std::size_t kNumberRoom = 21;
 // A row but its rate: three texts, nine numbers and amounts, the commas and CR LF.
 constexpr std::size_t kRowRoom = 2 * TextRoom(kTitleWidth) + TextRoom(12) + 9 * kNumberRoom + 14;
+// A rate text this short is copied in one fixed-size move.
+constexpr std::size_t kRateCopy = 16;
 // The text that goes out in one write, and what a row may need beyond it.
 constexpr std::size_t kWriteBytes = 256 * 1024;
 constexpr std::size_t kBufferBytes = kWriteBytes + 4096;
@@ -273,8 +276,12 @@ LoansCsvWriter::~LoansCsvWriter() = default;
 void LoansCsvWriter::SetRate(std::uint32_t bits, float rate) {
     rateBits_ = bits;
     rateText_ = Rate(rate);
+    rateLength_ = rateText_.size();
+    // Room for the fixed-size copy of a short rate.
+    rateText_.resize(rateLength_ + kRateCopy);
     // A row starting here still fits, whatever its texts hold.
-    flushAt_ = buffer_.get() + kBufferBytes - std::min(kBufferBytes, kRowRoom + rateText_.size());
+    flushAt_ = buffer_.get() + kBufferBytes -
+               std::min(kBufferBytes, kRowRoom + kRateCopy + rateText_.size());
 }
 
 void LoansCsvWriter::Flush() {
@@ -316,7 +323,12 @@ bool LoansCsvWriter::Add(std::int64_t number, const char* record) {
     *p++ = ',';
     p = PutAmount(p, loan.Principal());
     *p++ = ',';
-    p = std::copy(rateText_.begin(), rateText_.end(), p);
+    if (rateLength_ <= kRateCopy) {
+        std::memcpy(p, rateText_.data(), kRateCopy);
+        p += rateLength_;
+    } else {
+        p = std::copy_n(rateText_.data(), rateLength_, p);
+    }
     *p++ = ',';
     p = PutWhole(p, loan.TermMonths());
     *p++ = ',';

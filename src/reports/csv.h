@@ -75,7 +75,8 @@ class LoansCsvWriter {
     std::array<char, 24> numberText_{};
     // The rate whose text is kept.
     std::uint32_t rateBits_ = 0;
-    std::string rateText_;
+    std::string rateText_;  // its first rateLength_ characters, then spare room
+    std::size_t rateLength_ = 0;
 };
 
 }  // namespace ferrow
