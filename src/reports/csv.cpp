@@ -62,7 +62,7 @@ constexpr char kDigitPairs[] =
 
 // Two digits of `v` (below 100).
 [[gnu::always_inline]] inline char* PutPair(char* p, std::uint32_t v) {
-    std::memcpy(p, kDigitPairs + 2 * v, 2);
+    std::memcpy(p, kDigitPairs + 2 * static_cast<std::size_t>(v), 2);
     return p + 2;
 }
 
@@ -113,8 +113,8 @@ constexpr char kDigitPairs[] =
 // Amount(): the nearest cent, halves away from zero, "-" before any amount that is not zero.
 [[gnu::always_inline]] inline char* PutAmount(char* p, Money value) {
     if (value.ticks > -50 && value.ticks < 50) {  // no cent either way: no minus either
-        std::memcpy(p, "0.00", 4);
-        return p + 4;
+        constexpr std::array<char, 4> kZero = {'0', '.', '0', '0'};
+        return std::copy(kZero.begin(), kZero.end(), p);
     }
     const bool negative = value.ticks < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.ticks)
@@ -218,7 +218,7 @@ constexpr std::size_t kRowRoom = 2 * TextRoom(kTitleWidth) + TextRoom(12) + 9 * 
 // A rate text this short is copied in one fixed-size move.
 constexpr std::size_t kRateCopy = 16;
 // The text that goes out in one write, and what a row may need beyond it.
-constexpr std::size_t kWriteBytes = 256 * 1024;
+constexpr std::size_t kWriteBytes = std::size_t{256} * 1024;
 constexpr std::size_t kBufferBytes = kWriteBytes + 4096;
 
 constexpr std::string_view kLoansHeader =
