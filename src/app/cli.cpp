@@ -34,6 +34,7 @@
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 #include "storage/prepayments.h"
+#include "storage/recordblocks.h"
 #include "text/cp1252.h"
 
 namespace ferrow::app {
@@ -764,9 +765,12 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return kExitOk;
 }
 
-// Records exported per block, and the text that goes out in one write.
-constexpr std::int32_t kExportBlockRecords = 8192;
-constexpr std::size_t kExportWriteBytes = std::size_t{256} * 1024;
+// A piece of an export's text to standard output; false once the output failed (a full disk,
+// a closed pipe: the rest would go nowhere).
+bool WritePiece(std::ostream& out, std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return static_cast<bool>(out);
+}
 
 // The loans go out in blocks as the file is read, so memory stays flat however many records
 // there are; a block that cannot be read ends the export with a refusal after the rows before.
@@ -774,34 +778,15 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
-    const std::int32_t count = data.RecordCount();
-    std::vector<char> block(static_cast<std::size_t>(std::min(count, kExportBlockRecords)) *
-                            kRecordSize);
-    std::string text;
-    text.reserve(kExportWriteBytes + 4096);
-    LoansCsvRows rows;
-    LoansCsvRows::AppendHeader(text);
-    RecordBytes bytes{};
-    for (std::int32_t first = 1; first <= count; first += kExportBlockRecords) {
-        const std::int32_t n = std::min(kExportBlockRecords, count - first + 1);
-        std::error_code ec;
-        if (!data.ReadRecords(first, n, block.data(), ec)) {
-            WriteText(out, text);
-            ReportUnreadable(dir, ec, err);
-            return kExitRefused;
-        }
-        for (std::int32_t i = 0; i < n; ++i) {
-            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            rows.Append(text, first + i, DecodeRecord(bytes));
-            if (text.size() >= kExportWriteBytes) {
-                WriteText(out, text);
-                text.clear();
-            }
-        }
-        if (!out) return kExitOk;  // a closed pipe: the rest would go nowhere
+    LoansCsvWriter csv([&out](std::string_view piece) { return WritePiece(out, piece); });
+    std::error_code ec;
+    const bool read =
+        data.ReadBlocks([&csv](const RecordBlock& block) { return csv.Add(block); }, ec);
+    csv.Finish();
+    if (!read) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
     }
-    WriteText(out, text);
     return kExitOk;
 }
 
@@ -833,12 +818,10 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
     const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
     if (prepayments.message) WriteMessages(err, {*prepayments.message});
-    WriteText(out, ScheduleCsv(loan, prepayments.table));
+    WriteScheduleCsv(loan, prepayments.table,
+                     [&out](std::string_view piece) { return WritePiece(out, piece); });
     return kExitOk;
 }
-
-// Records listed per block: about 850 KB, whatever the size of the file.
-constexpr std::int32_t kBlockRecords = 8192;
 
 // The longest line: a record number, a tab, 25 characters of up to 3 bytes each, CR LF.
 constexpr std::size_t kListLineMax = 11 + 1 + 3 * kTitleWidth + 2;
@@ -856,24 +839,16 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;
-    const std::int32_t count = data.RecordCount();
-    const std::size_t blockRecords = static_cast<std::size_t>(std::min(count, kBlockRecords));
-    std::vector<char> block(blockRecords * kRecordSize);
-    std::vector<char> lines(blockRecords * kListLineMax);
+    std::vector<char> lines(static_cast<std::size_t>(std::min(data.RecordCount(), kBlockRecords)) *
+                            kListLineMax);
     std::string title;
-    for (std::int32_t first = 1; first <= count; first += kBlockRecords) {
-        const std::int32_t n = std::min(kBlockRecords, count - first + 1);
-        std::error_code ec;
-        if (!data.ReadRecords(first, n, block.data(), ec)) {
-            ReportUnreadable(dir, ec, err);
-            return kExitRefused;
-        }
+    std::error_code ec;
+    const auto listBlock = [&](const RecordBlock& block) {
         char* p = lines.data();
-        for (std::int32_t i = 0; i < n; ++i) {
-            p = std::to_chars(p, p + 11, first + i).ptr;
+        for (std::int32_t i = 0; i < block.Count(); ++i) {
+            p = std::to_chars(p, p + 11, block.First() + i).ptr;
             *p++ = '\t';
-            const char* stored =
-                block.data() + static_cast<std::size_t>(i) * kRecordSize + kTitleOffset;
+            const char* stored = block.Record(i) + kTitleOffset;
             const std::string_view bytes(stored, kTitleWidth);
             if (IsAscii(bytes)) {
                 std::memcpy(p, stored, kTitleWidth);
@@ -887,7 +862,11 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
             *p++ = '\n';
         }
         out.write(lines.data(), p - lines.data());
-        if (!out) break;  // a closed pipe: the rest would go nowhere
+        return static_cast<bool>(out);  // a closed pipe: the rest would go nowhere
+    };
+    if (!data.ReadBlocks(listBlock, ec)) {
+        ReportUnreadable(dir, ec, err);
+        return kExitRefused;
     }
     return kExitOk;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/schedule.h"
 #include "text/cp1252.h"
-#include "text/linewriter.h"
+#include "text/quoting.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -27,14 +27,14 @@ std::string Date(int year, int month) {
 }
 
 // A row is a line of its own, ended by CR LF like every report line.
-void AddRow(LineWriter& out, std::initializer_list<std::string> fields) {
+void AddRow(std::string& out, std::initializer_list<std::string> fields) {
     bool first = true;
     for (const std::string& f : fields) {
-        if (!first) out.Text(',');
-        out.Text(f);
+        if (!first) out += ',';
+        out += f;
         first = false;
     }
-    out.Line();
+    out += kCrLf;
 }
 
 // The schedule's last row clears the balance whatever the arithmetic left; in the file the row
@@ -53,47 +53,126 @@ void SettleLastRow(Money owed, ScheduleRow& row) {
 }
 
 // Field writers for the loans' rows: each writes at `p`, with room enough, and returns the end.
+// Some copy a few bytes more than they keep; the room of a row allows for that.
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Two digits of `v` (below 100).
+[[gnu::always_inline]] inline char* PutPair(char* p, std::uint32_t v) {
+    std::memcpy(p, kDigitPairs + 2 * static_cast<std::size_t>(v), 2);
+    return p + 2;
+}
+
+// The digits of `v` below 10000, without leading zeros.
+[[gnu::always_inline]] inline char* PutShort(char* p, std::uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100) return PutPair(p, v);
+    if (v < 1000) {
+        *p++ = static_cast<char>('0' + v / 100);
+    } else {
+        p = PutPair(p, v / 100);
+    }
+    return PutPair(p, v % 100);
+}
+
+// Exactly four digits of `v` (below 10000), leading zeros included.
+[[gnu::always_inline]] inline char* PutFour(char* p, std::uint32_t v) {
+    return PutPair(PutPair(p, v / 100), v % 100);
+}
+
+// The decimal digits of `v`: four at a time, short figures (months, years, most amounts) at
+// once.
+[[gnu::always_inline]] inline char* PutUnsigned(char* p, std::uint64_t v) {
+    if (v < 10000) return PutShort(p, static_cast<std::uint32_t>(v));
+    if (v < 100000000) {
+        const auto u = static_cast<std::uint32_t>(v);
+        return PutFour(PutShort(p, u / 10000), u % 10000);
+    }
+    if (v <= UINT32_MAX) {
+        const auto u = static_cast<std::uint32_t>(v);
+        const std::uint32_t low = u % 100000000;
+        return PutFour(PutFour(PutShort(p, u / 100000000), low / 10000), low % 10000);
+    }
+    return std::to_chars(p, p + 20, v).ptr;
+}
+
+[[gnu::always_inline]] inline char* PutWhole(char* p, std::int64_t value) {
+    if (value < 0) {
+        *p++ = '-';
+        return PutUnsigned(p, 0 - static_cast<std::uint64_t>(value));
+    }
+    return PutUnsigned(p, static_cast<std::uint64_t>(value));
+}
 
 // Amount(): the nearest cent, halves away from zero, "-" before any amount that is not zero.
-char* PutAmount(char* p, Money value) {
+[[gnu::always_inline]] inline char* PutAmount(char* p, Money value) {
+    if (value.ticks > -50 && value.ticks < 50) {  // no cent either way: no minus either
+        constexpr std::array<char, 4> kZero = {'0', '.', '0', '0'};
+        return std::copy(kZero.begin(), kZero.end(), p);
+    }
     const bool negative = value.ticks < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.ticks)
                                              : static_cast<std::uint64_t>(value.ticks);
-    const std::uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-    if (negative && cents != 0) *p++ = '-';
+    // Half a cent up, then cut: the nearest cent with halves away from zero, in one division.
+    const std::uint64_t cents = (magnitude + 50) / 100;
+    if (negative) *p++ = '-';  // not zero: that went above
     const std::uint64_t units = cents / 100;
-    p = units <= UINT32_MAX ? std::to_chars(p, p + 10, static_cast<std::uint32_t>(units)).ptr
-                            : std::to_chars(p, p + 20, units).ptr;
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + cents % 100 / 10);
-    *p++ = static_cast<char>('0' + cents % 10);
-    return p;
+    p = PutUnsigned(p, units);
+    *p = '.';
+    PutPair(p + 1, static_cast<std::uint32_t>(cents - units * 100));
+    return p + 3;
 }
 
-char* PutWhole(char* p, std::int64_t value) {
-    // Most figures fit 32 bits, which convert faster.
-    if (value >= INT32_MIN && value <= INT32_MAX)
-        return std::to_chars(p, p + 11, static_cast<std::int32_t>(value)).ptr;
-    return std::to_chars(p, p + 20, value).ptr;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of each byte of `word` that equals `c`, and of no other.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ~(((x & kLows) + kLows) | x | kLows);
 }
 
-// Whether any of the 8 bytes of `word` equals `c`.
-constexpr bool HasByte(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (0x0101010101010101ULL * c);
-    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+
+// Eight stored bytes as a little-endian word.
+[[gnu::always_inline]] inline std::uint64_t Word(const char* bytes) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+
+// The last W % 8 bytes of a W-byte text as a little-endian word, blanks after them.
+template <std::size_t W>
+[[gnu::always_inline]] inline std::uint64_t TailWord(const char* bytes) {
+    std::uint64_t w = kBlanks;
+    for (std::size_t j = 0; j < W % 8; ++j) {
+        const auto b = static_cast<unsigned char>(bytes[W / 8 * 8 + j]);
+        w = (w & ~(std::uint64_t{0xFF} << (8 * j))) | (std::uint64_t{b} << (8 * j));
+    }
+    return w;
+}
+
+// The high bit of each byte that may need more than a plain copy: one beyond ASCII, or one
+// below '-' but the blank (the comma, the quote, CR, LF and a few harmless others, which the
+// exact test then lets through).
+[[gnu::always_inline]] inline std::uint64_t Doubtful(std::uint64_t w) {
+    // For bytes below 0x80, adding 0x53 sets the high bit exactly of those from '-' (0x2D) up;
+    // a byte beyond ASCII is doubtful anyway, whatever its carry does to the next.
+    const std::uint64_t below = ~(w + 0x5353535353535353ULL) & kHighs;
+    return (w & kHighs) | (below & ~BytesEqual(w, ' '));
 }
 
 // Whether `bytes` are ASCII without a comma, a quote, CR or LF: a field that needs no quotes.
 bool PlainField(const char* bytes, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, bytes + i, 8);
-        if ((w & 0x8080808080808080ULL) != 0 || HasByte(w, ',') || HasByte(w, '"') ||
-            HasByte(w, '\r') || HasByte(w, '\n'))
-            return false;
-    }
-    for (; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = bytes[i];
         if ((static_cast<unsigned char>(c) & 0x80) != 0 || c == ',' || c == '"' || c == '\r' ||
             c == '\n')
@@ -103,27 +182,48 @@ bool PlainField(const char* bytes, std::size_t n) {
 }
 
 // CsvText of a stored text without its trailing blanks. Plain ASCII that needs neither quotes
-// nor the apostrophe goes in as it is stored.
+// nor the apostrophe goes in as it is stored; the words of the text are looked at whole, and
+// byte by byte only when one holds a byte that may need quotes.
 template <std::size_t W>
-char* PutText(char* p, const FixedText<W>& text) {
-    const char* bytes = text.Bytes().data();
-    std::size_t n = W;
-    while (n > 0 && bytes[n - 1] == ' ') --n;
-    const char first = n > 0 ? bytes[0] : ' ';
+[[gnu::always_inline]] inline char* PutText(char* p, const char* bytes) {
+    constexpr std::size_t kWords = (W + 7) / 8;
+    std::array<std::uint64_t, kWords> w;
+    for (std::size_t k = 0; k < W / 8; ++k) w[k] = Word(bytes + 8 * k);
+    if constexpr (W % 8 != 0) w[kWords - 1] = TailWord<W>(bytes);
+    // The length without trailing blanks, from the last word that is not all blanks.
+    std::size_t k = kWords;
+    while (k > 0 && w[k - 1] == kBlanks) --k;
+    if (k == 0) return p;
+    const std::uint64_t kept = ~BytesEqual(w[k - 1], ' ') & kHighs;
+    const std::size_t n = 8 * (k - 1) + static_cast<std::size_t>(std::bit_width(kept)) / 8;
+    std::uint64_t doubtful = 0;
+    for (std::size_t i = 0; i < k; ++i) doubtful |= Doubtful(w[i]);
+    const char first = bytes[0];
     const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
                          first == '\t' || first == '\r';
-    const bool plain = n == 0 || (!formula && PlainField(bytes, n));
-    if (plain) {
-        return std::copy_n(bytes, n, p);
+    if (!formula && (doubtful == 0 || PlainField(bytes, n))) {
+        std::memcpy(p, bytes, W);
+        return p + n;
     }
-    const std::string field = CsvText(text.Trimmed());
+    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
     return std::copy(field.begin(), field.end(), p);
 }
 
-// The most a field can take: a text of W stored bytes as 3-byte UTF-8 characters, an
-// apostrophe, every character doubled as a quote, and the two quotes around it.
+// The most a text field can take: W stored bytes as 3-byte UTF-8 characters, an apostrophe,
+// every character doubled as a quote, and the two quotes around it.
 constexpr std::size_t TextRoom(std::size_t width) { return 2 * (3 * width + 1) + 2; }
 constexpr std::size_t kNumberRoom = 21;
+// A row but its rate: three texts, nine numbers and amounts, the commas and CR LF.
+constexpr std::size_t kRowRoom = 2 * TextRoom(kTitleWidth) + TextRoom(12) + 9 * kNumberRoom + 14;
+// A rate text this short is copied in one fixed-size move.
+constexpr std::size_t kRateCopy = 16;
+// The text that goes out in one write, and what a row may need beyond it.
+constexpr std::size_t kWriteBytes = std::size_t{256} * 1024;
+constexpr std::size_t kBufferBytes = kWriteBytes + 4096;
+
+constexpr std::string_view kLoansHeader =
+    "number,title,comment,principal,annual_rate,term_months,start_month,start_year,payment,"
+    "detail_file,recurring_prepayment,recurring_from,recurring_to\r\n";
 
 }  // namespace
 
@@ -133,17 +233,12 @@ std::string CsvText(std::string_view text) {
         field += '\'';
     field += text;
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return Quoted(field);
 }
 
-std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments) {
-    LineWriter out;
+bool WriteScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments,
+                      const CsvWriter& write) {
+    std::string out;
     AddRow(out,
            {"payment", "date", "prepayment", "payment_amount", "principal", "interest", "balance"});
     Money owed = loan.Principal;
@@ -153,63 +248,129 @@ std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepaymen
         AddRow(out, {Whole(row.number), Date(row.year, row.month), Amount(row.prepayment),
                      Amount(row.principal + row.interest), Amount(row.principal),
                      Amount(row.interest), Amount(row.balance)});
+        if (out.size() >= kWriteBytes) {
+            if (!write(out)) return false;
+            out.clear();
+        }
     }
-    return std::move(out).Take();
+    return write(out);
 }
 
-void LoansCsvRows::AppendHeader(std::string& out) {
-    out +=
-        "number,title,comment,principal,annual_rate,term_months,start_month,start_year,payment,"
-        "detail_file,recurring_prepayment,recurring_from,recurring_to";
-    out += kCrLf;
+std::string ScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments) {
+    std::string text;
+    WriteScheduleCsv(loan, prepayments, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
-void LoansCsvRows::Append(std::string& out, std::int64_t number, const LoanRecord& loan) {
+LoansCsvWriter::LoansCsvWriter(CsvWriter write)
+    : write_(std::move(write)), buffer_(new char[kBufferBytes]) {
+    p_ = std::copy(kLoansHeader.begin(), kLoansHeader.end(), buffer_.get());
+    SetRate(0, 0.0f);
+}
+
+LoansCsvWriter::~LoansCsvWriter() = default;
+
+void LoansCsvWriter::SetRate(std::uint32_t bits, float rate) {
+    rateBits_ = bits;
+    rateText_ = Rate(rate);
+    rateLength_ = rateText_.size();
+    // Room for the fixed-size copy of a short rate.
+    rateText_.resize(rateLength_ + kRateCopy);
+    // A row starting here still fits, whatever its texts hold.
+    flushAt_ = buffer_.get() + kBufferBytes -
+               std::min(kBufferBytes, kRowRoom + kRateCopy + rateText_.size());
+}
+
+void LoansCsvWriter::Flush() {
+    if (ok_)
+        ok_ = write_(std::string_view(buffer_.get(), static_cast<std::size_t>(p_ - buffer_.get())));
+    p_ = buffer_.get();
+}
+
+bool LoansCsvWriter::Add(std::int64_t number, const char* record) {
+    if (!ok_) return false;
+    const RecordView loan(record);
     // The same bits, so that -0 and 0 (and every NaN) keep texts of their own.
-    if (!haveRate_ || rateBits_ != std::bit_cast<std::uint32_t>(loan.AnnualRate)) {
-        rateBits_ = std::bit_cast<std::uint32_t>(loan.AnnualRate);
-        rateText_ = Rate(loan.AnnualRate);
-        haveRate_ = true;
+    const float rate = loan.AnnualRate();
+    if (const auto bits = std::bit_cast<std::uint32_t>(rate); bits != rateBits_)
+        SetRate(bits, rate);
+    if (p_ > flushAt_) Flush();
+    char* p = p_;
+    if (number > 0 && number_ < INT64_MAX && number == number_ + 1) {
+        // One more than the last row: its text counted up in place.
+        std::size_t i = numberLength_;
+        while (i > 0 && numberText_[i - 1] == '9') numberText_[--i] = '0';
+        if (i == 0) {
+            std::memmove(numberText_.data() + 1, numberText_.data(), numberLength_++);
+            numberText_[0] = '1';
+        } else {
+            ++numberText_[i - 1];
+        }
+    } else {
+        numberLength_ =
+            static_cast<std::size_t>(PutWhole(numberText_.data(), number) - numberText_.data());
     }
-    constexpr std::size_t kRoom = 2 * TextRoom(kTitleWidth) + TextRoom(12) + 9 * kNumberRoom + 14;
-    if (row_.size() < kRoom + rateText_.size()) row_.resize(kRoom + rateText_.size());
-    char* const start = row_.data();
-    char* p = PutWhole(start, number);
+    number_ = number;
+    std::memcpy(p, numberText_.data(), numberText_.size());
+    p += numberLength_;
     *p++ = ',';
-    p = PutText(p, loan.Title);
+    p = PutText<kTitleWidth>(p, loan.Title());
     *p++ = ',';
-    p = PutText(p, loan.Comments);
+    p = PutText<25>(p, loan.Comments());
     *p++ = ',';
-    p = PutAmount(p, loan.Principal);
+    p = PutAmount(p, loan.Principal());
     *p++ = ',';
-    p = std::copy(rateText_.begin(), rateText_.end(), p);
+    if (rateLength_ <= kRateCopy) {
+        std::memcpy(p, rateText_.data(), kRateCopy);
+        p += rateLength_;
+    } else {
+        p = std::copy_n(rateText_.data(), rateLength_, p);
+    }
     *p++ = ',';
-    p = PutWhole(p, loan.TermMonths);
+    p = PutWhole(p, loan.TermMonths());
     *p++ = ',';
-    p = PutWhole(p, loan.StartMonth);
+    p = PutWhole(p, loan.StartMonth());
     *p++ = ',';
-    p = PutWhole(p, loan.StartYear());
+    p = PutWhole(p, loan.StartYearIndex() + 1964);
     *p++ = ',';
-    p = PutAmount(p, loan.MonthlyPayment);
+    p = PutAmount(p, loan.MonthlyPayment());
     *p++ = ',';
-    p = PutText(p, loan.PrepayFileName);
+    p = PutText<12>(p, loan.PrepayFileName());
     *p++ = ',';
-    p = PutAmount(p, loan.FixedPrepayment);
+    p = PutAmount(p, loan.FixedPrepayment());
     *p++ = ',';
-    p = PutWhole(p, loan.FixedPrepayFrom);
+    p = PutWhole(p, loan.FixedPrepayFrom());
     *p++ = ',';
-    p = PutWhole(p, loan.FixedPrepayTo);
+    p = PutWhole(p, loan.FixedPrepayTo());
     *p++ = '\r';
     *p++ = '\n';
-    out.append(start, p);
+    p_ = p;
+    return true;
+}
+
+bool LoansCsvWriter::Add(const RecordBlock& block) {
+    for (std::int32_t i = 0; i < block.Count(); ++i)
+        if (!Add(block.First() + i, block.Record(i))) return false;
+    return ok_;
+}
+
+bool LoansCsvWriter::Finish() {
+    if (p_ != buffer_.get()) Flush();
+    return ok_;
 }
 
 std::string LoansCsv(const std::vector<LoanRecord>& loans) {
     std::string out;
-    LoansCsvRows rows;
-    LoansCsvRows::AppendHeader(out);
+    LoansCsvWriter rows([&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     for (std::size_t k = 0; k < loans.size(); ++k)
-        rows.Append(out, static_cast<std::int64_t>(k + 1), loans[k]);
+        rows.Add(static_cast<std::int64_t>(k + 1), EncodeRecord(loans[k]).data());
+    rows.Finish();
     return out;
 }
 

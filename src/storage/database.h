@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "storage/loanrecord.h"
+#include "storage/recordblocks.h"
 #include "storage/recordfile.h"
 #include "storage/titles.h"
 #include "text/prompter.h"
@@ -163,6 +164,10 @@ Question PurgeQuestion();
 // when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
+// Records 1..RecordCount of the open Working file in blocks, as ReadRecordBlocks
+// (storage/recordblocks.h) reads them: false with `ec` set when a block could not be read.
+bool ReadWorkingBlocks(const LoanDatabase& db, const RecordBlockVisitor& visit,
+                       std::error_code& ec);
 // Calls `visit` with records 1..RecordCount of the open Working file in order, read in large
 // blocks, until it returns false. False with `ec` set when a block could not be read (the
 // records before it have been visited).

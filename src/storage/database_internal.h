@@ -10,11 +10,9 @@
 
 #include "storage/database.h"
 #include "storage/diskerror.h"
+#include "storage/recordblocks.h"
 
 namespace ferrow::detail {
-
-// Records moved per read and write when whole files are copied (about 850 KB).
-constexpr std::int32_t kCopyChunk = 8192;
 
 const char* const kErrorTitle = "ERROR";
 
@@ -41,6 +39,32 @@ StepResult Attempt(Prompter& prompter, std::error_code& ec, Step&& step) {
         }
     }
 }
+
+// What the block reader does with a block that cannot be read, when there is a user to ask.
+enum class BadBlock {
+    // The "Disk Error" question, and the whole block again as the answer says.
+    Ask,
+    // The block again record by record, the question asked about each record that fails: the
+    // records before the one given up are visited, as a block of their own.
+    ByRecord,
+};
+// ReadRecordBlocks (storage/recordblocks.h) with a block that cannot be read handled as `onBad`
+// says: Done when every record was read (or `visit` stopped the reading), else how the
+// question about the block or record given up was answered.
+StepResult ReadRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
+                            Prompter& prompter, BadBlock onBad, const RecordBlockVisitor& visit,
+                            std::error_code& ec);
+
+// How far a record-by-record read got: the records read, and Done or how the question about the
+// next one was answered.
+struct RecordsRead {
+    std::int32_t count;
+    StepResult result;
+};
+// Records first..last one at a time into `out` (room for all of them; nullptr to read them
+// only), each failing read asked about (Attempt); stops at the first one given up.
+RecordsRead ReadEachRecord(const RecordFile& file, Prompter& prompter, std::int32_t first,
+                           std::int32_t last, char* out, std::error_code& ec);
 
 // Which file failed and how, for a message that names both: "Ferrow.dat could not be read
 // (Permission denied)."

@@ -35,13 +35,10 @@ std::string LowerCase(std::string_view name) {
     return lower;
 }
 
-// Where PrepayFileName lies in a record's bytes.
-constexpr std::size_t kDetailNameOffset = 92;
-
 // The lower-case detail file name a record's bytes name (trailing blanks dropped), to compare
 // with the folder's names.
 std::string DetailNameKey(const char* record) {
-    return LowerCase(FixedText<12>::FromBytes(record + kDetailNameOffset).Trimmed());
+    return LowerCase(FixedText<12>::FromBytes(RecordView(record).PrepayFileName()).Trimmed());
 }
 
 void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {
@@ -70,13 +67,13 @@ bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameS
     const RecordFile file(fs, fd, path);
     const std::int32_t count = file.RecordCount(ec);
     if (ec) return false;
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        if (!file.ReadRecords(first, n, buffer.data(), ec)) return false;
-        AddDetailNameKeys(buffer.data(), n, out);
-    }
-    return true;
+    return ReadRecordBlocks(
+        file, 1, count,
+        [&out](const RecordBlock& block) {
+            AddDetailNameKeys(block.Bytes(), block.Count(), out);
+            return true;
+        },
+        ec);
 }
 
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,

@@ -10,6 +10,7 @@
 #include "storage/datafiles.h"
 #include "storage/filesystem.h"
 #include "text/cp1252.h"
+#include "text/quoting.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -26,37 +27,45 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+// The field at `pos`, just after its opening quote: "He said ""no""" holds He said "no";
+// whatever follows the closing quote up to the next comma is dropped. `pos` ends at that comma
+// or at the end of the line.
+std::string QuotedField(std::string_view line, std::size_t& pos) {
+    std::string field;
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c != '"') {
+            field += c;
+        } else if (pos < line.size() && line[pos] == '"') {
+            field += '"';
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    const std::size_t comma = line.find(',', pos);
+    pos = comma == std::string_view::npos ? line.size() : comma;
+    return field;
+}
+
+// The field from `pos` up to the next comma or the end of the line (where `pos` ends),
+// without the blanks around it.
+std::string PlainField(std::string_view line, std::size_t& pos) {
+    const std::size_t comma = line.find(',', pos);
+    const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+    std::string field(TrimBlanks(line.substr(pos, end - pos)));
+    pos = end;
+    return field;
+}
+
 // The fields of one line, in order. A comma ends a field, so "a,b," holds three ("a", "b", "").
 void SplitFields(std::string_view line, std::vector<std::string>& out) {
     std::size_t pos = 0;
     for (;;) {
         while (pos < line.size() && IsBlank(line[pos])) ++pos;
-        std::string field;
-        if (pos < line.size() && line[pos] == '"') {
-            // "He said ""no""" holds He said "no"; whatever follows the closing quote up to the
-            // next comma is dropped.
-            ++pos;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    break;
-                }
-                field += line[pos++];
-            }
-            std::size_t comma = line.find(',', pos);
-            pos = comma == std::string_view::npos ? line.size() : comma;
-        } else {
-            std::size_t comma = line.find(',', pos);
-            std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            field = std::string(TrimBlanks(line.substr(pos, end - pos)));
-            pos = end;
-        }
-        out.push_back(Cp1252ToUtf8(field));
+        const bool quoted = pos < line.size() && line[pos] == '"';
+        if (quoted) ++pos;
+        out.push_back(Cp1252ToUtf8(quoted ? QuotedField(line, pos) : PlainField(line, pos)));
         if (pos >= line.size()) return;
         ++pos;  // the comma; a comma at the end of the line still opens an (empty) field
     }
@@ -75,14 +84,89 @@ std::string Field(std::string_view text) {
     std::replace(clean.begin(), clean.end(), '\r', ' ');
     std::replace(clean.begin(), clean.end(), '\n', ' ');
     if (!NeedsQuotes(clean)) return clean;
-    std::string quoted = "\"";
-    for (char c : clean) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return Quoted(clean);
 }
+
+}  // namespace
+
+namespace {
+
+// The field stream of a detail file, fed a chunk at a time: lines are gathered (an overlong one
+// dropped), split into fields, and every three fields make a payment.
+class DetailStream {
+  public:
+    explicit DetailStream(std::size_t maxLines) : maxLines_(maxLines) {}
+
+    bool Full() const { return content_.lines.size() >= maxLines_; }
+    // Reading stops here, at the line being read.
+    void CutHere() { content_.cutAtLine = lineNo_; }
+    // The bytes of a chunk, up to the payment that fills the content.
+    void Feed(const char* p, const char* end) {
+        while (p < end && !Full()) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            if (nl == nullptr) {
+                Append(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+            Append(p, static_cast<std::size_t>(nl - p));
+            EndLine();
+            p = nl + 1;
+        }
+    }
+    // The end of the file: a last line without a line end still counts.
+    void Finish() {
+        if (!line_.empty() || overlong_) EndLine();
+    }
+    DetailFileContent Content() && { return std::move(content_); }
+
+  private:
+    // Appends part of a line, dropping the line once it is too long to be one of ours.
+    void Append(const char* from, std::size_t n) {
+        if (overlong_) return;
+        if (line_.size() + n > kMaxDetailLineBytes) {
+            overlong_ = true;
+            line_.clear();
+            return;
+        }
+        line_.append(from, n);
+    }
+    void EndLine() {
+        if (overlong_) {
+            content_.badLines.push_back(lineNo_);
+            fields_.clear();
+        } else {
+            AddFields();
+        }
+        line_.clear();
+        overlong_ = false;
+        ++lineNo_;
+    }
+    void AddFields() {
+        std::string_view text(line_);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (TrimBlanks(text).empty()) return;  // an empty line holds no field
+        if (fields_.empty()) firstFieldLine_ = lineNo_;
+        SplitFields(text, fields_);
+        std::size_t used = 0;
+        while (fields_.size() - used >= 3 && !Full()) {
+            content_.lines.push_back(DetailLine{std::move(fields_[used]),
+                                                std::move(fields_[used + 1]),
+                                                std::move(fields_[used + 2])});
+            content_.lineNumbers.push_back(firstFieldLine_);
+            firstFieldLine_ = lineNo_;
+            used += 3;
+        }
+        fields_.erase(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+
+    std::size_t maxLines_;
+    DetailFileContent content_;
+    std::vector<std::string> fields_;  // of a payment not complete yet
+    std::size_t firstFieldLine_ = 0;   // the line its first field is on
+    std::string line_;
+    bool overlong_ = false;
+    std::size_t lineNo_ = 1;
+};
 
 }  // namespace
 
@@ -91,58 +175,13 @@ std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
                                                        std::size_t maxLines, std::error_code& ec) {
     const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
     if (fd < 0) return std::nullopt;
-    maxLines = std::min(maxLines, kMaxDetailLines);
-
-    DetailFileContent content;
-    std::vector<std::string> fields;  // of a payment not complete yet
-    std::size_t firstFieldLine = 0;   // the line its first field is on
-    std::string line;
-    bool overlong = false;
-    std::size_t lineNo = 1;
-
-    auto endLine = [&] {
-        if (overlong) {
-            content.badLines.push_back(lineNo);
-            fields.clear();
-        } else {
-            std::string_view text(line);
-            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-            if (!TrimBlanks(text).empty()) {  // an empty line holds no field
-                if (fields.empty()) firstFieldLine = lineNo;
-                SplitFields(text, fields);
-                std::size_t used = 0;
-                while (fields.size() - used >= 3 && content.lines.size() < maxLines) {
-                    content.lines.push_back(DetailLine{std::move(fields[used]),
-                                                       std::move(fields[used + 1]),
-                                                       std::move(fields[used + 2])});
-                    content.lineNumbers.push_back(firstFieldLine);
-                    firstFieldLine = lineNo;
-                    used += 3;
-                }
-                fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
-            }
-        }
-        line.clear();
-        overlong = false;
-        ++lineNo;
-    };
-    // Appends part of a line, dropping the line once it is too long to be one of ours.
-    auto take = [&](const char* from, std::size_t n) {
-        if (overlong) return;
-        if (line.size() + n > kMaxDetailLineBytes) {
-            overlong = true;
-            line.clear();
-            return;
-        }
-        line.append(from, n);
-    };
-
+    DetailStream stream(std::min(maxLines, kMaxDetailLines));
     std::vector<char> chunk(std::size_t{64} * 1024);
     std::uint64_t offset = 0;
     bool ok = true;
-    while (content.lines.size() < maxLines) {
+    while (!stream.Full()) {
         if (offset >= kMaxDetailFileBytes) {
-            content.cutAtLine = lineNo;
+            stream.CutHere();
             break;
         }
         const std::size_t got = fs.ReadAt(fd, chunk.data(), chunk.size(), offset, ec);
@@ -151,28 +190,17 @@ std::optional<DetailFileContent> ReadDetailFileContent(FileSystem& fs,
             break;
         }
         if (got == 0) {
-            if (!line.empty() || overlong) endLine();
+            stream.Finish();
             break;
         }
         offset += got;
-        const char* p = chunk.data();
-        const char* end = p + got;
-        while (p < end && content.lines.size() < maxLines) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-            if (nl == nullptr) {
-                take(p, static_cast<std::size_t>(end - p));
-                break;
-            }
-            take(p, static_cast<std::size_t>(nl - p));
-            endLine();
-            p = nl + 1;
-        }
+        stream.Feed(chunk.data(), chunk.data() + got);
     }
     std::error_code closeEc;
     fs.Close(fd, closeEc);
     if (!ok) return std::nullopt;
     ec.clear();
-    return content;
+    return std::move(stream).Content();
 }
 
 std::optional<std::vector<DetailLine>> ReadDetailFile(FileSystem& fs,

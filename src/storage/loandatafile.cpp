@@ -1,8 +1,6 @@
 // LoanDataReader: read-only access to the Loan data file by record number.
 #include "storage/loandatafile.h"
 
-#include <algorithm>
-
 #include "storage/datafiles.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
@@ -46,22 +44,18 @@ bool LoanDataReader::ReadRecords(std::int32_t first, std::int32_t count, char* o
     return file_.ReadRecords(first, count, out, ec);
 }
 
+bool LoanDataReader::ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const {
+    return ReadRecordBlocks(file_, 1, count_, visit, ec);
+}
+
 bool LoanDataReader::ReadAll(std::vector<LoanRecord>& records, std::error_code& ec) const {
-    constexpr std::int32_t kBlockRecords = 8192;  // about 850 KB
     records.reserve(records.size() + static_cast<std::size_t>(count_));
-    std::vector<char> block(static_cast<std::size_t>(std::min(count_, kBlockRecords)) *
-                            kRecordSize);
-    for (std::int32_t first = 1; first <= count_; first += kBlockRecords) {
-        const std::int32_t n = std::min(kBlockRecords, count_ - first + 1);
-        if (!ReadRecords(first, n, block.data(), ec)) return false;
-        for (std::int32_t i = 0; i < n; ++i) {
-            RecordBytes bytes;
-            std::copy_n(block.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            records.push_back(DecodeRecord(bytes));
-        }
-    }
-    return true;
+    return ReadBlocks(
+        [&records](const RecordBlock& block) {
+            for (std::int32_t i = 0; i < block.Count(); ++i) records.push_back(block.Decode(i));
+            return true;
+        },
+        ec);
 }
 
 std::optional<std::vector<LoanRecord>> ReadLoanDataFile(FileSystem& fs,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/loanrecord.h"
+#include "storage/recordblocks.h"
 #include "storage/recordfile.h"
 
 namespace ferrow {
@@ -39,6 +40,8 @@ class LoanDataReader {
     bool Read(std::int32_t n, LoanRecord& record, std::error_code& ec) const;
     // Records first..first + count - 1 as their 104-byte file images.
     bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
+    // Records 1..RecordCount in blocks, as ReadRecordBlocks (storage/recordblocks.h) reads them.
+    bool ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const;
     // Every record, appended to `records`, read in blocks so that memory holds the records and
     // one block, never the file's bytes as well.
     bool ReadAll(std::vector<LoanRecord>& records, std::error_code& ec) const;

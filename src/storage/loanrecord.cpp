@@ -47,15 +47,6 @@ void Put(RecordBytes& out, std::size_t offset, T value) {
         out[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-template <typename T>
-T Get(const RecordBytes& in, std::size_t offset) {
-    using U = std::make_unsigned_t<T>;
-    U u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        u |= static_cast<U>(static_cast<U>(static_cast<unsigned char>(in[offset + i])) << (8 * i));
-    return static_cast<T>(u);
-}
-
 template <std::size_t W>
 void PutText(RecordBytes& out, std::size_t offset, const FixedText<W>& text) {
     std::memcpy(out.data() + offset, text.Bytes().data(), W);
@@ -64,38 +55,40 @@ void PutText(RecordBytes& out, std::size_t offset, const FixedText<W>& text) {
 }  // namespace
 
 RecordBytes EncodeRecord(const LoanRecord& r) {
+    using L = RecordLayout;
     RecordBytes out{};
-    Put<std::int32_t>(out, 0, r.SerialNo);
-    PutText(out, kTitleOffset, r.Title);
-    Put<std::int64_t>(out, 29, r.Principal.ticks);
-    Put<std::uint32_t>(out, 37, std::bit_cast<std::uint32_t>(r.AnnualRate));
-    Put<std::int16_t>(out, 41, r.TermMonths);
-    Put<std::int16_t>(out, 43, r.StartMonth);
-    Put<std::int16_t>(out, 45, r.StartYearIndex);
-    PutText(out, 47, r.Comments);
-    Put<std::int64_t>(out, 72, r.FixedPrepayment.ticks);
-    Put<std::int16_t>(out, 80, r.FixedPrepayFrom);
-    Put<std::int16_t>(out, 82, r.FixedPrepayTo);
-    Put<std::int64_t>(out, 84, r.MonthlyPayment.ticks);
-    PutText(out, 92, r.PrepayFileName);
+    Put<std::int32_t>(out, L::SerialNo, r.SerialNo);
+    PutText(out, L::Title, r.Title);
+    Put<std::int64_t>(out, L::Principal, r.Principal.ticks);
+    Put<std::uint32_t>(out, L::AnnualRate, std::bit_cast<std::uint32_t>(r.AnnualRate));
+    Put<std::int16_t>(out, L::TermMonths, r.TermMonths);
+    Put<std::int16_t>(out, L::StartMonth, r.StartMonth);
+    Put<std::int16_t>(out, L::StartYearIndex, r.StartYearIndex);
+    PutText(out, L::Comments, r.Comments);
+    Put<std::int64_t>(out, L::FixedPrepayment, r.FixedPrepayment.ticks);
+    Put<std::int16_t>(out, L::FixedPrepayFrom, r.FixedPrepayFrom);
+    Put<std::int16_t>(out, L::FixedPrepayTo, r.FixedPrepayTo);
+    Put<std::int64_t>(out, L::MonthlyPayment, r.MonthlyPayment.ticks);
+    PutText(out, L::PrepayFileName, r.PrepayFileName);
     return out;
 }
 
 LoanRecord DecodeRecord(const RecordBytes& in) {
+    const RecordView v(in.data());
     LoanRecord r;
-    r.SerialNo = Get<std::int32_t>(in, 0);
-    r.Title = FixedText<25>::FromBytes(in.data() + kTitleOffset);
-    r.Principal = Money::FromTicks(Get<std::int64_t>(in, 29));
-    r.AnnualRate = std::bit_cast<float>(Get<std::uint32_t>(in, 37));
-    r.TermMonths = Get<std::int16_t>(in, 41);
-    r.StartMonth = Get<std::int16_t>(in, 43);
-    r.StartYearIndex = Get<std::int16_t>(in, 45);
-    r.Comments = FixedText<25>::FromBytes(in.data() + 47);
-    r.FixedPrepayment = Money::FromTicks(Get<std::int64_t>(in, 72));
-    r.FixedPrepayFrom = Get<std::int16_t>(in, 80);
-    r.FixedPrepayTo = Get<std::int16_t>(in, 82);
-    r.MonthlyPayment = Money::FromTicks(Get<std::int64_t>(in, 84));
-    r.PrepayFileName = FixedText<12>::FromBytes(in.data() + 92);
+    r.SerialNo = v.SerialNo();
+    r.Title = FixedText<25>::FromBytes(v.Title());
+    r.Principal = v.Principal();
+    r.AnnualRate = v.AnnualRate();
+    r.TermMonths = v.TermMonths();
+    r.StartMonth = v.StartMonth();
+    r.StartYearIndex = v.StartYearIndex();
+    r.Comments = FixedText<25>::FromBytes(v.Comments());
+    r.FixedPrepayment = v.FixedPrepayment();
+    r.FixedPrepayFrom = v.FixedPrepayFrom();
+    r.FixedPrepayTo = v.FixedPrepayTo();
+    r.MonthlyPayment = v.MonthlyPayment();
+    r.PrepayFileName = FixedText<12>::FromBytes(v.PrepayFileName());
     return r;
 }
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text/money.h"
 
@@ -61,9 +64,64 @@ struct LoanRecord {
 
 inline constexpr std::size_t kRecordSize = 104;
 using RecordBytes = std::array<char, kRecordSize>;
+// Where each field lies in a record's bytes, little-endian numbers and texts as stored.
+struct RecordLayout {
+    static constexpr std::size_t SerialNo = 0, Title = 4, Principal = 29, AnnualRate = 37,
+                                 TermMonths = 41, StartMonth = 43, StartYearIndex = 45,
+                                 Comments = 47, FixedPrepayment = 72, FixedPrepayFrom = 80,
+                                 FixedPrepayTo = 82, MonthlyPayment = 84, PrepayFileName = 92;
+};
 // Where the title lies in a record, for readers that want only the titles.
-inline constexpr std::size_t kTitleOffset = 4;
+inline constexpr std::size_t kTitleOffset = RecordLayout::Title;
 inline constexpr std::size_t kTitleWidth = 25;
+
+// The fields of one record read in place from its 104 bytes, for readers that go through many
+// records: only the field asked for is read, nothing is copied. The texts are the stored
+// Windows-1252 bytes, blanks included.
+class RecordView {
+  public:
+    explicit RecordView(const char* bytes) : p_(bytes) {}
+
+    std::int32_t SerialNo() const { return Load<std::int32_t>(RecordLayout::SerialNo); }
+    const char* Title() const { return p_ + RecordLayout::Title; }  // 25 bytes
+    Money Principal() const {
+        return Money::FromTicks(Load<std::int64_t>(RecordLayout::Principal));
+    }
+    float AnnualRate() const {
+        return std::bit_cast<float>(Load<std::uint32_t>(RecordLayout::AnnualRate));
+    }
+    std::int16_t TermMonths() const { return Load<std::int16_t>(RecordLayout::TermMonths); }
+    std::int16_t StartMonth() const { return Load<std::int16_t>(RecordLayout::StartMonth); }
+    std::int16_t StartYearIndex() const { return Load<std::int16_t>(RecordLayout::StartYearIndex); }
+    const char* Comments() const { return p_ + RecordLayout::Comments; }  // 25 bytes
+    Money FixedPrepayment() const {
+        return Money::FromTicks(Load<std::int64_t>(RecordLayout::FixedPrepayment));
+    }
+    std::int16_t FixedPrepayFrom() const {
+        return Load<std::int16_t>(RecordLayout::FixedPrepayFrom);
+    }
+    std::int16_t FixedPrepayTo() const { return Load<std::int16_t>(RecordLayout::FixedPrepayTo); }
+    Money MonthlyPayment() const {
+        return Money::FromTicks(Load<std::int64_t>(RecordLayout::MonthlyPayment));
+    }
+    const char* PrepayFileName() const { return p_ + RecordLayout::PrepayFileName; }  // 12 bytes
+
+  private:
+    template <typename T>
+    T Load(std::size_t offset) const {
+        using U = std::make_unsigned_t<T>;
+        U u = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&u, p_ + offset, sizeof u);
+        } else {
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                u |= static_cast<U>(static_cast<U>(static_cast<unsigned char>(p_[offset + i]))
+                                    << (8 * i));
+        }
+        return static_cast<T>(u);
+    }
+    const char* p_;
+};
 
 RecordBytes EncodeRecord(const LoanRecord& record);
 LoanRecord DecodeRecord(const RecordBytes& bytes);

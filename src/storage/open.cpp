@@ -36,18 +36,18 @@ StepResult CopyOpenRecordFiles(Prompter& prompter, const RecordFile& source, Rec
     });
     if (r != StepResult::Done) return failed(source, "read", r);
 
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        r = Attempt(prompter, ec, [&](std::error_code& e) {
-            return source.ReadRecords(first, n, buffer.data(), e);
-        });
-        if (r != StepResult::Done) return failed(source, "read", r);
-        r = Attempt(prompter, ec, [&](std::error_code& e) {
-            return dest.WriteRecords(first, n, buffer.data(), e);
-        });
-        if (r != StepResult::Done) return failed(dest, "written", r);
-    }
+    StepResult wrote = StepResult::Done;
+    r = ReadRecordBlocks(
+        source, 1, count, prompter, BadBlock::Ask,
+        [&](const RecordBlock& block) {
+            wrote = Attempt(prompter, ec, [&](std::error_code& e) {
+                return dest.WriteRecords(block.First(), block.Count(), block.Bytes(), e);
+            });
+            return wrote == StepResult::Done;
+        },
+        ec);
+    if (r != StepResult::Done) return failed(source, "read", r);
+    if (wrote != StepResult::Done) return failed(dest, "written", wrote);
     return StepResult::Done;
 }
 

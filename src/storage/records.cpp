@@ -59,52 +59,67 @@ bool AppendWorkingRecords(LoanDatabase& db, Prompter& prompter,
     return written;
 }
 
-bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
-    const std::int32_t count = db.RecordCount;
-    if (n < 1 || n > count || !db.Working.IsOpen()) return false;
+namespace {
+
+// Writes SerialNo, the record's own position, into each record of `block` as it will be
+// numbered once it moved to `at` onward (little-endian, the file's order).
+void Renumber(const RecordBlock& block, std::int32_t at) {
+    for (std::int32_t i = 0; i < block.Count(); ++i) {
+        const auto serial = static_cast<std::uint32_t>(at + i);
+        char* p = block.Record(i);
+        for (int b = 0; b < 4; ++b) p[b] = static_cast<char>((serial >> (8 * b)) & 0xFF);
+    }
+}
+
+// Every record of the Working file but n into `dest`: records 1..n-1 stay where they are,
+// n+1..count move one place forward.
+bool CopyAllBut(const RecordFile& working, RecordFile& dest, std::int32_t n, std::int32_t count,
+                std::error_code& ec) {
+    bool written = true;
+    const auto before = [&](const RecordBlock& block) {
+        written = dest.WriteRecords(block.First(), block.Count(), block.Bytes(), ec);
+        return written;
+    };
+    const auto after = [&](const RecordBlock& block) {
+        Renumber(block, block.First() - 1);
+        written = dest.WriteRecords(block.First() - 1, block.Count(), block.Bytes(), ec);
+        return written;
+    };
+    return ReadRecordBlocks(working, 1, n - 1, before, ec) && written &&
+           ReadRecordBlocks(working, n + 1, count, after, ec) && written;
+}
+
+// One attempt at the delete: every record but n into a new file beside the Working file,
+// synced, then renamed over it. Until the rename the Working file is untouched.
+bool ReplaceWithoutRecord(LoanDatabase& db, std::int32_t n, RecordFile& next, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
     const std::filesystem::path workPath = db.Working.Path();
-    RecordFile next;
-    std::error_code ec;
-    // One attempt: every record but n into a new file beside the Working file, synced, then
-    // renamed over it. Until the rename the Working file is untouched.
-    auto attempt = [&](std::error_code& e) {
-        std::filesystem::path temp;
-        const int fd = fs.CreateTemporary(workPath, temp, e);
-        if (fd < 0) return false;
-        RecordFile dest(fs, fd, temp);
-        auto fail = [&] {
-            std::error_code ignored;
-            dest.Close(ignored);
-            fs.Remove(temp, ignored);
-            return false;
-        };
-        std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) *
-                                 kRecordSize);
-        // Records 1..n-1 stay where they are; n+1..count move one place forward.
-        for (const auto& [from, to] : {std::pair{1, n - 1}, std::pair{n + 1, count}}) {
-            for (std::int32_t first = from; first <= to; first += kCopyChunk) {
-                const std::int32_t k = std::min(kCopyChunk, to - first + 1);
-                if (!db.Working.ReadRecords(first, k, buffer.data(), e)) return fail();
-                const std::int32_t at = from > n ? first - 1 : first;
-                if (from > n) {
-                    for (std::int32_t i = 0; i < k; ++i) {
-                        // SerialNo, the record's own position, little-endian.
-                        const std::uint32_t serial = static_cast<std::uint32_t>(at + i);
-                        char* p = buffer.data() + static_cast<std::size_t>(i) * kRecordSize;
-                        for (int b = 0; b < 4; ++b)
-                            p[b] = static_cast<char>((serial >> (8 * b)) & 0xFF);
-                    }
-                }
-                if (!dest.WriteRecords(at, k, buffer.data(), e)) return fail();
-            }
-        }
-        if (!dest.Sync(e) || !fs.Rename(temp, workPath, e)) return fail();
+    std::filesystem::path temp;
+    const int fd = fs.CreateTemporary(workPath, temp, ec);
+    if (fd < 0) return false;
+    RecordFile dest(fs, fd, temp);
+    if (CopyAllBut(db.Working, dest, n, db.RecordCount, ec) && dest.Sync(ec) &&
+        fs.Rename(temp, workPath, ec)) {
         dest.Renamed(workPath);
         next = std::move(dest);
         return true;
-    };
-    if (Attempt(prompter, ec, attempt) != StepResult::Done) {
+    }
+    std::error_code ignored;
+    dest.Close(ignored);
+    fs.Remove(temp, ignored);
+    return false;
+}
+
+}  // namespace
+
+bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
+    const std::int32_t count = db.RecordCount;
+    if (n < 1 || n > count || !db.Working.IsOpen()) return false;
+    RecordFile next;
+    std::error_code ec;
+    if (Attempt(prompter, ec, [&](std::error_code& e) {
+            return ReplaceWithoutRecord(db, n, next, e);
+        }) != StepResult::Done) {
         prompter.Show(Message::Stop("Loan " + std::to_string(n) + " could not be deleted (" +
                                         ec.message() + "). Nothing has been changed.",
                                     kErrorTitle));
@@ -112,8 +127,8 @@ bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n) {
     }
     // The rename is done: the new file is the Working file, whether or not the folder's sync
     // confirms it.
-    const std::filesystem::path folder = workPath.parent_path();
-    fs.SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
+    const std::filesystem::path folder = next.Path().parent_path();
+    db.Fs->SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
     db.Working = std::move(next);
     db.RecordCount = count - 1;
     return true;
@@ -139,24 +154,16 @@ RecordTitles ReadWorkingTitles(LoanDatabase& db, Prompter& prompter) {
     RecordTitles titles;
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
     titles.Reserve(count);
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        std::error_code ec;
-        if (db.Working.ReadRecords(first, n, buffer.data(), ec)) {
-            titles.AppendRecords(buffer.data(), n);
-            continue;
-        }
-        // Record by record, so the titles before a bad record are kept and the user is asked
-        // about that one record.
-        for (std::int32_t r = first; r < first + n; ++r) {
-            if (Attempt(prompter, ec, [&](std::error_code& e) {
-                    return db.Working.ReadRecords(r, 1, buffer.data(), e);
-                }) != StepResult::Done)
-                return titles;
-            titles.AppendRecords(buffer.data(), 1);
-        }
-    }
+    // A block that fails is read again record by record, so the titles before a bad record are
+    // kept and the user is asked about that one record; given up, the titles read so far.
+    std::error_code ec;
+    ReadRecordBlocks(
+        db.Working, 1, count, prompter, BadBlock::ByRecord,
+        [&titles](const RecordBlock& block) {
+            titles.AppendRecords(block.Bytes(), block.Count());
+            return true;
+        },
+        ec);
     return titles;
 }
 
@@ -174,15 +181,10 @@ bool ReadWorkingTitleBlock(const LoanDatabase& db, std::int32_t first, std::int3
 
 std::int32_t LastReadableRecord(LoanDatabase& db, Prompter& prompter, std::int32_t first,
                                 std::int32_t last) {
-    RecordBytes buffer{};
-    for (std::int32_t r = std::max<std::int32_t>(first, 1); r <= last; ++r) {
-        std::error_code ec;
-        if (Attempt(prompter, ec, [&](std::error_code& e) {
-                return db.Working.ReadRecords(r, 1, buffer.data(), e);
-            }) != StepResult::Done)
-            return r - 1;
-    }
-    return last;
+    first = std::max<std::int32_t>(first, 1);
+    std::error_code ec;
+    const RecordsRead read = ReadEachRecord(db.Working, prompter, first, last, nullptr, ec);
+    return read.result == StepResult::Done ? last : first - 1 + read.count;
 }
 
 std::int32_t ListableRecordCount(LoanDatabase& db, Prompter& prompter) {
@@ -194,23 +196,22 @@ std::int32_t ListableRecordCount(LoanDatabase& db, Prompter& prompter) {
     return LastReadableRecord(db, prompter, onFile + 1, count);
 }
 
+bool ReadWorkingBlocks(const LoanDatabase& db, const RecordBlockVisitor& visit,
+                       std::error_code& ec) {
+    return ReadRecordBlocks(db.Working, 1, std::max<std::int32_t>(db.RecordCount, 0), visit, ec);
+}
+
 bool ForEachWorkingRecord(const LoanDatabase& db,
                           const std::function<bool(const LoanRecord&)>& visit,
                           std::error_code& ec) {
-    ec.clear();
-    const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        if (!db.Working.ReadRecords(first, n, buffer.data(), ec)) return false;
-        for (std::int32_t i = 0; i < n; ++i) {
-            RecordBytes bytes;
-            std::copy_n(buffer.data() + static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
-                        bytes.data());
-            if (!visit(DecodeRecord(bytes))) return true;
-        }
-    }
-    return true;
+    return ReadWorkingBlocks(
+        db,
+        [&visit](const RecordBlock& block) {
+            for (std::int32_t i = 0; i < block.Count(); ++i)
+                if (!visit(block.Decode(i))) return false;
+            return true;
+        },
+        ec);
 }
 
 }  // namespace ferrow

@@ -25,17 +25,18 @@ bool SameRecords(FileSystem& fs, const RecordFile& leftover, const std::filesyst
     if (fd < 0) return ec == std::errc::no_such_file_or_directory && count == 0;
     RecordFile other(fs, fd, data);
     if (other.RecordCount(ec) != count || ec) return false;
-    std::vector<char> a(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    std::vector<char> b(a.size());
-    for (std::int32_t first = 1; first <= count; first += kCopyChunk) {
-        const std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        const std::size_t bytes = static_cast<std::size_t>(n) * kRecordSize;
-        if (!leftover.ReadRecords(first, n, a.data(), ec) ||
-            !other.ReadRecords(first, n, b.data(), ec) ||
-            !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(bytes), b.begin()))
-            return false;
-    }
-    return true;
+    std::vector<char> otherBytes;
+    bool same = true;
+    const bool read = ReadRecordBlocks(
+        leftover, 1, count,
+        [&](const RecordBlock& block) {
+            otherBytes.resize(block.Size());
+            same = other.ReadRecords(block.First(), block.Count(), otherBytes.data(), ec) &&
+                   std::equal(otherBytes.begin(), otherBytes.end(), block.Bytes());
+            return same;
+        },
+        ec);
+    return read && same;
 }
 
 std::string LocalTime(std::int64_t seconds, const char* format) {

@@ -39,19 +39,20 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
     if (fd < 0) return false;
 
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(count, kCopyChunk)) * kRecordSize);
-    bool ok = true;
-    for (std::int32_t first = 1; ok && first <= count; first += kCopyChunk) {
-        std::int32_t n = std::min(kCopyChunk, count - first + 1);
-        std::size_t bytes = static_cast<std::size_t>(n) * kRecordSize;
-        ok = db.Working.ReadRecords(first, n, buffer.data(), ec) &&
-             fs.WriteFully(fd, buffer.data(), bytes,
-                           static_cast<std::uint64_t>(first - 1) * kRecordSize, ec);
-        if (ok) {
-            std::copy_n(buffer.data() + bytes - kRecordSize, kRecordSize, last.data());
-            AddDetailNameKeys(buffer.data(), n, names);
-        }
-    }
+    bool written = true;
+    bool ok = ReadRecordBlocks(
+                  db.Working, 1, count,
+                  [&](const RecordBlock& block) {
+                      written = fs.WriteFully(
+                          fd, block.Bytes(), block.Size(),
+                          static_cast<std::uint64_t>(block.First() - 1) * kRecordSize, ec);
+                      if (!written) return false;
+                      std::copy_n(block.Record(block.Count() - 1), kRecordSize, last.data());
+                      AddDetailNameKeys(block.Bytes(), block.Count(), names);
+                      return true;
+                  },
+                  ec) &&
+              written;
     if (ok) ok = fs.Sync(fd, ec);
     std::error_code closeEc;
     if (!fs.Close(fd, closeEc) && ok) {

@@ -56,6 +56,26 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The character of a %XX or %UXXXX escape starting at key[i] (the "%"), appended to `out`;
+// the length of the escape, or 0 when there is none (a "%" without its hex digits).
+std::size_t PercentEscape(std::string_view key, std::size_t i, std::string& out) {
+    std::size_t first = i + 1;
+    std::size_t digits = 2;
+    if (first < key.size() && key[first] == 'U') {
+        ++first;
+        digits = 4;
+    }
+    if (first + digits > key.size()) return 0;
+    std::uint32_t value = 0;
+    for (std::size_t k = first; k < first + digits; ++k) {
+        const int h = HexValue(key[k]);
+        if (h < 0) return 0;
+        value = value * 16 + static_cast<std::uint32_t>(h);
+    }
+    AppendUtf8(out, value);
+    return first + digits - i;
+}
+
 // A key as written: "/" is stored as "\", other characters outside [A-Za-z0-9_.-] as %XX or
 // %UXXXX.
 std::string UnescapeKey(std::string_view key) {
@@ -68,31 +88,46 @@ std::string UnescapeKey(std::string_view key) {
             continue;
         }
         if (c == '%' && i + 1 < key.size()) {
-            std::size_t first = i + 1;
-            std::size_t digits = 2;
-            if (key[first] == 'U') {
-                ++first;
-                digits = 4;
-            }
-            if (first + digits <= key.size()) {
-                std::uint32_t value = 0;
-                bool ok = true;
-                for (std::size_t k = first; k < first + digits; ++k) {
-                    const int h = HexValue(key[k]);
-                    ok = ok && h >= 0;
-                    value = value * 16 + static_cast<std::uint32_t>(h < 0 ? 0 : h);
-                }
-                if (ok) {
-                    AppendUtf8(out, value);
-                    i = first + digits;
-                    continue;
-                }
+            if (const std::size_t n = PercentEscape(key, i, out)) {
+                i += n;
+                continue;
             }
         }
         out += c;
         ++i;
     }
     return out;
+}
+
+// The escape after a backslash, raw[i] its first character: what it stands for appended to
+// `out` (nothing for a continued line or an escape Qt drops); returns where the value goes on.
+std::size_t ValueEscape(std::string_view raw, std::size_t i, std::string& out) {
+    const char e = raw[i++];
+    if (const char plain = SimpleEscape(e)) {
+        out += plain;
+        return i;
+    }
+    if (e == 'x') {
+        std::uint32_t value = 0;
+        while (i < raw.size() && HexValue(raw[i]) >= 0)
+            value = (value * 16 + static_cast<std::uint32_t>(HexValue(raw[i++]))) & 0xFFFF;
+        AppendUtf8(out, value);
+    } else if (e == '\r' || e == '\n') {
+        // A continued line; "\r\n" and "\n\r" are one line end.
+        if (i < raw.size() && (raw[i] == '\r' || raw[i] == '\n') && raw[i] != e) ++i;
+    } else if (e >= '0' && e <= '7') {
+        std::uint32_t value = static_cast<std::uint32_t>(e - '0');
+        while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
+            value = (value * 8 + static_cast<std::uint32_t>(raw[i++] - '0')) & 0xFFFF;
+        AppendUtf8(out, value);
+    }
+    // any other escaped character is dropped, as Qt drops it
+    return i;
+}
+
+std::size_t SkipBlanks(std::string_view s, std::size_t i) {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    return i;
 }
 
 // A value as written: quotes protect blanks at the ends and ",;=", and an unquoted ";" starts a
@@ -105,79 +140,62 @@ std::optional<std::string> UnescapeValue(std::string_view raw) {
     bool quoted = false;
     // Blanks written after the last quote or escape are not part of the value.
     std::size_t keep = 0;
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < raw.size() && IsBlank(raw[i])) ++i;
-    };
-    skipBlanks();
+    std::size_t i = SkipBlanks(raw, 0);
     while (i < raw.size()) {
-        const char c = raw[i];
+        const char c = raw[i++];
         if (c == '\\') {
-            ++i;
             if (i >= raw.size()) break;
-            const char e = raw[i++];
-            if (const char plain = SimpleEscape(e)) {
-                out += plain;
-                keep = out.size();
-                continue;
-            }
-            switch (e) {
-                case 'x': {
-                    std::uint32_t value = 0;
-                    while (i < raw.size() && HexValue(raw[i]) >= 0)
-                        value =
-                            (value * 16 + static_cast<std::uint32_t>(HexValue(raw[i++]))) & 0xFFFF;
-                    AppendUtf8(out, value);
-                    break;
-                }
-                case '\r':
-                case '\n':
-                    // A continued line; "\r\n" and "\n\r" are one line end.
-                    if (i < raw.size() && (raw[i] == '\r' || raw[i] == '\n') && raw[i] != e) ++i;
-                    break;
-                default:
-                    if (e >= '0' && e <= '7') {
-                        std::uint32_t value = static_cast<std::uint32_t>(e - '0');
-                        while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
-                            value =
-                                (value * 8 + static_cast<std::uint32_t>(raw[i++] - '0')) & 0xFFFF;
-                        AppendUtf8(out, value);
-                    }
-                    // any other escaped character is dropped, as Qt drops it
-                    break;
-            }
+            i = ValueEscape(raw, i, out);
             keep = out.size();
-            continue;
-        }
-        if (c == '"') {
-            ++i;
+        } else if (c == '"') {
             quoted = true;
             inQuotes = !inQuotes;
             keep = out.size();
-            if (!inQuotes) skipBlanks();
-            continue;
+            if (!inQuotes) i = SkipBlanks(raw, i);
+        } else if (!inQuotes && (c == ',' || c == ';')) {
+            if (c == ',') return std::nullopt;
+            break;  // the rest of the line is a comment
+        } else {
+            out += c;
+            if (inQuotes || !IsBlank(c)) keep = out.size();
         }
-        if (c == ',' && !inQuotes) return std::nullopt;
-        if (c == ';' && !inQuotes) break;  // the rest of the line is a comment
-        out += c;
-        ++i;
-        if (inQuotes || !IsBlank(c)) keep = out.size();
     }
     if (!quoted) out.resize(keep);
     return out;
 }
 
-}  // namespace
-
-std::filesystem::path SettingsFilePath(const std::string& xdgConfigHome, const std::string& home) {
-    std::filesystem::path config = xdgConfigHome;
-    if (config.empty() || !config.is_absolute())
-        config = std::filesystem::path(home.empty() ? "/" : home) / ".config";
-    return config / kSettingsOrganization / (std::string(kSettingsApplication) + ".conf");
+// Where the logical line from `pos` ends: a backslash right before the line end joins the next
+// line.
+std::size_t LogicalLineEnd(std::string_view content, std::size_t end) {
+    while (end < content.size() && content[end] != '\n' && content[end] != '\r') {
+        if (content[end] == '\\' && end + 1 < content.size()) {
+            const char next = content[end + 1];
+            end += 2;
+            if ((next == '\r' || next == '\n') && end < content.size() &&
+                (content[end] == '\r' || content[end] == '\n') && content[end] != next)
+                ++end;
+            continue;
+        }
+        ++end;
+    }
+    return end;
 }
 
-std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesystem::path& file,
-                                             std::string_view key) {
+// A decoded value as the text it stands for: "@@" for a leading "@", text wrapped with its type
+// ("@String(...)"); nullopt for a value that is no text ("@Invalid()", "@Variant(...)").
+std::optional<std::string> TextOf(const std::string& value) {
+    const std::string_view v = value;
+    if (v.starts_with("@@")) return std::string(v.substr(1));
+    if ((v.starts_with("@String(") || v.starts_with("@ByteArray(")) && v.ends_with(')')) {
+        const std::size_t open = v.find('(');
+        return std::string(v.substr(open + 1, v.size() - open - 2));
+    }
+    if (v.starts_with('@')) return std::nullopt;
+    return value;
+}
+
+// The whole settings file, or nullopt when it is no regular file, too large or unreadable.
+std::optional<std::string> ReadSettingsFile(FileSystem& fs, const std::filesystem::path& file) {
     if (!fs.IsRegularFile(file)) return std::nullopt;
     std::error_code ec;
     const int fd = fs.Open(file, OpenMode::ReadOnly, ec);
@@ -192,35 +210,39 @@ std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesyst
     std::error_code closeEc;
     fs.Close(fd, closeEc);
     if (!ok) return std::nullopt;
+    return content;
+}
 
+}  // namespace
+
+std::filesystem::path SettingsFilePath(const std::string& xdgConfigHome, const std::string& home) {
+    std::filesystem::path config = xdgConfigHome;
+    if (config.empty() || !config.is_absolute())
+        config = std::filesystem::path(home.empty() ? "/" : home) / ".config";
+    return config / kSettingsOrganization / (std::string(kSettingsApplication) + ".conf");
+}
+
+std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesystem::path& file,
+                                             std::string_view key) {
+    const std::optional<std::string> read = ReadSettingsFile(fs, file);
+    if (!read) return std::nullopt;
+    const std::string_view content = *read;
     // Keys before any section header belong to [General], as Qt reads them.
     bool inGeneral = true;
     std::optional<std::string> found;
     std::size_t pos = 0;
     while (pos < content.size()) {
-        // One logical line: a backslash right before the line end joins the next line.
-        std::size_t end = pos;
-        while (end < content.size() && content[end] != '\n' && content[end] != '\r') {
-            if (content[end] == '\\' && end + 1 < content.size()) {
-                const char next = content[end + 1];
-                end += 2;
-                if ((next == '\r' || next == '\n') && end < content.size() &&
-                    (content[end] == '\r' || content[end] == '\n') && content[end] != next)
-                    ++end;
-                continue;
-            }
-            ++end;
-        }
-        std::string_view line = Trim(std::string_view(content).substr(pos, end - pos));
+        const std::size_t end = LogicalLineEnd(content, pos);
+        const std::string_view line = Trim(content.substr(pos, end - pos));
         pos = end;
         while (pos < content.size() && (content[pos] == '\n' || content[pos] == '\r')) ++pos;
 
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            const std::string section = UnescapeKey(
-                line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-            inGeneral = section == "General";
+            inGeneral =
+                UnescapeKey(line.substr(
+                    1, close == std::string_view::npos ? line.size() - 1 : close - 1)) == "General";
             continue;
         }
         const std::size_t eq = line.find('=');
@@ -228,18 +250,7 @@ std::optional<std::string> ReadSettingsValue(FileSystem& fs, const std::filesyst
         if (UnescapeKey(Trim(line.substr(0, eq))) != key) continue;
         // The last of several entries wins, as it does for QSettings.
         found = UnescapeValue(line.substr(eq + 1));
-        if (!found) continue;
-        if (found->rfind("@@", 0) == 0) {
-            found->erase(0, 1);
-        } else if ((found->rfind("@String(", 0) == 0 || found->rfind("@ByteArray(", 0) == 0) &&
-                   found->back() == ')') {
-            // Text wrapped with its type, which reads back as the text itself.
-            const std::size_t open = found->find('(');
-            *found = found->substr(open + 1, found->size() - open - 2);
-        } else if (!found->empty() && found->front() == '@') {
-            // "@Invalid()", "@Variant(...)", "@ByteArray(...)": no text of ours.
-            found.reset();
-        }
+        if (found) found = TextOf(*found);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,6 +266,181 @@ const FieldCase kFieldCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Csv, CsvTextTest, ::testing::ValuesIn(kFieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- The loans' rows written block by block --------------------------------------------------
+
+// Records as the data file stores them: "Loan n", 12 payments of 699.21 on 100000 at 7.5 %
+// from January 1994, its detail file Det<n>.Dat.
+std::vector<char> StoredLoans(int count) {
+    std::vector<char> bytes;
+    for (int n = 1; n <= count; ++n) {
+        const RecordBytes b = EncodeRecord(testing::TestLoan("Loan " + std::to_string(n))
+                                               .Principal(testing::Units(100000))
+                                               .Rate(7.5f)
+                                               .Term(12)
+                                               .Starting(1, 1994)
+                                               .Payment(Money::FromTicks(6992145))
+                                               .DetailFile("Det" + std::to_string(n) + ".Dat"));
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+}
+
+std::string StoredLoanRow(int n) {
+    const std::string k = std::to_string(n);
+    return k + ",Loan " + k + ",,100000.00,7.50,12,1,1994,699.21,Det" + k + ".Dat,0.00,0,0\r\n";
+}
+
+const char* const kLoansHeader =
+    "number,title,comment,principal,annual_rate,term_months,start_month,start_year,payment,"
+    "detail_file,recurring_prepayment,recurring_from,recurring_to\r\n";
+
+// Rows numbered across every carry of the row number's digits (9 to 10 ... 9999 to 10000),
+// in pieces of at most about 256 KB, and in two blocks as a reader gives them.
+TEST(LoansCsvWriter, BlocksOfStoredRecordsGiveOneRowEach) {
+    constexpr int kCount = 10001;
+    std::vector<char> bytes = StoredLoans(kCount);
+    std::vector<std::string> pieces;
+    LoansCsvWriter csv([&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    });
+    EXPECT_TRUE(csv.Add(RecordBlock(1, 8192, bytes.data())));
+    EXPECT_TRUE(csv.Add(RecordBlock(8193, kCount - 8192, bytes.data() + 8192 * kRecordSize)));
+    EXPECT_TRUE(csv.Finish());
+    std::string expected = kLoansHeader;
+    for (int n = 1; n <= kCount; ++n) expected += StoredLoanRow(n);
+    std::string text;
+    for (const std::string& piece : pieces) {
+        EXPECT_LE(piece.size(), 260u * 1024);
+        text += piece;
+    }
+    EXPECT_GE(pieces.size(), 3u) << "written as it goes, not held whole";
+    EXPECT_EQ(text, expected);
+}
+
+// Numbers that do not follow the row before are written as they are.
+TEST(LoansCsvWriter, NumbersThatJumpAreWrittenAsGiven) {
+    std::vector<char> bytes = StoredLoans(1);
+    std::string text;
+    LoansCsvWriter csv([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    for (const std::int64_t n : {99LL, 100LL, 7LL, 8LL, 4294967296LL, 9999999999LL})
+        csv.Add(n, bytes.data());
+    csv.Finish();
+    const std::string row = ",Loan 1,,100000.00,7.50,12,1,1994,699.21,Det1.Dat,0.00,0,0\r\n";
+    EXPECT_EQ(text, kLoansHeader + ("99" + row) + ("100" + row) + ("7" + row) + ("8" + row) +
+                        ("4294967296" + row) + ("9999999999" + row));
+}
+
+TEST(LoansCsvWriter, AFailedWriteStopsTheRows) {
+    std::vector<char> bytes = StoredLoans(9000);
+    int calls = 0;
+    LoansCsvWriter csv([&calls](std::string_view) { return ++calls > 1 ? false : true; });
+    EXPECT_TRUE(csv.Add(RecordBlock(1, 4000, bytes.data())));
+    EXPECT_FALSE(csv.Add(RecordBlock(4001, 5000, bytes.data() + 4000 * kRecordSize)));
+    EXPECT_FALSE(csv.Finish());
+    EXPECT_EQ(calls, 2) << "nothing is written after the failure";
+}
+
+// The texts looked at a word at a time: bytes below '-' that need no quotes, each special byte
+// at every place of a 25-byte field, bytes beyond ASCII and an all-blank text.
+TEST(LoansCsvWriter, TextsNeedQuotesExactlyWhereTheirBytesSayTo) {
+    struct TextCase {
+        std::string title;
+        std::string field;
+    };
+    std::vector<TextCase> cases = {
+        {"Loan (2)! #5 & 50% *x*", "Loan (2)! #5 & 50% *x*"},
+        {"Tom's $5", "Tom's $5"},
+        {"  two leading blanks", "  two leading blanks"},
+        {"", ""},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"x\x7F", "x\x7F"},
+        {"\x01\x1F", "\x01\x1F"},
+    };
+    for (std::size_t at = 0; at < 25; ++at) {
+        for (const char special : {',', '"'}) {
+            std::string title(at, 'a');
+            title += special;
+            title += std::string(24 - at, 'b');
+            std::string inner = title;
+            if (special == '"') inner.insert(at, 1, '"');
+            cases.push_back({title, "\"" + inner + "\""});
+        }
+    }
+    for (const TextCase& c : cases) {
+        LoanRecord loan = Boat();
+        loan.Title.Assign(c.title);
+        const RecordBytes stored = EncodeRecord(loan);
+        std::string text;
+        LoansCsvWriter csv([&text](std::string_view piece) {
+            text += piece;
+            return true;
+        });
+        csv.Add(1, stored.data());
+        csv.Finish();
+        EXPECT_EQ(text, kLoansHeader + std::string("1,") + c.field +
+                            ",,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
+            << c.title;
+    }
+}
+
+// Units at every length of their digits, and beyond 32 bits.
+TEST(LoansCsvWriter, AmountsOfEveryLength) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {90000, "9.00"},
+        {100000, "10.00"},
+        {999900, "99.99"},
+        {1000000, "100.00"},
+        {9999999, "1000.00"},
+        {99990000, "9999.00"},
+        {100000000, "10000.00"},
+        {1234567890000, "123456789.00"},
+        {42949672950000, "4294967295.00"},
+        {42949672960000, "4294967296.00"},
+        {-42949672960049, "-4294967296.00"},
+        {-1000000, "-100.00"},
+    };
+    for (const auto& [ticks, amount] : cases) {
+        LoanRecord loan = Boat();
+        loan.MonthlyPayment = Money::FromTicks(ticks);
+        const std::string csv = LoansCsv({loan});
+        EXPECT_EQ(
+            csv.substr(csv.find("\r\n") + 2),
+            std::string("1,Boat,,10000.00,10.00,12,3,1996,") + amount + ",Det3.Dat,0.00,0,0\r\n")
+            << ticks;
+    }
+}
+
+// The schedule in pieces: together the whole text, each piece about 256 KB at most.
+TEST(ScheduleCsv, WrittenInPiecesThatMakeTheWholeText) {
+    LoanRecord loan = Boat();
+    loan.TermMonths = 32767;
+    loan.AnnualRate = 0;
+    loan.MonthlyPayment = Money::FromTicks(100);  // a cent a month: every month has its row
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(WriteScheduleCsv(loan, PrepaymentTable{}, [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    }));
+    std::string whole;
+    for (const std::string& piece : pieces) {
+        EXPECT_LE(piece.size(), 260u * 1024);
+        whole += piece;
+    }
+    EXPECT_GE(pieces.size(), 2u);
+    EXPECT_EQ(whole, ScheduleCsv(loan, PrepaymentTable{}));
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 32768);
+    int calls = 0;
+    EXPECT_FALSE(WriteScheduleCsv(loan, PrepaymentTable{}, [&calls](std::string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1) << "nothing is written after the failure";
+}
 
 }  // namespace
 }  // namespace ferrow

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
+#include "text/quoting.h"
 #include "text/textfields.h"
 
 namespace ferrow {
@@ -186,6 +190,20 @@ TEST(RoundHalfEven, TiesToEven) {
     EXPECT_EQ(RoundHalfEven(2.6), 3);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
     EXPECT_EQ(RoundHalfEvenToInt16(40000), 32767);
+}
+
+// The one quoting routine of the CSV fields and the detail-file lines.
+TEST(Quoting, EncloseAndDoubleEveryQuote) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", "\"\""},
+        {"a,b", "\"a,b\""},
+        {"\"", "\"\"\"\""},
+        {"\"\"x\"", "\"\"\"\"\"x\"\"\""},
+        {"He said \"no\"", "\"He said \"\"no\"\"\""},
+        {"line\r\nend", "\"line\r\nend\""},
+        {"caf\xC3\xA9 \"\xE2\x82\xAC\"", "\"caf\xC3\xA9 \"\"\xE2\x82\xAC\"\"\""},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(Quoted(text), quoted) << text;
 }
 
 }  // namespace

@@ -44,7 +44,12 @@ void ExportCommands::ExportSchedule() {
     if (!loan) return;
     const PrepaymentLoad prepayments = LoadPrepayments(*db.Fs, db.Dir, *loan);
     if (prepayments.message) state_.platform.Show(*prepayments.message);
-    Save("Export Schedule as CSV", "schedule.csv", ScheduleCsv(*loan, prepayments.table));
+    Save(
+        "Export Schedule as CSV", "schedule.csv",
+        [&](const FileSystem::PartWriter& write, std::error_code&) {
+            return WriteScheduleCsv(*loan, prepayments.table, write);
+        },
+        nullptr, nullptr);
 }
 
 void ExportCommands::ExportLoans() {
@@ -55,29 +60,14 @@ void ExportCommands::ExportLoans() {
     bool unreadable = false;
     std::error_code readEc;
     const auto produce = [&](const FileSystem::PartWriter& write, std::error_code& ec) {
-        constexpr std::size_t kWriteBytes = std::size_t{256} * 1024;
-        std::string text;
-        text.reserve(kWriteBytes + 4096);
-        LoansCsvRows rows;
-        LoansCsvRows::AppendHeader(text);
-        std::int64_t number = 0;
-        bool written = true;
-        const bool read = ForEachWorkingRecord(
-            db,
-            [&](const LoanRecord& loan) {
-                rows.Append(text, ++number, loan);
-                if (text.size() < kWriteBytes) return true;
-                written = write(text);
-                text.clear();
-                return written;
-            },
-            ec);
-        if (!read) {
+        LoansCsvWriter csv(write);
+        if (!ReadWorkingBlocks(
+                db, [&csv](const RecordBlock& block) { return csv.Add(block); }, ec)) {
             unreadable = true;
             readEc = ec;
             return false;
         }
-        return written && write(text);
+        return csv.Finish();
     };
     // A file that cannot be read at all is said before the name is asked for.
     if (!ForEachWorkingRecord(
