@@ -47,11 +47,13 @@ LoanFigures ThirtyYearLoan() {
 
 void Solve(benchmark::State& state, LoanUnknown unknown) {
     const LoanFigures given = ThirtyYearLoan();
-    LoanSolveResult result;
+    // Each call's result is made and dropped in the loop, as a caller's would be: assigning it
+    // to one kept outside would time a move of its message besides the solve.
     for (auto _ : state) {
-        result = SolveLoan(given, unknown);
-        benchmark::DoNotOptimize(result);
+        LoanSolveResult each = SolveLoan(given, unknown);
+        benchmark::DoNotOptimize(each);
     }
+    const LoanSolveResult result = SolveLoan(given, unknown);
     if (!result.solution) {
         state.SkipWithError("no solution");
         return;

@@ -5,7 +5,13 @@ const path = process.argv[2];
 const { rate, nper, pmt } = require(path);
 
 // 200,000 at 6 % a year over 360 months pays 1,199.10 a month; the figures the solver is given.
+// The timed calls read them from an array, as the engine's benchmark reads them from memory:
+// written as constants in the calls, the compiler of the script works out a call such as
+// pmt(0.005, 360, 200000, 0) once and the loop times an addition (about 19 ns against 120).
+// The constant form is still printed, as *_folded_ns, to show that difference.
 const amount = 200000, months = 360, payment = 1199.10, monthly = 0.06 / 12;
+const figures = new Float64Array([amount, months, payment, monthly]);
+const A = 0, N = 1, P = 2, I = 3;
 
 function time(fn) {
   let sink = 0;
@@ -23,9 +29,12 @@ function time(fn) {
 }
 
 const result = {
-  rate_ns: time(() => rate(months, -payment, amount, 0)),
-  nper_ns: time(() => nper(monthly, -payment, amount, 0)),
-  pmt_ns: time(() => pmt(monthly, months, amount, 0)),
+  rate_ns: time(() => rate(figures[N], -figures[P], figures[A], 0)),
+  nper_ns: time(() => nper(figures[I], -figures[P], figures[A], 0)),
+  pmt_ns: time(() => pmt(figures[I], figures[N], figures[A], 0)),
+  rate_folded_ns: time(() => rate(months, -payment, amount, 0)),
+  nper_folded_ns: time(() => nper(monthly, -payment, amount, 0)),
+  pmt_folded_ns: time(() => pmt(monthly, months, amount, 0)),
   rate: rate(months, -payment, amount, 0),
   nper: nper(monthly, -payment, amount, 0),
   pmt: -pmt(monthly, months, amount, 0),

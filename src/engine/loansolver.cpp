@@ -116,13 +116,29 @@ double BalanceAfterLog(double A, double P, double i, double logGrowth, double mo
     return A * growth - P * Expm1(x, growth) / i;
 }
 
-// The payment that leaves the balance B after n months: (A - B v^n) / a(i), with v^n and
-// a(i) from one logarithm and one exponential.
+// The payment that leaves the balance B after n months: (A - B v^n) i / (1 - v^n), with v^n
+// and 1 - v^n from one logarithm and one exponential, and a single division after them.
 double PaymentFor(double A, double B, double i, double n) {
-    if (i == 0) return (A - B * Discount(i, n)) / n;
+    if (i == 0) return (A - B) / n;
     const double x = -n * Log1p(i);
     const double vn = std::exp(x);
-    return (A - B * vn) / (-Expm1(x, vn) / i);
+    return (A - B * vn) * i / -Expm1(x, vn);
+}
+
+// e^t - 1 for |t| <= 2^-7, from its series to t^7, whose remainder is below 1e-19 of it there;
+// grouped so that the products run side by side rather than one after another.
+double Expm1Small(double t) {
+    const double t2 = t * t;
+    const double low = t + t2 * (1.0 / 2 + t * (1.0 / 6));
+    const double high = (1.0 / 24 + t * (1.0 / 120)) + t2 * (1.0 / 720 + t * (1.0 / 5040));
+    return low + (t2 * t2) * high;
+}
+
+// The whole part of a finite n >= 0, without a call into the maths library (the default
+// instruction set has no rounding instruction); from 2^52 on every double is whole.
+double WholePart(double n) {
+    if (!(n < 4503599627370496.0)) return n;
+    return static_cast<double>(static_cast<long long>(n));
 }
 
 void Fail(LoanSolveResult& result, std::string why) { result.error = std::move(why); }
@@ -215,32 +231,84 @@ double BalanceAfter(const LoanFigures& f, double months) {
 
 namespace {
 
-// The number of months of f; false with the failure in result when no number fits. logGrowth
-// gets log1p(i) when the months needed it.
-bool SolveMonths(LoanFigures& f, double i, double& logGrowth, LoanSolveResult& result) {
-    // g^n = (P - B i) / (P - A i), written as log1p of its distance from 1.
+// The rate into f, or why there is none; false when there is no solution.
+// Out of line: its search is long beside the other unknowns' few steps, which keep a small
+// frame without it.
+[[gnu::noinline]] bool SolveRateInto(LoanFigures& f, const SolveOptions& options,
+                                     LoanSolveResult& result) {
+    const RateSearch search = SolveRate(f, options.maxIterations);
+    if (search.unsettled) {
+        // Never the last guess: a rate that is not the root is no answer.
+        Fail(result, "The rate could not be found: the search did not settle within " +
+                         std::to_string(options.maxIterations) + " steps.");
+        return false;
+    }
+    if (!search.rate) {
+        Fail(result,
+             "No interest rate gives these figures: the payments can never bring the amount "
+             "to the final balance.");
+        return false;
+    }
+    f.annualRate = *search.rate * 1200;
+    if (f.annualRate < 0) {
+        result.negativeRate = f.annualRate;
+        return false;
+    }
+    return true;
+}
+
+// The months into f from g^n = (P - B i) / (P - A i), written as log1p of its distance from 1,
+// with log1p(i) into logGrowth for the last payment; false, with the reason, when no number
+// of months fits.
+bool SolveMonthsInto(LoanFigures& f, double i, double& logGrowth, LoanSolveResult& result) {
     double n = 0;
     if (i == 0) {
         n = f.payment != 0 ? (f.amount - f.balance) / f.payment : NAN;
     } else {
-        const double denominator = f.payment - f.amount * i;
+        // The distance (A - B) i / (P - A i) from the annual rate r = 1200 i, so that it does
+        // not wait for the division that makes i.
+        const double r = f.annualRate;
+        const double distance = (f.amount - f.balance) * r / (1200 * f.payment - f.amount * r);
         logGrowth = Log1p(i);
-        n = Log1p((f.amount - f.balance) * i / denominator) / logGrowth;
+        n = Log1p(distance) / logGrowth;
     }
-    if (!(n > 0) || !std::isfinite(n)) {
-        if (f.amount > f.balance && f.payment <= f.amount * i) {
-            Fail(result,
-                 "The monthly payment does not exceed the first month's interest: the "
-                 "balance never comes down to the final balance.");
-        } else {
-            Fail(result,
-                 "No number of months gives these figures: the payments never "
-                 "bring the amount to the final balance.");
-        }
-        return false;
+    if (n > 0 && std::isfinite(n)) {
+        f.months = n;
+        return true;
     }
-    f.months = n;
-    return true;
+    if (f.amount > f.balance && f.payment <= f.amount * i) {
+        Fail(result,
+             "The monthly payment does not exceed the first month's interest: the balance never "
+             "comes down to the final balance.");
+    } else {
+        Fail(result,
+             "No number of months gives these figures: the payments never bring the amount to "
+             "the final balance.");
+    }
+    return false;
+}
+
+// Solved months that are more than 1e-6 from a whole number end in a partial payment: full
+// payments up to ceil(n) - 1, then one that leaves exactly the final balance.
+std::optional<double> LastPayment(const LoanFigures& f, double i, double logGrowth) {
+    const double whole = WholePart(f.months);
+    const double fraction = f.months - whole;  // exact: whole is within a factor 2 of n, or 0
+    if (fraction <= 1e-6 || 1 - fraction <= 1e-6) return std::nullopt;
+    const double g = 1 + i;
+    if (i == 0) return f.amount - f.payment * whole - f.balance;
+    // Back from the final balance over the fraction d of a month: the balance after the full
+    // payments is B - e (P / i - B) with e = g^-d - 1, and the last payment that times g, less
+    // B. For the usual rates e comes from its series, without waiting for an exponential.
+    const double y = fraction * logGrowth;
+    if (std::fabs(y) <= 0x1p-7) {
+        return i * f.balance - Expm1Small(-y) * ((f.payment / i - f.balance) * g);
+    }
+    // The balance after the full payments, A G - (P / i)(G - 1) with G = g^whole, times g, less
+    // B: A g and P g / i are made while the exponential is worked out, so that only a few steps
+    // wait for it.
+    const double x = whole * logGrowth;
+    const double growth = std::exp(x);
+    return (f.amount * g * growth - f.balance) - Expm1(x, growth) * (f.payment * g / i);
 }
 
 // Fills the caller's result in place: one named result that SolveLoan returns is built where
@@ -258,6 +326,7 @@ void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions
         return Fail(result, "The annual rate must be above -1200 %.");
     }
 
+    bool solved = true;
     switch (unknown) {
         case LoanUnknown::Amount:
             f.amount = f.balance * Discount(i, f.months) + f.payment * Annuity(i, f.months);
@@ -265,44 +334,22 @@ void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions
         case LoanUnknown::Payment:
             f.payment = PaymentFor(f.amount, f.balance, i, f.months);
             break;
-        case LoanUnknown::Rate: {
-            const RateSearch search = SolveRate(f, options.maxIterations);
-            if (search.unsettled) {
-                // Never the last guess: a rate that is not the root is no answer.
-                return Fail(result,
-                            "The rate could not be found: the search did not settle within " +
-                                std::to_string(options.maxIterations) + " steps.");
-            }
-            if (!search.rate) {
-                return Fail(
-                    result,
-                    "No interest rate gives these figures: the payments can never bring the "
-                    "amount to the final balance.");
-            }
-            f.annualRate = *search.rate * 1200;
-            if (f.annualRate < 0) {
-                result.negativeRate = f.annualRate;
-                return;
-            }
+        case LoanUnknown::Rate:
+            solved = SolveRateInto(f, options, result);
             break;
-        }
         case LoanUnknown::Months:
-            if (!SolveMonths(f, i, logGrowth, result)) return;
+            solved = SolveMonthsInto(f, i, logGrowth, result);
             break;
     }
+    if (!solved) return;
 
-    for (double v : {f.amount, f.annualRate, f.months, f.payment}) {
-        if (!std::isfinite(v))
-            return Fail(result, "These figures can not be solved: the result is not a number.");
+    if (!(std::isfinite(f.amount) && std::isfinite(f.annualRate) && std::isfinite(f.months) &&
+          std::isfinite(f.payment))) {
+        return Fail(result, "These figures can not be solved: the result is not a number.");
     }
     LoanSolution& solution = result.solution.emplace();
     solution.figures = f;
-    if (unknown == LoanUnknown::Months && std::fabs(f.months - std::round(f.months)) > 1e-6) {
-        // Full payments up to ceil(n) - 1, then one that leaves exactly the final balance.
-        const double full = std::ceil(f.months) - 1;
-        const double before = BalanceAfterLog(f.amount, f.payment, i, logGrowth, full);
-        solution.lastPayment = before * (1 + f.annualRate / 1200) - f.balance;
-    }
+    if (unknown == LoanUnknown::Months) solution.lastPayment = LastPayment(f, i, logGrowth);
 }
 
 }  // namespace

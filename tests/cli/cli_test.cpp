@@ -1268,7 +1268,9 @@ TEST_F(CliTest, ARunningCommandMapsNoQtLibrary) {
     for (const auto& args : runs) {
         SCOPED_TRACE(Joined(args));
         const std::string maps = MapsWhileWriting(args, data_.Path(), env_);
-        EXPECT_NE(maps.find("libstdc++"), std::string::npos) << maps.substr(0, 300);
+        // The maps list the shared libraries it loaded (the C library at least), so that the
+        // absence of Qt's says something.
+        EXPECT_NE(maps.find("/libc.so"), std::string::npos) << maps.substr(0, 300);
         EXPECT_EQ(maps.find("libQt6"), std::string::npos) << maps;
     }
 }

@@ -106,6 +106,14 @@ const SolveCase kSolveCases[] = {
     {"MonthsWhenThePaymentBarelyCovers", {1000, 12, 0, 10.5, 0}, LoanUnknown::Months,
      305.971980494907706, kMonths, 10.207215673960790},
     {"MonthsAtZeroRateAreWhole", {12000, 0, 0, 150, 0}, LoanUnknown::Months, 80, kMonths, {}},
+    {"MonthsAtZeroRateWithAPartPayment", {12000, 0, 0, 700, 0}, LoanUnknown::Months,
+     17.142857142857143, kMonths, 100},
+    // Nearly a whole month over, at the highest rate whose last payment is worked back from
+    // the final balance by a series (9.35 %: the fraction times log(1 + i) is just under 2^-7).
+    {"MonthsNearlyAWholeMonthOver", {10000, 9.35, 0, 292, 0}, LoanUnknown::Months,
+     39.990944908797116, kMonths, 289.366068536452844},
+    {"MonthsToANegativeFinalBalance", {10000, 9.35, 0, 265, -300}, LoanUnknown::Months,
+     45.991007965746269, kMonths, 262.605325339960708},
     // The payment of PaymentAtARateNearZero back to its months: log(1 + i) in place of log1p(i)
     // would be off by 1e-5 months here.
     {"MonthsAtARateNearZero", {12000, 0.000001, 0, 100.000005041666750, 0}, LoanUnknown::Months,
