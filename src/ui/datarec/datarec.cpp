@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "text/textconv.h"
 #include "ui/accessibility.h"
 #include "ui/appstate.h"
@@ -306,16 +307,10 @@ void DataRec::ShowCounters(int current, int count) {
 // --- Reading and storing -------------------------------------------------------------------
 
 void DataRec::ShowRecordInEditor() {
-    LoanDatabase& db = state_.db;
-    if (db.RecordCount <= 0) return;
-    db.LoadedRecNo = db.ActiveRecNo;
-    ReadRecord(db, state_.platform, db.LoadedRecNo);
-    // A record being added that gives way to a stored one is abandoned: were AddMode kept, the
-    // next store would append a copy of the record now shown.
-    db.AddMode = false;
-    GuardStartYear(db.CurrentLoan);
-    SetFields(FieldsOfRecord(db.CurrentLoan));
-    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    EditorState& editor = state_.editor;
+    if (!editor.LoadActive()) return;
+    SetFields(FieldsOfRecord(editor.Loan()));
+    ShowCounters(editor.LoadedRecord(), editor.RecordCount());
     status_->clear();
     SyncScroller();
     // The record read is the one the next report uses; the panel says so at once.
@@ -323,13 +318,13 @@ void DataRec::ShowRecordInEditor() {
 }
 
 bool DataRec::StoreBeforeLeaving() {
-    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
     return SaveRecord() != SaveResult::Failed;
 }
 
 void DataRec::DropNewRecord() {
-    if (state_.db.RecordCount > 0) {
-        ShowRecordInEditor();  // clears AddMode
+    if (state_.editor.RecordCount() > 0) {
+        ShowRecordInEditor();  // ends Add mode
         return;
     }
     ClearFields();
@@ -338,7 +333,7 @@ void DataRec::DropNewRecord() {
 
 SaveResult DataRec::SaveRecord() {
     EditorFields fields = Fields();
-    const SaveResult result = SaveEditorRecord(state_.db, state_.platform, fields, [this] {
+    const SaveResult result = state_.editor.Store(fields, [this] {
         status_->setText(kBuildingStatus);
         status_->repaint();
     });
@@ -362,7 +357,7 @@ SaveResult DataRec::SaveRecord() {
 // --- The scroll bar ------------------------------------------------------------------------
 
 void DataRec::SetupScroller() {
-    const std::int32_t count = state_.db.RecordCount;
+    const std::int32_t count = state_.editor.RecordCount();
     if (count <= 0) return;
     const QSignalBlocker block(hScroller_);
     hScroller_->setRange(1, count);
@@ -374,32 +369,34 @@ void DataRec::SetupScroller() {
 // The bar shows where the record shown stands, so its arrows step from there.
 void DataRec::SyncScroller() {
     SetupScroller();
-    hScroller_->setEnabled(state_.db.RecordCount > 0);
+    hScroller_->setEnabled(state_.editor.RecordCount() > 0);
     const QSignalBlocker block(hScroller_);
-    hScroller_->setValue(state_.db.LoadedRecNo);
+    hScroller_->setValue(state_.editor.LoadedRecord());
 }
 
 void DataRec::ScrollerMoved() {
     const int target = hScroller_->value();
     SetupScroller();
-    if (!StoreBeforeLeaving()) {
-        SyncScroller();  // back to where the record still shown stands
-        return;
+    EditorState& editor = state_.editor;
+    switch (editor.GoTo(target, [this] { return StoreBeforeLeaving(); })) {
+        case MoveResult::StoreFailed:
+            SyncScroller();  // back to where the record still shown stands
+            return;
+        case MoveResult::Stayed:
+            return;
+        case MoveResult::Moved:
+            ShowCounters(editor.ActiveRecord(), editor.RecordCount());
+            ShowRecordInEditor();
+            return;
     }
-    LoanDatabase& db = state_.db;
-    if (db.RecordCount <= 0) return;
-    db.ActiveRecNo = std::clamp(target, 1, db.RecordCount);
-    ShowCounters(db.ActiveRecNo, db.RecordCount);
-    ShowRecordInEditor();
 }
 
 // --- Opening and closing -------------------------------------------------------------------
 
 void DataRec::PrepareToOpen() {
-    const LoanDatabase& db = state_.db;
     SetFields(EditorFields{});  // empty boxes, as a new window has them
     status_->clear();
-    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    ShowCounters(state_.editor.LoadedRecord(), state_.editor.RecordCount());
     SelectToday();
     ShowRecordInEditor();
     SyncScroller();
@@ -436,7 +433,7 @@ void DataRec::CloseWindow() {
 
 void DataRec::StoreAndClose() {
     // A store that failed has told so; the window closes as it always did.
-    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) {
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::Moving) == LeaveAction::Drop) {
         DropNewRecord();
     } else {
         SaveRecord();
@@ -445,7 +442,7 @@ void DataRec::StoreAndClose() {
 }
 
 void DataRec::reject() {
-    if (PlanLeave(state_.db, Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
         switch (state_.platform.Ask(StoreNewRecordQuestion())) {
             case Answer::Yes:
                 break;
@@ -464,20 +461,17 @@ void DataRec::reject() {
 
 void DataRec::AddRecord() {
     // A record the disk refused stays on screen rather than being cleared away.
-    if (!StoreBeforeLeaving()) return;
+    if (!state_.editor.StartAdding([this] { return StoreBeforeLeaving(); })) return;
     ClearFields();
-    LoanDatabase& db = state_.db;
-    db.AddMode = true;
-    db.CurrentLoan.PrepayFileName.Assign(std::string(8, ' '));
     SelectToday();
-    ShowCounters(db.RecordCount + 1, db.RecordCount + 1);
+    const std::int32_t shown = state_.editor.RecordCount() + 1;
+    ShowCounters(shown, shown);
     title_->setFocus();
     title_->selectAll();  // typing replaces the blank
 }
 
 void DataRec::DeleteRecord() {
-    LoanDatabase& db = state_.db;
-    switch (PlanDelete(db)) {
+    switch (state_.editor.PlanDelete()) {
         case DeleteAction::Nothing:
             return;
         case DeleteAction::DiscardNewRecord:
@@ -491,9 +485,9 @@ void DataRec::DeleteRecord() {
             return;
         case DeleteAction::DeleteRecord: {
             // A delete cannot be undone: only Yes goes on.
-            const std::optional<Question> question = DeleteQuestion(db, state_.platform);
+            const std::optional<Question> question = DeleteQuestion(state_.db, state_.platform);
             if (!question || state_.platform.Ask(*question) != Answer::Yes) return;
-            DeleteActiveRecord(db, state_.platform);
+            state_.editor.DeleteActive();
             ShowRecordInEditor();
             return;
         }
@@ -503,7 +497,7 @@ void DataRec::DeleteRecord() {
 void DataRec::UpdateRecord() {
     // A refused or failed store has said why; what was typed stays on screen to be mended.
     if (SaveRecord() == SaveResult::Failed) return;
-    state_.platform.ShowPlain(PaymentWillBeText(state_.db.CurrentLoan.MonthlyPayment));
+    state_.platform.ShowPlain(PaymentWillBeText(state_.editor.Loan().MonthlyPayment));
     ShowRecordInEditor();
 }
 

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "editing/editorstate.h"
 #include "storage/database.h"
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
@@ -469,11 +470,12 @@ void MainMenu::SaveWorkspace() {
 // --- Caption and panel -----------------------------------------------------------------
 
 void MainMenu::UpdatePanel() {
-    activeNumber_->setText(QString::fromStdString(NumberToText(state_.db.ActiveRecNo)));
+    const EditorState& editor = state_.editor;
+    activeNumber_->setText(QString::fromStdString(NumberToText(editor.ActiveRecord())));
     // With no active loan (an empty or purged file) the buffer may still hold an old record.
-    const bool none = state_.db.ActiveRecNo <= 0 || state_.db.RecordCount <= 0;
-    const QString title =
-        none ? QString() : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed());
+    const QString title = editor.HasActiveRecord()
+                              ? QString::fromStdString(editor.Loan().Title.Trimmed())
+                              : QString();
     const QString shown = QFontMetrics(activeTitle_->font())
                               .elidedText(title, Qt::ElideRight, TextRoom(activeTitle_));
     activeTitle_->setText(shown);
@@ -503,28 +505,20 @@ bool MainMenu::StoreVisibleEditor() {
     return dataRec_->StoreBeforeLeaving();
 }
 
-void MainMenu::NextRecord() {
-    LoanDatabase& db = state_.db;
-    if (db.ActiveRecNo >= db.RecordCount) return;
-    if (!StoreVisibleEditor()) return;
-    if (db.ActiveRecNo >= db.RecordCount) {
-        UpdatePanel();  // a new record stored just now is the last one
-        return;
-    }
-    ++db.ActiveRecNo;
-    {
-        HourglassScope hourglass(state_.platform);
-        dataRec_->ShowRecordInEditor();
-        UpdatePanel();
-    }
-    buffer_->setFocus();
-}
+void MainMenu::NextRecord() { StepTo(Step::Next); }
 
-void MainMenu::PreviousRecord() {
-    LoanDatabase& db = state_.db;
-    if (db.ActiveRecNo <= 1) return;
-    if (!StoreVisibleEditor()) return;
-    --db.ActiveRecNo;
+void MainMenu::PreviousRecord() { StepTo(Step::Previous); }
+
+void MainMenu::StepTo(Step step) {
+    switch (state_.editor.Go(step, [this] { return StoreVisibleEditor(); })) {
+        case MoveResult::StoreFailed:
+            return;
+        case MoveResult::Stayed:
+            UpdatePanel();  // a new record stored just now may be the last one
+            return;
+        case MoveResult::Moved:
+            break;
+    }
     {
         HourglassScope hourglass(state_.platform);
         dataRec_->ShowRecordInEditor();
@@ -538,12 +532,13 @@ void MainMenu::GoToRecord() {
         state_.platform.Input("Which Record Number ?", "Go To...", "");
     const double value = reply ? NumericValue(*reply) : 0.0;
     if (value == 0) return;
-    if (value < 1 || value > state_.db.RecordCount) {
+    if (value < 1 || value > state_.editor.RecordCount()) {
         state_.platform.ShowStop("Invalid Record Number Entered!", "ERROR");
         return;
     }
-    if (!StoreVisibleEditor()) return;
-    state_.db.ActiveRecNo = RoundHalfEvenToInt32(value);
+    const std::int32_t number = RoundHalfEvenToInt32(value);
+    if (state_.editor.GoTo(number, [this] { return StoreVisibleEditor(); }) != MoveResult::Moved)
+        return;
     dataRec_->ShowModeless();
 }
 
@@ -569,8 +564,8 @@ void MainMenu::ShowDirectory() {
 
 void MainMenu::ShowChosenRecord(int number) {
     // What the user typed into an editor on screen is stored before it goes.
-    if (!StoreVisibleEditor()) return;
-    state_.db.ActiveRecNo = number;
+    if (state_.editor.GoTo(number, [this] { return StoreVisibleEditor(); }) != MoveResult::Moved)
+        return;
     if (dataRec_->isVisible()) {
         dataRec_->hide();
         // The chosen record is the active one from now on, also for the next report.
@@ -637,13 +632,8 @@ bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock, Lock
 }
 
 bool MainMenu::OpenFolder(const std::filesystem::path& dir) {
-    FileSystem* fs = state_.db.Fs;
-    state_.db = LoanDatabase{};
-    state_.db.Dir = dir;
-    state_.db.Fs = fs;
     HourglassScope hourglass(state_.platform);
-    ReadPointerFile(state_.db, state_.platform);
-    return OpenLoanDatabase(state_.db, state_.platform);
+    return state_.editor.OpenFolder(dir);
 }
 
 void MainMenu::ChooseDataFolder() {

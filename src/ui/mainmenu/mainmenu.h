@@ -23,6 +23,7 @@ class QPushButton;
 namespace ferrow {
 class DataLock;
 enum class LockMoment;
+enum class Step;
 }  // namespace ferrow
 
 namespace ferrow::ui {
@@ -111,6 +112,8 @@ class MainMenu : public QMainWindow {
     void NameForScreenReaders();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    // Next and Previous: the active record stored if the editor shows it, then the step.
+    void StepTo(Step step);
     // Takes the lock of `dir` for this run, telling the user when it cannot be had; false when
     // the run may not work on that folder.
     bool LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment);
