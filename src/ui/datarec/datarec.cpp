@@ -90,12 +90,45 @@ DataRec::DataRec(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
 
 DataRec::~DataRec() = default;
 
+// The window as a column: the status line, the Detail frame, the prepayment frame beside the
+// record counters, the scroll bar and the row of buttons.
 void DataRec::BuildControls() {
+    BuildStatusLine();
+    BuildDetailFrame();
+    BuildPrepaymentFrame();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(frame2_);
+    middle->addSpacing(Px(300));
+    middle->addLayout(BuildCounters(), 1);
+    BuildScroller();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(frame1_);
+    layout->addLayout(middle);
+    layout->addWidget(hScroller_);
+    layout->addLayout(BuildButtons());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(Px(7200));
+
+    SetTabOrder();
+    NameForScreenReaders();
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+        TypeOverClearedBlank(box);
+    SelectByTyping(monthBox_);
+    SelectByTyping(yearBox_);
+    ConnectControls();
+}
+
+void DataRec::BuildStatusLine() {
     status_ = TextBox(this, "status");
     status_->setReadOnly(true);
     status_->setFocusPolicy(Qt::NoFocus);
     status_->setAlignment(Qt::AlignCenter);
+}
 
+// "Detail": the loan's title, figures, start and comments, and the payment computed from them.
+void DataRec::BuildDetailFrame() {
     frame1_ = new QGroupBox("Detail", this);
     frame1_->setObjectName("Frame1");
     title_ = TextBox(frame1_, "title");
@@ -114,18 +147,7 @@ void DataRec::BuildControls() {
     paymentAmount_->setFocusPolicy(Qt::NoFocus);
     Colour(paymentAmount_, kLightGrey, Qt::black);
 
-    auto* starts = new QVBoxLayout;
-    starts->setSpacing(2);
-    auto* startsCaption = new QLabel("--Loan Starts--", frame1_);
-    startsCaption->setAlignment(Qt::AlignCenter);
-    starts->addWidget(startsCaption);
-    auto* monthYear = new QGridLayout;
-    monthYear->addWidget(Caption(frame1_, "Month", monthBox_), 0, 0);
-    monthYear->addWidget(Caption(frame1_, "Year", yearBox_), 0, 1);
-    monthYear->addWidget(monthBox_, 1, 0);
-    monthYear->addWidget(yearBox_, 1, 1);
-    starts->addLayout(monthYear);
-
+    QLayout* starts = BuildLoanStarts();
     auto* termColumn = new QVBoxLayout;
     termColumn->setSpacing(2);
     termColumn->addWidget(Caption(frame1_, "  --Term--", term_));
@@ -147,7 +169,26 @@ void DataRec::BuildControls() {
     grid->addWidget(paymentAmount_, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+}
 
+// "--Loan Starts--" over the month and year lists.
+QLayout* DataRec::BuildLoanStarts() {
+    auto* starts = new QVBoxLayout;
+    starts->setSpacing(2);
+    auto* startsCaption = new QLabel("--Loan Starts--", frame1_);
+    startsCaption->setAlignment(Qt::AlignCenter);
+    starts->addWidget(startsCaption);
+    auto* monthYear = new QGridLayout;
+    monthYear->addWidget(Caption(frame1_, "Month", monthBox_), 0, 0);
+    monthYear->addWidget(Caption(frame1_, "Year", yearBox_), 0, 1);
+    monthYear->addWidget(monthBox_, 1, 0);
+    monthYear->addWidget(yearBox_, 1, 1);
+    starts->addLayout(monthYear);
+    return starts;
+}
+
+// "PrePayment Options": the detail window's button and the recurring monthly prepayment.
+void DataRec::BuildPrepaymentFrame() {
     frame2_ = new QGroupBox("PrePayment Options", this);
     frame2_->setObjectName("Frame2");
     prePayment_ = Button(frame2_, "PrePayment", "PrePayments");
@@ -164,7 +205,10 @@ void DataRec::BuildControls() {
     frame2Layout->addWidget(prepayFrom_, 2, 1);
     frame2Layout->addWidget(Caption(frame2_, "T&o payment", prepayTo_), 3, 0);
     frame2Layout->addWidget(prepayTo_, 3, 1);
+}
 
+// "Record N of M" and the calculator's picture.
+QLayout* DataRec::BuildCounters() {
     curRec_ = CounterBox(this, "CurRec");
     maxRec_ = CounterBox(this, "MaxRec");
     picture1_ = new QToolButton(this);
@@ -182,19 +226,19 @@ void DataRec::BuildControls() {
     counters->addWidget(maxRec_);
     counters->addStretch();
     counters->addWidget(picture1_);
+    return counters;
+}
 
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(frame2_);
-    middle->addSpacing(Px(300));
-    middle->addLayout(counters, 1);
-
+void DataRec::BuildScroller() {
     hScroller_ = new QScrollBar(Qt::Horizontal, this);
     hScroller_->setObjectName("HScroller");
     // Only where the user lets go counts: every position passed on the way would store and
     // read a record.
     hScroller_->setTracking(false);
     hScroller_->setRange(1, 1);
+}
 
+QLayout* DataRec::BuildButtons() {
     addRecord_ = Button(this, "AddRecord", " Add New  Record");
     deleteRecord_ = Button(this, "DeleteRecord", "Delete Record");
     command1_ = Button(this, "Command1", "Update Record");
@@ -202,32 +246,18 @@ void DataRec::BuildControls() {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {addRecord_, deleteRecord_, command1_, exitButton_})
         buttons->addWidget(b);
+    return buttons;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addWidget(frame1_);
-    layout->addLayout(middle);
-    layout->addWidget(hScroller_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(Px(7200));
+void DataRec::SetTabOrder() {
+    QWidget* const order[] = {title_,      principal_, interest_,        term_,       monthBox_,
+                              yearBox_,    comments_,  fixedPrepayment_, prepayFrom_, prepayTo_,
+                              prePayment_, addRecord_, deleteRecord_,    command1_,   exitButton_};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
-    setTabOrder(title_, principal_);
-    setTabOrder(principal_, interest_);
-    setTabOrder(interest_, term_);
-    setTabOrder(term_, monthBox_);
-    setTabOrder(monthBox_, yearBox_);
-    setTabOrder(yearBox_, comments_);
-    setTabOrder(comments_, fixedPrepayment_);
-    setTabOrder(fixedPrepayment_, prepayFrom_);
-    setTabOrder(prepayFrom_, prepayTo_);
-    setTabOrder(prepayTo_, prePayment_);
-    setTabOrder(prePayment_, addRecord_);
-    setTabOrder(addRecord_, deleteRecord_);
-    setTabOrder(deleteRecord_, command1_);
-    setTabOrder(command1_, exitButton_);
-
-    // Names for screen readers where the caption beside a control says too little.
+// Names for screen readers where the caption beside a control says too little.
+void DataRec::NameForScreenReaders() {
     term_->setAccessibleName("Term in months");
     // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
     NameList(monthBox_, "Month", "Months the loan may start in");
@@ -239,12 +269,9 @@ void DataRec::BuildControls() {
     maxRec_->setAccessibleName("Number of records");
     picture1_->setAccessibleName("Calculator");
     status_->setAccessibleName("Status");
+}
 
-    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
-        TypeOverClearedBlank(box);
-    SelectByTyping(monthBox_);
-    SelectByTyping(yearBox_);
-
+void DataRec::ConnectControls() {
     connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
     connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);
     connect(command1_, &QPushButton::clicked, this, &DataRec::UpdateRecord);
