@@ -1,7 +1,8 @@
 // The record editor's state over the LoanDatabase: which record is active (the one the reports
 // use and the main window's panel names), which one the editor has loaded, and whether a new
-// record is being added. EditorState is the one writer of ActiveRecNo, LoadedRecNo and AddMode
-// once a database is open; the windows call it and read it.
+// record is being added. The windows call it and read it, and never set ActiveRecNo,
+// LoadedRecNo or AddMode themselves; besides EditorState only the database's opening and purge
+// (storage, as at start-up) and the import into an empty database (importloans.h) set them.
 //
 // Its rules: whatever leaves the record on screen stores it first, and nothing moves when that
 // store failed; a stored record the editor loads ends Add mode (the new record is abandoned, or
