@@ -1,5 +1,5 @@
 // The record editor's and the prepayment detail editor's rules: fields to record and back,
-// the editor's store, append and delete, and the detail grid's reading and writing.
+// the store's checks, the delete questions, and the detail grid's reading and writing.
 #include "editing/editing.h"
 
 #include <algorithm>
@@ -136,12 +136,12 @@ std::optional<Message> RecurringRefusal(const std::string& what) {
     return Message::Plain("Recurring prepayment not stored: " + what);
 }
 
-// The typed recurring prepayment for a loan of `term` payments; nullopt when it may be stored.
 void ClearRecurring(LoanRecord& loan) {
     loan.FixedPrepayment = Money{};
     loan.FixedPrepayFrom = loan.FixedPrepayTo = 0;
 }
 
+// The typed recurring prepayment for a loan of `term` payments; nullopt when it may be stored.
 std::optional<Message> CheckRecurring(std::int64_t from, std::int64_t to, int term) {
     const std::string range = "from 1 to the term (" + std::to_string(term) + ").";
     if (from < 1 || from > term) return RecurringRefusal("its first payment must be " + range);
@@ -194,7 +194,8 @@ std::optional<Message> TakeRecurring(RecurringFields& typed, LoanRecord& loan) {
         typed = RecurringFields{};
         return std::nullopt;
     }
-    if (auto refusal = CheckRecurring(from, to, loan.TermMonths)) {
+    refusal = CheckRecurring(from, to, loan.TermMonths);
+    if (refusal) {
         typed = RecurringFieldsOf(loan);
         return refusal;
     }
@@ -258,61 +259,23 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
     return std::nullopt;
 }
 
-SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
-                            const std::function<void()>& onBuilding) {
-    if (db.ActiveRecNo == 0) db.ActiveRecNo = 1;
-    if (auto refused = CheckEditorAmounts(fields, db.CurrentLoan)) {
+bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prompter& prompter) {
+    if (auto refused = CheckEditorAmounts(fields, loan)) {
         prompter.Show(*refused);
-        return SaveResult::Failed;
+        return false;
     }
-    if (auto refusal = TakeFields(fields, db.CurrentLoan)) {
+    if (auto refusal = TakeFields(fields, loan)) {
         prompter.Show(*refusal);
         // A new loan must not take over the recurring prepayment of the record shown before.
-        if (db.AddMode) {
-            ClearRecurring(db.CurrentLoan);
+        if (adding) {
+            ClearRecurring(loan);
             if (fields.recurring) *fields.recurring = RecurringFields{};
         }
     }
     // A record without a payment is stored, but not without a word: every report would show 0.
-    const std::string why = PaymentOfTaken(fields, db.CurrentLoan).whyNone;
+    const std::string why = PaymentOfTaken(fields, loan).whyNone;
     if (!why.empty()) prompter.Show(Message::Plain("Payment not computed: " + why));
-
-    if (!db.AddMode) {
-        return WriteRecord(db, prompter, db.LoadedRecNo) ? SaveResult::Updated : SaveResult::Failed;
-    }
-    // The counters move only once the new record is in the file, so a failed write leaves the
-    // database as it was and the record still waiting to be added. Its fresh table is made
-    // before it, so no stored record ever names a file that is not there.
-    const std::int32_t n = db.RecordCount + 1;
-    const FixedText<12> oldName = db.CurrentLoan.PrepayFileName;
-    const std::int16_t detailNo = TakeDetailNumber(db, prompter);
-    db.CurrentLoan.PrepayFileName.Assign(DetailFileName(detailNo));
-    if (onBuilding) onBuilding();
-    if (detailNo == 0 || !BuildPrepaymentFile(db, prompter)) {
-        db.CurrentLoan.PrepayFileName = oldName;
-        return SaveResult::Failed;
-    }
-    if (!WriteRecord(db, prompter, n)) {
-        // The record may have reached the file before its sync failed: cut it off again. Its
-        // table stays, whole, in case the cut fails too; the save removes it when no record
-        // names it.
-        std::error_code ignored;
-        db.Working.SetRecordCount(db.RecordCount, ignored);
-        db.CurrentLoan.PrepayFileName = oldName;
-        return SaveResult::Failed;
-    }
-    db.RecordCount = n;
-    db.ActiveRecNo = n;
-    db.AddMode = false;
-    return SaveResult::Appended;
-}
-
-DeleteAction PlanDelete(const LoanDatabase& db) {
-    if (db.AddMode)
-        return db.RecordCount > 0 ? DeleteAction::DiscardNewRecord : DeleteAction::Nothing;
-    if (db.ActiveRecNo < 1 || db.ActiveRecNo > db.RecordCount) return DeleteAction::Nothing;
-    if (db.RecordCount == 1) return DeleteAction::AskPurge;
-    return DeleteAction::DeleteRecord;
+    return true;
 }
 
 Question DeleteQuestion(std::int32_t recordNo, std::string_view title, bool withPrepayments) {
@@ -348,12 +311,6 @@ std::optional<Question> DeleteQuestion(LoanDatabase& db, Prompter& prompter) {
                           HasPrepayments(*db.Fs, db.Dir, doomed));
 }
 
-LeaveAction PlanLeave(const LoanDatabase& db, const EditorFields& fields, LeaveBy how) {
-    if (!db.AddMode) return LeaveAction::Store;
-    if (!HasTypedEntries(fields)) return LeaveAction::Drop;
-    return how == LeaveBy::ClosingWindow ? LeaveAction::AskToStore : LeaveAction::Store;
-}
-
 Question StoreNewRecordQuestion() {
     Question q;
     q.text = "Store the new loan record?";
@@ -373,14 +330,6 @@ Question OnlyRecordQuestion() {
     q.icon = MessageIcon::Information;
     q.defaultButton = Answer::Cancel;  // Enter alone must not start a purge
     return q;
-}
-
-bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter) {
-    const std::int32_t doomed = db.ActiveRecNo;
-    if (db.RecordCount < 2 || doomed < 1 || doomed > db.RecordCount) return false;
-    if (!DeleteWorkingRecord(db, prompter, doomed)) return false;
-    if (db.ActiveRecNo > db.RecordCount) db.ActiveRecNo = db.RecordCount;
-    return true;
 }
 
 // --- The prepayment detail editor ----------------------------------------------------------

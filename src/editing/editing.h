@@ -2,8 +2,10 @@
 // standard library only; the windows of `ui` call it.
 //
 // The rules behind the two editing windows, kept out of the widgets: how a Loan record becomes
-// the record editor's fields and back, how the editor stores, appends and deletes records, and
-// how the prepayment detail grid is filled from a detail file and written back to it.
+// the record editor's fields and back, what the editor's store checks and takes, the questions
+// before a delete, and how the prepayment detail grid is filled from a detail file and written
+// back to it. Which record is active, Add mode and the moves, stores and deletes that change
+// them are EditorState's (editing/editorstate.h).
 #pragma once
 
 #include <cstdint>
@@ -97,17 +99,12 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
 
 enum class SaveResult { Updated, Appended, Failed };
 
-// The editor's store: takes the fields into CurrentLoan and writes it back, synced, as record
-// LoadedRecNo, or, in AddMode, appends it as a new record: a new detail file number is taken
-// (TakeDetailNumber), its fresh detail file built, and only then the record appended, so no
-// record names a file that is not there; `onBuilding` runs just before the build (the editor
-// shows its status line). A recurring prepayment that is not stored is said in a message first;
-// a new record then has none. An append whose detail file or record could not be written
-// changes no counter but LastDetailNo and stays in AddMode (Failed). Amounts CheckEditorAmounts
-// refuses are said and nothing is stored (Failed); a record stored without a payment is said too
+// The store's part before anything is written (EditorState::Store writes): amounts
+// CheckEditorAmounts refuses are said and false comes back, nothing taken. Otherwise the fields
+// are taken into `loan` (TakeFields); a recurring prepayment that is not stored is said, and a
+// new record (`adding`) then has none, its boxes emptied; a record without a payment is said too
 // ("Payment not computed: " and why).
-SaveResult SaveEditorRecord(LoanDatabase& db, Prompter& prompter, EditorFields& fields,
-                            const std::function<void()>& onBuilding = {});
+bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prompter& prompter);
 
 enum class DeleteAction {
     Nothing,           // no record to act on
@@ -115,7 +112,6 @@ enum class DeleteAction {
     AskPurge,          // the only record: deleting it purges the whole database
     DeleteRecord,      // the last of several, or one followed by others: DeleteQuestion first
 };
-DeleteAction PlanDelete(const LoanDatabase& db);
 
 // The question before a record is deleted, titled "Delete Loan Record": "Delete loan N, "TITLE",
 // and its prepayments?" (", and its prepayments" only when it has any), Yes and No, No the
@@ -138,20 +134,11 @@ enum class LeaveAction {
     Drop,        // a new record nothing was typed into: nothing to store, nothing lost
     AskToStore,  // a typed new record whose window is closed: StoreNewRecordQuestion decides
 };
-// Outside AddMode the record shown is always stored; a new record only when something was typed
-// into it (HasTypedEntries), and one closed with its window only when the user says so.
-LeaveAction PlanLeave(const LoanDatabase& db, const EditorFields& fields, LeaveBy how);
 // "Store the new loan record?" with Yes, No and Cancel (Yes the default: Enter loses nothing).
 Question StoreNewRecordQuestion();
 
 // Title, text and buttons of the question before the only record is deleted.
 Question OnlyRecordQuestion();
-
-// Deletes record ActiveRecNo (one of several) in one step (DeleteWorkingRecord): later records
-// move one place forward (SerialNo following), RecordCount drops by 1 and ActiveRecNo stays, or
-// becomes the new last record when the last was deleted. Its detail file stays until the save
-// finds no record naming it. False when nothing was deleted.
-bool DeleteActiveRecord(LoanDatabase& db, Prompter& prompter);
 
 // --- The prepayment detail editor ----------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editing/editorstate.h"
 #include "storage/database.h"
 #include "storage/datalock.h"
 #include "ui/platform/platform.h"
@@ -15,14 +16,16 @@
 namespace ferrow::ui {
 
 struct AppState {
-    AppState(Platform& platform, const std::filesystem::path& dataDir) : platform(platform) {
-        db.Dir = dataDir;
-    }
+    AppState(Platform& platform, const std::filesystem::path& dataDir)
+        : platform(platform), db(UnopenedDatabase(dataDir)) {}
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
 
     Platform& platform;
     LoanDatabase db;
+    // The record editor's state over db: the windows move between records, add, store and
+    // delete through it, and read the counters from it.
+    EditorState editor{db, platform};
     // The lock of db.Dir while this run works on it (not held in a run that chose to go on
     // without one, or that has not opened its folder yet).
     DataLock dataLock;

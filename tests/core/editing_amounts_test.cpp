@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "scripted_prompter.h"
 #include "storage/datafiles.h"
 #include "storage_fixture.h"
@@ -84,7 +85,7 @@ TEST(EditorAmounts, ARefusedAmountStoresNothing) {
     Store s;
     const std::string before = ReadBytes(s.dir / kWorkingFile);
     EditorFields fields = Typed("999999999999999999", "7.5", "360");
-    EXPECT_EQ(SaveEditorRecord(s.db, s.prompter, fields), SaveResult::Failed);
+    EXPECT_EQ(EditorState(s.db, s.prompter).Store(fields), SaveResult::Failed);
     EXPECT_EQ(s.prompter.MessageTexts(),
               (std::vector<std::string>{"Record not stored: the principal 999999999999999999 is "
                                         "beyond " +
@@ -113,7 +114,7 @@ TEST(EditorAmounts, ARecordWithoutAPaymentSaysWhy) {
     for (const Row& r : rows) {
         Store s;
         EditorFields fields = Typed(r.principal, r.rate, "12");
-        EXPECT_EQ(SaveEditorRecord(s.db, s.prompter, fields), SaveResult::Updated) << r.principal;
+        EXPECT_EQ(EditorState(s.db, s.prompter).Store(fields), SaveResult::Updated) << r.principal;
         EXPECT_EQ(s.prompter.MessageTexts(), r.said) << r.principal;
         ASSERT_TRUE(ReadRecord(s.db, s.prompter, 1));
         EXPECT_EQ(s.db.CurrentLoan.MonthlyPayment.ticks, r.paymentTicks) << r.principal;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "scripted_prompter.h"
 #include "storage/datafiles.h"
 #include "storage_fixture.h"
@@ -157,7 +158,7 @@ TEST(EditingRecurring, TheStoreShowsTheRefusalAndWritesTheRest) {
 
     EditorFields fields = Typed("100", "13", "12");
     fields.title = "Renamed";
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Updated);
     EXPECT_EQ(prompter.MessageTexts(),
               (std::vector<std::string>{"Recurring prepayment not stored: its last payment (12) "
                                         "comes before its first (13)."}));
@@ -171,7 +172,7 @@ TEST(EditingRecurring, TheStoreShowsTheRefusalAndWritesTheRest) {
 
     prompter.Clear();
     fields = Typed("$100.00", "13", "120");
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Updated);
     EXPECT_TRUE(prompter.messages.empty());
     ASSERT_TRUE(ReadRecord(db, prompter, 1));
     EXPECT_EQ(db.CurrentLoan.FixedPrepayment, Money::FromUnits(100));
@@ -190,7 +191,7 @@ TEST(EditingRecurring, ANewRecordNeverInheritsTheOneShownBefore) {
     db.AddMode = true;
 
     EditorFields fields = Typed("100", "200", "300");  // refused: beyond the term
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Appended);
     EXPECT_EQ(prompter.messages.size(), 1u);
     ASSERT_TRUE(ReadRecord(db, prompter, 2));
     EXPECT_EQ(db.CurrentLoan.FixedPrepayment, Money{});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/editorstate.h"
 #include "faulty_filesystem.h"
 #include "report_check.h"
 #include "scripted_prompter.h"
@@ -194,7 +195,7 @@ TEST(EditingStore, FirstStoreOnAnEmptyDatabaseAppendsRecordOneWithDet1) {
 
     EditorFields fields = Typed("$100,000.00", "7.5%", "3");
     int builds = 0;
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields, [&] { ++builds; }), SaveResult::Appended);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields, [&] { ++builds; }), SaveResult::Appended);
     EXPECT_EQ(builds, 1);
     EXPECT_FALSE(db.AddMode);
     EXPECT_EQ(db.RecordCount, 1);
@@ -226,7 +227,7 @@ TEST(EditingStore, UpdateWritesOnlyTheLoadedRecord) {
 
     EditorFields fields = FieldsOfRecord(db.CurrentLoan);
     fields.title = "Renamed";
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Updated);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Updated);
     EXPECT_EQ(db.RecordCount, 3);
     const std::string after = ReadBytes(dir / kWorkingFile);
     ASSERT_EQ(after.size(), before.size());
@@ -250,7 +251,7 @@ TEST(EditingStore, AppendUsesTheNextDetailNumber) {
     Open(db, prompter, dir);
     db.AddMode = true;
     EditorFields fields = Typed("5000", "9", "2");
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Appended);
     EXPECT_EQ(db.RecordCount, 3);
     EXPECT_EQ(RecordOnDisk(dir, 3).PrepayFileName.Trimmed(), "Det10.Dat");
     EXPECT_EQ(RecordOnDisk(dir, 3).SerialNo, 3);
@@ -268,7 +269,7 @@ TEST(EditingStore, AnAppendThatCannotBeWrittenStoresNothing) {
     fs.FailAlways(testing::FsOp::Write, kWorkingFile, std::errc::no_space_on_device);
 
     EditorFields fields = Typed("5000", "9", "2");
-    EXPECT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Failed);
+    EXPECT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Failed);
     EXPECT_TRUE(db.AddMode);
     EXPECT_EQ(db.RecordCount, 0);
     // The number was taken before its file was made, so it stays used: a number skipped, never
@@ -303,10 +304,11 @@ TEST(EditingDelete, Plans) {
     };
     for (const PlanCase& c : cases) {
         LoanDatabase db;
+        ScriptedPrompter prompter;
         db.AddMode = c.addMode;
         db.ActiveRecNo = c.active;
         db.RecordCount = c.count;
-        EXPECT_EQ(PlanDelete(db), c.action) << c.name;
+        EXPECT_EQ(EditorState(db, prompter).PlanDelete(), c.action) << c.name;
     }
 }
 
@@ -338,7 +340,7 @@ TEST(EditingDelete, MiddleRecordMovesLaterRecordsForward) {
     DeleteFixture f(4);
     f.db.ActiveRecNo = f.db.LoadedRecNo = 2;
     ASSERT_TRUE(ReadRecord(f.db, f.prompter, 2));
-    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    ASSERT_TRUE(EditorState(f.db, f.prompter).DeleteActive());
     EXPECT_EQ(f.db.RecordCount, 3);
     EXPECT_EQ(f.db.ActiveRecNo, 2);
     const std::vector<std::string> titles = {"Loan 1", "Loan 3", "Loan 4"};
@@ -364,7 +366,7 @@ TEST(EditingDelete, LastRecordMakesThePreviousOneActive) {
     f.db.ActiveRecNo = f.db.LoadedRecNo = 4;
     ASSERT_TRUE(ReadRecord(f.db, f.prompter, 4));
     const std::string before = ReadBytes(f.dir / kWorkingFile);
-    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    ASSERT_TRUE(EditorState(f.db, f.prompter).DeleteActive());
     EXPECT_EQ(f.db.RecordCount, 3);
     EXPECT_EQ(f.db.ActiveRecNo, 3);
     EXPECT_EQ(ReadBytes(f.dir / kWorkingFile), before.substr(0, 3 * kRecordSize));
@@ -376,7 +378,7 @@ TEST(EditingDelete, DeletesTheActiveRecordWhateverTheBufferHolds) {
     DeleteFixture f(3);
     f.db.ActiveRecNo = 3;
     ASSERT_TRUE(ReadRecord(f.db, f.prompter, 1));  // as after listing the directory backwards
-    ASSERT_TRUE(DeleteActiveRecord(f.db, f.prompter));
+    ASSERT_TRUE(EditorState(f.db, f.prompter).DeleteActive());
     EXPECT_EQ(RecordOnDisk(f.dir, 1).Title.Trimmed(), "Loan 1");
     EXPECT_EQ(RecordOnDisk(f.dir, 2).Title.Trimmed(), "Loan 2");
     EXPECT_EQ(ReadBytes(f.dir / kWorkingFile).size(), 2 * kRecordSize);
@@ -467,13 +469,15 @@ TEST(EditingLeave, ANewRecordIsStoredOnlyWhenTyped) {
     };
     for (const Case& c : cases) {
         LoanDatabase db;
+        ScriptedPrompter prompter;
         db.AddMode = c.addMode;
         db.RecordCount = 2;
         EditorFields fields = ClearedFields();
         fields.recurring = RecurringFields{};
         c.type(fields);
-        EXPECT_EQ(PlanLeave(db, fields, LeaveBy::Moving), c.moving) << c.name;
-        EXPECT_EQ(PlanLeave(db, fields, LeaveBy::ClosingWindow), c.closing) << c.name;
+        EXPECT_EQ(EditorState(db, prompter).PlanLeave(fields, LeaveBy::Moving), c.moving) << c.name;
+        EXPECT_EQ(EditorState(db, prompter).PlanLeave(fields, LeaveBy::ClosingWindow), c.closing)
+            << c.name;
     }
     const Question q = StoreNewRecordQuestion();
     EXPECT_EQ(q.text, "Store the new loan record?");
@@ -483,7 +487,7 @@ TEST(EditingLeave, ANewRecordIsStoredOnlyWhenTyped) {
 
 TEST(EditingDelete, TheOnlyRecordIsNotDeletedHere) {
     DeleteFixture f(1);
-    EXPECT_FALSE(DeleteActiveRecord(f.db, f.prompter));
+    EXPECT_FALSE(EditorState(f.db, f.prompter).DeleteActive());
     EXPECT_EQ(f.db.RecordCount, 1);
     EXPECT_TRUE(std::filesystem::exists(f.dir / "Det1.Dat"));
 }
@@ -752,7 +756,7 @@ TEST(EditingStore, AppendNeverBuildsOverAnExistingDetailFile) {
     ASSERT_EQ(db.LastDetailNo, 0);
 
     EditorFields fields = Typed("$100,000.00", "7.5%", "3");
-    ASSERT_EQ(SaveEditorRecord(db, prompter, fields), SaveResult::Appended);
+    ASSERT_EQ(EditorState(db, prompter).Store(fields), SaveResult::Appended);
     EXPECT_EQ(RecordOnDisk(dir, 1).PrepayFileName.Utf8(), "Det3.Dat    ");
     EXPECT_EQ(db.LastDetailNo, 3);
     EXPECT_EQ(ReadBytes(dir / "DET1.DAT"), prepaid);

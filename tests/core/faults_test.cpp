@@ -26,6 +26,7 @@
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
@@ -504,7 +505,7 @@ TEST_P(AppendFaults, RecordAppendedOrDatabaseUnchanged) {
         fields.yearEntry = 29;
 
         arm();
-        const SaveResult result = SaveEditorRecord(db, prompter, fields);
+        const SaveResult result = EditorState(db, prompter).Store(fields);
         fs.Heal();
 
         const std::string working = FileBytes(dir / kWorkingFile);

@@ -19,6 +19,7 @@
 #include "core/scripted_prompter.h"
 #include "core/storage_fixture.h"
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "editing/importloans.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
@@ -170,7 +171,7 @@ const Operation kOperations[] = {
          db.ActiveRecNo = db.LoadedRecNo = 2;
          ASSERT_TRUE(ReadRecord(db, p, 2));
          arm();
-         DeleteActiveRecord(db, p);
+         EditorState(db, p).DeleteActive();
      },
      kDeleted, InRun(kDeleted)},
     {"purge",
@@ -206,7 +207,7 @@ const Operation kOperations[] = {
          fields.comments = "added";
          fields.yearEntry = 29;
          arm();
-         SaveEditorRecord(db, p, fields);
+         EditorState(db, p).Store(fields);
      },
      kAppended, InRun(kAppended)},
     // Two loans at once: both or neither, never the first alone.

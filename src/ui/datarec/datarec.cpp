@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "editing/editing.h"
+#include "editing/editorstate.h"
 #include "text/textconv.h"
 #include "ui/accessibility.h"
 #include "ui/appstate.h"
@@ -89,12 +90,45 @@ DataRec::DataRec(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
 
 DataRec::~DataRec() = default;
 
+// The window as a column: the status line, the Detail frame, the prepayment frame beside the
+// record counters, the scroll bar and the row of buttons.
 void DataRec::BuildControls() {
+    BuildStatusLine();
+    BuildDetailFrame();
+    BuildPrepaymentFrame();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(frame2_);
+    middle->addSpacing(Px(300));
+    middle->addLayout(BuildCounters(), 1);
+    BuildScroller();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(frame1_);
+    layout->addLayout(middle);
+    layout->addWidget(hScroller_);
+    layout->addLayout(BuildButtons());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(Px(7200));
+
+    SetTabOrder();
+    NameForScreenReaders();
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+        TypeOverClearedBlank(box);
+    SelectByTyping(monthBox_);
+    SelectByTyping(yearBox_);
+    ConnectControls();
+}
+
+void DataRec::BuildStatusLine() {
     status_ = TextBox(this, "status");
     status_->setReadOnly(true);
     status_->setFocusPolicy(Qt::NoFocus);
     status_->setAlignment(Qt::AlignCenter);
+}
 
+// "Detail": the loan's title, figures, start and comments, and the payment computed from them.
+void DataRec::BuildDetailFrame() {
     frame1_ = new QGroupBox("Detail", this);
     frame1_->setObjectName("Frame1");
     title_ = TextBox(frame1_, "title");
@@ -113,18 +147,7 @@ void DataRec::BuildControls() {
     paymentAmount_->setFocusPolicy(Qt::NoFocus);
     Colour(paymentAmount_, kLightGrey, Qt::black);
 
-    auto* starts = new QVBoxLayout;
-    starts->setSpacing(2);
-    auto* startsCaption = new QLabel("--Loan Starts--", frame1_);
-    startsCaption->setAlignment(Qt::AlignCenter);
-    starts->addWidget(startsCaption);
-    auto* monthYear = new QGridLayout;
-    monthYear->addWidget(Caption(frame1_, "Month", monthBox_), 0, 0);
-    monthYear->addWidget(Caption(frame1_, "Year", yearBox_), 0, 1);
-    monthYear->addWidget(monthBox_, 1, 0);
-    monthYear->addWidget(yearBox_, 1, 1);
-    starts->addLayout(monthYear);
-
+    QLayout* starts = BuildLoanStarts();
     auto* termColumn = new QVBoxLayout;
     termColumn->setSpacing(2);
     termColumn->addWidget(Caption(frame1_, "  --Term--", term_));
@@ -146,7 +169,26 @@ void DataRec::BuildControls() {
     grid->addWidget(paymentAmount_, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+}
 
+// "--Loan Starts--" over the month and year lists.
+QLayout* DataRec::BuildLoanStarts() {
+    auto* starts = new QVBoxLayout;
+    starts->setSpacing(2);
+    auto* startsCaption = new QLabel("--Loan Starts--", frame1_);
+    startsCaption->setAlignment(Qt::AlignCenter);
+    starts->addWidget(startsCaption);
+    auto* monthYear = new QGridLayout;
+    monthYear->addWidget(Caption(frame1_, "Month", monthBox_), 0, 0);
+    monthYear->addWidget(Caption(frame1_, "Year", yearBox_), 0, 1);
+    monthYear->addWidget(monthBox_, 1, 0);
+    monthYear->addWidget(yearBox_, 1, 1);
+    starts->addLayout(monthYear);
+    return starts;
+}
+
+// "PrePayment Options": the detail window's button and the recurring monthly prepayment.
+void DataRec::BuildPrepaymentFrame() {
     frame2_ = new QGroupBox("PrePayment Options", this);
     frame2_->setObjectName("Frame2");
     prePayment_ = Button(frame2_, "PrePayment", "PrePayments");
@@ -163,7 +205,10 @@ void DataRec::BuildControls() {
     frame2Layout->addWidget(prepayFrom_, 2, 1);
     frame2Layout->addWidget(Caption(frame2_, "T&o payment", prepayTo_), 3, 0);
     frame2Layout->addWidget(prepayTo_, 3, 1);
+}
 
+// "Record N of M" and the calculator's picture.
+QLayout* DataRec::BuildCounters() {
     curRec_ = CounterBox(this, "CurRec");
     maxRec_ = CounterBox(this, "MaxRec");
     picture1_ = new QToolButton(this);
@@ -181,19 +226,19 @@ void DataRec::BuildControls() {
     counters->addWidget(maxRec_);
     counters->addStretch();
     counters->addWidget(picture1_);
+    return counters;
+}
 
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(frame2_);
-    middle->addSpacing(Px(300));
-    middle->addLayout(counters, 1);
-
+void DataRec::BuildScroller() {
     hScroller_ = new QScrollBar(Qt::Horizontal, this);
     hScroller_->setObjectName("HScroller");
     // Only where the user lets go counts: every position passed on the way would store and
     // read a record.
     hScroller_->setTracking(false);
     hScroller_->setRange(1, 1);
+}
 
+QLayout* DataRec::BuildButtons() {
     addRecord_ = Button(this, "AddRecord", " Add New  Record");
     deleteRecord_ = Button(this, "DeleteRecord", "Delete Record");
     command1_ = Button(this, "Command1", "Update Record");
@@ -201,32 +246,18 @@ void DataRec::BuildControls() {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {addRecord_, deleteRecord_, command1_, exitButton_})
         buttons->addWidget(b);
+    return buttons;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addWidget(frame1_);
-    layout->addLayout(middle);
-    layout->addWidget(hScroller_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(Px(7200));
+void DataRec::SetTabOrder() {
+    QWidget* const order[] = {title_,      principal_, interest_,        term_,       monthBox_,
+                              yearBox_,    comments_,  fixedPrepayment_, prepayFrom_, prepayTo_,
+                              prePayment_, addRecord_, deleteRecord_,    command1_,   exitButton_};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
-    setTabOrder(title_, principal_);
-    setTabOrder(principal_, interest_);
-    setTabOrder(interest_, term_);
-    setTabOrder(term_, monthBox_);
-    setTabOrder(monthBox_, yearBox_);
-    setTabOrder(yearBox_, comments_);
-    setTabOrder(comments_, fixedPrepayment_);
-    setTabOrder(fixedPrepayment_, prepayFrom_);
-    setTabOrder(prepayFrom_, prepayTo_);
-    setTabOrder(prepayTo_, prePayment_);
-    setTabOrder(prePayment_, addRecord_);
-    setTabOrder(addRecord_, deleteRecord_);
-    setTabOrder(deleteRecord_, command1_);
-    setTabOrder(command1_, exitButton_);
-
-    // Names for screen readers where the caption beside a control says too little.
+// Names for screen readers where the caption beside a control says too little.
+void DataRec::NameForScreenReaders() {
     term_->setAccessibleName("Term in months");
     // A drop-down list otherwise reads as its current entry ("Jan", "1994") only.
     NameList(monthBox_, "Month", "Months the loan may start in");
@@ -238,12 +269,9 @@ void DataRec::BuildControls() {
     maxRec_->setAccessibleName("Number of records");
     picture1_->setAccessibleName("Calculator");
     status_->setAccessibleName("Status");
+}
 
-    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
-        TypeOverClearedBlank(box);
-    SelectByTyping(monthBox_);
-    SelectByTyping(yearBox_);
-
+void DataRec::ConnectControls() {
     connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
     connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);
     connect(command1_, &QPushButton::clicked, this, &DataRec::UpdateRecord);
@@ -306,16 +334,10 @@ void DataRec::ShowCounters(int current, int count) {
 // --- Reading and storing -------------------------------------------------------------------
 
 void DataRec::ShowRecordInEditor() {
-    LoanDatabase& db = state_.db;
-    if (db.RecordCount <= 0) return;
-    db.LoadedRecNo = db.ActiveRecNo;
-    ReadRecord(db, state_.platform, db.LoadedRecNo);
-    // A record being added that gives way to a stored one is abandoned: were AddMode kept, the
-    // next store would append a copy of the record now shown.
-    db.AddMode = false;
-    GuardStartYear(db.CurrentLoan);
-    SetFields(FieldsOfRecord(db.CurrentLoan));
-    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    EditorState& editor = state_.editor;
+    if (!editor.LoadActive()) return;
+    SetFields(FieldsOfRecord(editor.Loan()));
+    ShowCounters(editor.LoadedRecord(), editor.RecordCount());
     status_->clear();
     SyncScroller();
     // The record read is the one the next report uses; the panel says so at once.
@@ -323,13 +345,13 @@ void DataRec::ShowRecordInEditor() {
 }
 
 bool DataRec::StoreBeforeLeaving() {
-    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
     return SaveRecord() != SaveResult::Failed;
 }
 
 void DataRec::DropNewRecord() {
-    if (state_.db.RecordCount > 0) {
-        ShowRecordInEditor();  // clears AddMode
+    if (state_.editor.RecordCount() > 0) {
+        ShowRecordInEditor();  // ends Add mode
         return;
     }
     ClearFields();
@@ -338,7 +360,7 @@ void DataRec::DropNewRecord() {
 
 SaveResult DataRec::SaveRecord() {
     EditorFields fields = Fields();
-    const SaveResult result = SaveEditorRecord(state_.db, state_.platform, fields, [this] {
+    const SaveResult result = state_.editor.Store(fields, [this] {
         status_->setText(kBuildingStatus);
         status_->repaint();
     });
@@ -362,7 +384,7 @@ SaveResult DataRec::SaveRecord() {
 // --- The scroll bar ------------------------------------------------------------------------
 
 void DataRec::SetupScroller() {
-    const std::int32_t count = state_.db.RecordCount;
+    const std::int32_t count = state_.editor.RecordCount();
     if (count <= 0) return;
     const QSignalBlocker block(hScroller_);
     hScroller_->setRange(1, count);
@@ -374,32 +396,34 @@ void DataRec::SetupScroller() {
 // The bar shows where the record shown stands, so its arrows step from there.
 void DataRec::SyncScroller() {
     SetupScroller();
-    hScroller_->setEnabled(state_.db.RecordCount > 0);
+    hScroller_->setEnabled(state_.editor.RecordCount() > 0);
     const QSignalBlocker block(hScroller_);
-    hScroller_->setValue(state_.db.LoadedRecNo);
+    hScroller_->setValue(state_.editor.LoadedRecord());
 }
 
 void DataRec::ScrollerMoved() {
     const int target = hScroller_->value();
     SetupScroller();
-    if (!StoreBeforeLeaving()) {
-        SyncScroller();  // back to where the record still shown stands
-        return;
+    EditorState& editor = state_.editor;
+    switch (editor.GoTo(target, [this] { return StoreBeforeLeaving(); })) {
+        case MoveResult::StoreFailed:
+            SyncScroller();  // back to where the record still shown stands
+            return;
+        case MoveResult::Stayed:
+            return;
+        case MoveResult::Moved:
+            ShowCounters(editor.ActiveRecord(), editor.RecordCount());
+            ShowRecordInEditor();
+            return;
     }
-    LoanDatabase& db = state_.db;
-    if (db.RecordCount <= 0) return;
-    db.ActiveRecNo = std::clamp(target, 1, db.RecordCount);
-    ShowCounters(db.ActiveRecNo, db.RecordCount);
-    ShowRecordInEditor();
 }
 
 // --- Opening and closing -------------------------------------------------------------------
 
 void DataRec::PrepareToOpen() {
-    const LoanDatabase& db = state_.db;
     SetFields(EditorFields{});  // empty boxes, as a new window has them
     status_->clear();
-    ShowCounters(db.LoadedRecNo, db.RecordCount);
+    ShowCounters(state_.editor.LoadedRecord(), state_.editor.RecordCount());
     SelectToday();
     ShowRecordInEditor();
     SyncScroller();
@@ -436,7 +460,7 @@ void DataRec::CloseWindow() {
 
 void DataRec::StoreAndClose() {
     // A store that failed has told so; the window closes as it always did.
-    if (PlanLeave(state_.db, Fields(), LeaveBy::Moving) == LeaveAction::Drop) {
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::Moving) == LeaveAction::Drop) {
         DropNewRecord();
     } else {
         SaveRecord();
@@ -445,7 +469,7 @@ void DataRec::StoreAndClose() {
 }
 
 void DataRec::reject() {
-    if (PlanLeave(state_.db, Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
+    if (state_.editor.PlanLeave(Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
         switch (state_.platform.Ask(StoreNewRecordQuestion())) {
             case Answer::Yes:
                 break;
@@ -464,20 +488,17 @@ void DataRec::reject() {
 
 void DataRec::AddRecord() {
     // A record the disk refused stays on screen rather than being cleared away.
-    if (!StoreBeforeLeaving()) return;
+    if (!state_.editor.StartAdding([this] { return StoreBeforeLeaving(); })) return;
     ClearFields();
-    LoanDatabase& db = state_.db;
-    db.AddMode = true;
-    db.CurrentLoan.PrepayFileName.Assign(std::string(8, ' '));
     SelectToday();
-    ShowCounters(db.RecordCount + 1, db.RecordCount + 1);
+    const std::int32_t shown = state_.editor.RecordCount() + 1;
+    ShowCounters(shown, shown);
     title_->setFocus();
     title_->selectAll();  // typing replaces the blank
 }
 
 void DataRec::DeleteRecord() {
-    LoanDatabase& db = state_.db;
-    switch (PlanDelete(db)) {
+    switch (state_.editor.PlanDelete()) {
         case DeleteAction::Nothing:
             return;
         case DeleteAction::DiscardNewRecord:
@@ -491,9 +512,9 @@ void DataRec::DeleteRecord() {
             return;
         case DeleteAction::DeleteRecord: {
             // A delete cannot be undone: only Yes goes on.
-            const std::optional<Question> question = DeleteQuestion(db, state_.platform);
+            const std::optional<Question> question = DeleteQuestion(state_.db, state_.platform);
             if (!question || state_.platform.Ask(*question) != Answer::Yes) return;
-            DeleteActiveRecord(db, state_.platform);
+            state_.editor.DeleteActive();
             ShowRecordInEditor();
             return;
         }
@@ -503,7 +524,7 @@ void DataRec::DeleteRecord() {
 void DataRec::UpdateRecord() {
     // A refused or failed store has said why; what was typed stays on screen to be mended.
     if (SaveRecord() == SaveResult::Failed) return;
-    state_.platform.ShowPlain(PaymentWillBeText(state_.db.CurrentLoan.MonthlyPayment));
+    state_.platform.ShowPlain(PaymentWillBeText(state_.editor.Loan().MonthlyPayment));
     ShowRecordInEditor();
 }
 

@@ -1,8 +1,9 @@
 // The record editor window DataRec: the user types a loan's figures, steps through the records
 // of the Working file, appends and deletes records and opens the prepayment detail window.
 // Every way of leaving a stored record stores it first; a new record is stored only when something
-// was typed into it. The rules of storing, appending and deleting are in editing/editing.h, the
-// window only moves texts between its boxes and them.
+// was typed into it. The rules of storing, appending, deleting and moving between records are in
+// editing (EditorState in editing/editorstate.h); the window only moves texts between its boxes
+// and them.
 // The main window also uses ShowRecordInEditor to read the active record, on the hidden window.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -74,7 +76,18 @@ class DataRec : public QDialog {
     void reject() override;
 
   private:
+    // The window's builders, one a frame or group of controls.
     void BuildControls();
+    void BuildStatusLine();
+    void BuildDetailFrame();
+    QLayout* BuildLoanStarts();
+    void BuildPrepaymentFrame();
+    QLayout* BuildCounters();
+    void BuildScroller();
+    QLayout* BuildButtons();
+    void SetTabOrder();
+    void NameForScreenReaders();
+    void ConnectControls();
     // What a freshly opened window does before it shows: counters, today's month and year,
     // then the active record.
     void PrepareToOpen();

@@ -24,17 +24,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "editing/editorstate.h"
 #include "storage/database.h"
-#include "storage/datafolder.h"
 #include "storage/datalock.h"
-#include "storage/filesystem.h"
 #include "text/textconv.h"
 #include "ui/about/aboutform.h"
 #include "ui/accessibility.h"
 #include "ui/appstate.h"
 #include "ui/datarec/datarec.h"
 #include "ui/dirform/dirform.h"
-#include "ui/exitform/exitform.h"
 #include "ui/export/exportcommands.h"
 #include "ui/icons.h"
 #include "ui/loantools/loantoolcommands.h"
@@ -88,7 +86,17 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
 
 }  // namespace
 
-MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+MainMenu::MainMenu(AppState& state, QWidget* parent)
+    : QMainWindow(parent),
+      state_(state),
+      workspaceActions_(state.workspace, state.platform),
+      // A modeless editor still holds what the user typed; it is stored as "* OK *" stores it,
+      // so the save takes it along (the window's close button would ask about a new record).
+      shutdown_(state,
+                [this] {
+                    if (dataRec_->isVisible()) dataRec_->StoreAndClose();
+                }),
+      folders_(state, shutdown_) {
     InstallAccessibility();
     setObjectName("MainMenu");
     setWindowTitle(kCaption);
@@ -124,6 +132,8 @@ MainMenu::MainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), stat
 // The document belongs to the workspace, which outlives this window.
 MainMenu::~MainMenu() { buffer_->setDocument(nullptr); }
 
+// The client area as the window was designed, in twips: the hint and the progress line at the
+// top, the workspace with its buttons at the left, the Active Record frame and Exit below.
 void MainMenu::BuildControls() {
     auto* central = new QWidget(this);
     central->setObjectName("MainMenuClient");
@@ -131,7 +141,15 @@ void MainMenu::BuildControls() {
     Colour(central, kTeal, kBlue);
     central->setFont(Font("Courier", 12));
     setCentralWidget(central);
+    BuildTopLine(central);
+    BuildWorkspace(central);
+    BuildWorkspaceButtons(central);
+    BuildActiveRecordFrame(central);
+    BuildExitButton(central);
+}
 
+// "Select an Option above", the year being processed and the calculator's picture.
+void MainMenu::BuildTopLine(QWidget* central) {
     selMsg_ = new QLabel("Select an Option above", central);
     selMsg_->setObjectName("SelMsg");
     Place(selMsg_, 2760, 120, 3420, 375);
@@ -156,7 +174,10 @@ void MainMenu::BuildControls() {
     picture2_->setCursor(Qt::PointingHandCursor);
     picture2_->setToolTip("Calculator");
     picture2_->installEventFilter(this);
+}
 
+// The text box Buffer over the workspace's document, its cursor followed by the workspace.
+void MainMenu::BuildWorkspace(QWidget* central) {
     buffer_ = new QPlainTextEdit(central);
     buffer_->setObjectName("Buffer");
     buffer_->setDocument(state_.workspace.Document());
@@ -168,20 +189,36 @@ void MainMenu::BuildControls() {
     buffer_->setFont(WorkspaceFont(false));
     buffer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     buffer_->setTabChangesFocus(true);
+}
 
-    connect(Button(central, "ClearButton", "Clear", 0, 960, 735, 720), &QPushButton::clicked, this,
-            &MainMenu::ClearWorkspace);
-    connect(Button(central, "CutButton", "Cut", 0, 1800, 735, 345), &QPushButton::clicked, this,
-            &MainMenu::CutSelection);
-    connect(Button(central, "CopyButton", "Copy", 0, 2280, 735, 345), &QPushButton::clicked, this,
-            &MainMenu::CopySelection);
-    connect(Button(central, "PasteButton", "Paste", 0, 2760, 735, 345), &QPushButton::clicked, this,
-            &MainMenu::PasteClipboard);
-    connect(Button(central, "DeleteButton", "Delete", 0, 3240, 735, 345), &QPushButton::clicked,
-            this, &MainMenu::DeleteSelection);
+// The column of buttons left of the workspace; each gives the workspace the focus back.
+void MainMenu::BuildWorkspaceButtons(QWidget* central) {
+    struct WorkspaceButton {
+        const char* name;
+        const char* caption;
+        int top, height;
+        void (WorkspaceActions::*action)();
+    };
+    static constexpr WorkspaceButton kButtons[] = {
+        {"ClearButton", "Clear", 960, 720, &WorkspaceActions::Clear},
+        {"CutButton", "Cut", 1800, 345, &WorkspaceActions::Cut},
+        {"CopyButton", "Copy", 2280, 345, &WorkspaceActions::Copy},
+        {"PasteButton", "Paste", 2760, 345, &WorkspaceActions::Paste},
+        {"DeleteButton", "Delete", 3240, 345, &WorkspaceActions::Delete},
+    };
+    for (const WorkspaceButton& b : kButtons) {
+        connect(Button(central, b.name, b.caption, 0, b.top, 735, b.height), &QPushButton::clicked,
+                this, [this, action = b.action] {
+                    (workspaceActions_.*action)();
+                    buffer_->setFocus();
+                });
+    }
     connect(Button(central, "CreateReportButton", "Report", 0, 3720, 735, 735),
             &QPushButton::clicked, this, &MainMenu::CreateReport);
+}
 
+// "Active Record": Edit, the active loan's title and number, Previous and Next.
+void MainMenu::BuildActiveRecordFrame(QWidget* central) {
     frame1_ = new QGroupBox("Active Record", central);
     frame1_->setObjectName("Frame1");
     Place(frame1_, 840, 4560, 3615, 1005);
@@ -208,7 +245,9 @@ void MainMenu::BuildControls() {
     activeNumber_->setReadOnly(true);
     connect(Button(frame1_, "NextButton", "Next", 2520, 600, 870, 285), &QPushButton::clicked, this,
             &MainMenu::NextRecord);
+}
 
+void MainMenu::BuildExitButton(QWidget* central) {
     QPushButton* exitButton = Button(central, "Exit", "Exit", 7200, 4560, 1335, 975);
     Colour(exitButton, QColor(0, 192, 0), Qt::black);
     // The style paints buttons with a light gradient of its own whatever the palette says; the
@@ -230,7 +269,15 @@ QAction* MainMenu::AddItem(QMenu* menu, const char* name, const QString& caption
 void MainMenu::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MenuBar");
+    BuildFileMenu(bar);
+    BuildDetailsMenu(bar);
+    BuildReportsMenu(bar);
+    BuildFinanceMenu(bar);
+    BuildOptionsMenu(bar);
+    BuildHelpMenu(bar);
+}
 
+void MainMenu::BuildFileMenu(QMenuBar* bar) {
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("test");
     connect(AddItem(file, "EditDir", "&Directory of Records"), &QAction::triggered, this,
@@ -257,7 +304,11 @@ void MainMenu::BuildMenus() {
     // Ctrl+Q ends the run from every window of the program, not only from this one.
     exitItem->setShortcutContext(Qt::ApplicationShortcut);
     connect(exitItem, &QAction::triggered, this, &MainMenu::EndProgram);
+}
 
+// The report items of Details, Reports and Finance are connected by ReportCommands and the
+// other command classes, which find them by name.
+void MainMenu::BuildDetailsMenu(QMenuBar* bar) {
     QMenu* details = bar->addMenu("&Details");
     details->setObjectName("Details");
     connect(AddItem(details, "EditEdt", "&Edit Record"), &QAction::triggered, this,
@@ -267,7 +318,9 @@ void MainMenu::BuildMenus() {
     AddItem(details, "AmortPayment", "&Show Payment");
     AddItem(details, "AmortBalloon", "&Balloon Payment");
     AddItem(details, "AmortRemaining", "&Remaining Balance");
+}
 
+void MainMenu::BuildReportsMenu(QMenuBar* bar) {
     QMenu* reports = bar->addMenu("&Reports");
     reports->setObjectName("Report");
     AddItem(reports, "ReportsYearly", "Yearly &Amortization Schedule");
@@ -285,7 +338,9 @@ void MainMenu::BuildMenus() {
     AddItem(graphs, "GCost", "&Cost of Loan");
     AddItem(graphs, "GEstValue", "&Estimated Value");
     AddItem(graphs, "GPrepayment", "&PrePayment Savings");
+}
 
+void MainMenu::BuildFinanceMenu(QMenuBar* bar) {
     // "F" is File's access key; Finance takes its "n".
     QMenu* finance = bar->addMenu("Fi&nance");
     finance->setObjectName("Finance");
@@ -295,7 +350,9 @@ void MainMenu::BuildMenus() {
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
     AddItem(finance, "WhatIf", "&What If...");
+}
 
+void MainMenu::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("Options");
     connect(AddItem(options, "OptionsCalc", "&Calculator"), &QAction::triggered, this,
@@ -310,7 +367,9 @@ void MainMenu::BuildMenus() {
         SetFixedWidthWorkspace(on);
         state_.platform.SetSetting(kFixedWidthSetting, on ? "1" : "0");
     });
+}
 
+void MainMenu::BuildHelpMenu(QMenuBar* bar) {
     // "&Help" sits at the right end of the bar: in the same bar, after a separator that the
     // bar's style takes as the start of its right end, so screen readers find it with the rest.
     bar->setStyle(new HelpAtRightEnd(bar));
@@ -376,7 +435,7 @@ QAction* MainMenu::Action(const QString& name) const { return findChild<QAction*
 bool MainMenu::Open() {
     // Before any window shows or any file is read: a second program on the same folder goes
     // away without touching it.
-    if (!LockFolder(state_.db.Dir, state_.dataLock, LockMoment::Start)) return false;
+    if (!folders_.Lock(state_.db.Dir, state_.dataLock, LockMoment::Start)) return false;
     show();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
@@ -433,32 +492,6 @@ void MainMenu::TakeFocusBack() {
     (focus ? focus : buffer_)->setFocus();
 }
 
-void MainMenu::ClearWorkspace() {
-    state_.workspace.Clear();
-    buffer_->setFocus();
-}
-
-void MainMenu::CutSelection() {
-    state_.platform.ClipboardSetText(state_.workspace.SelectedText());
-    state_.workspace.RemoveSelection();
-    buffer_->setFocus();
-}
-
-void MainMenu::CopySelection() {
-    state_.platform.ClipboardSetText(state_.workspace.SelectedText());
-    buffer_->setFocus();
-}
-
-void MainMenu::PasteClipboard() {
-    state_.workspace.ReplaceSelection(state_.platform.ClipboardText());
-    buffer_->setFocus();
-}
-
-void MainMenu::DeleteSelection() {
-    state_.workspace.RemoveSelection();
-    buffer_->setFocus();
-}
-
 OutputSelection& MainMenu::EnsureOutputDialog() {
     if (!outputSelection_) outputSelection_ = new OutputSelection(state_, this);
     return *outputSelection_;
@@ -483,11 +516,12 @@ void MainMenu::SaveWorkspace() {
 // --- Caption and panel -----------------------------------------------------------------
 
 void MainMenu::UpdatePanel() {
-    activeNumber_->setText(QString::fromStdString(NumberToText(state_.db.ActiveRecNo)));
+    const EditorState& editor = state_.editor;
+    activeNumber_->setText(QString::fromStdString(NumberToText(editor.ActiveRecord())));
     // With no active loan (an empty or purged file) the buffer may still hold an old record.
-    const bool none = state_.db.ActiveRecNo <= 0 || state_.db.RecordCount <= 0;
-    const QString title =
-        none ? QString() : QString::fromStdString(state_.db.CurrentLoan.Title.Trimmed());
+    const QString title = editor.HasActiveRecord()
+                              ? QString::fromStdString(editor.Loan().Title.Trimmed())
+                              : QString();
     const QString shown = QFontMetrics(activeTitle_->font())
                               .elidedText(title, Qt::ElideRight, TextRoom(activeTitle_));
     activeTitle_->setText(shown);
@@ -517,28 +551,20 @@ bool MainMenu::StoreVisibleEditor() {
     return dataRec_->StoreBeforeLeaving();
 }
 
-void MainMenu::NextRecord() {
-    LoanDatabase& db = state_.db;
-    if (db.ActiveRecNo >= db.RecordCount) return;
-    if (!StoreVisibleEditor()) return;
-    if (db.ActiveRecNo >= db.RecordCount) {
-        UpdatePanel();  // a new record stored just now is the last one
-        return;
-    }
-    ++db.ActiveRecNo;
-    {
-        HourglassScope hourglass(state_.platform);
-        dataRec_->ShowRecordInEditor();
-        UpdatePanel();
-    }
-    buffer_->setFocus();
-}
+void MainMenu::NextRecord() { StepTo(Step::Next); }
 
-void MainMenu::PreviousRecord() {
-    LoanDatabase& db = state_.db;
-    if (db.ActiveRecNo <= 1) return;
-    if (!StoreVisibleEditor()) return;
-    --db.ActiveRecNo;
+void MainMenu::PreviousRecord() { StepTo(Step::Previous); }
+
+void MainMenu::StepTo(Step step) {
+    switch (state_.editor.Go(step, [this] { return StoreVisibleEditor(); })) {
+        case MoveResult::StoreFailed:
+            return;
+        case MoveResult::Stayed:
+            UpdatePanel();  // a new record stored just now may be the last one
+            return;
+        case MoveResult::Moved:
+            break;
+    }
     {
         HourglassScope hourglass(state_.platform);
         dataRec_->ShowRecordInEditor();
@@ -552,12 +578,13 @@ void MainMenu::GoToRecord() {
         state_.platform.Input("Which Record Number ?", "Go To...", "");
     const double value = reply ? NumericValue(*reply) : 0.0;
     if (value == 0) return;
-    if (value < 1 || value > state_.db.RecordCount) {
+    if (value < 1 || value > state_.editor.RecordCount()) {
         state_.platform.ShowStop("Invalid Record Number Entered!", "ERROR");
         return;
     }
-    if (!StoreVisibleEditor()) return;
-    state_.db.ActiveRecNo = RoundHalfEvenToInt32(value);
+    const std::int32_t number = RoundHalfEvenToInt32(value);
+    if (state_.editor.GoTo(number, [this] { return StoreVisibleEditor(); }) != MoveResult::Moved)
+        return;
     dataRec_->ShowModeless();
 }
 
@@ -583,8 +610,8 @@ void MainMenu::ShowDirectory() {
 
 void MainMenu::ShowChosenRecord(int number) {
     // What the user typed into an editor on screen is stored before it goes.
-    if (!StoreVisibleEditor()) return;
-    state_.db.ActiveRecNo = number;
+    if (state_.editor.GoTo(number, [this] { return StoreVisibleEditor(); }) != MoveResult::Moved)
+        return;
     if (dataRec_->isVisible()) {
         dataRec_->hide();
         // The chosen record is the active one from now on, also for the next report.
@@ -635,74 +662,13 @@ void MainMenu::SetOwnerName() {
 
 // --- The data folder -----------------------------------------------------------------------
 
-bool MainMenu::LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment) {
-    DataLockResult result = LockDataDirectory(*state_.db.Fs, dir);
-    if (result.status == DataLockStatus::Held) {
-        lock = std::move(result.lock);
-        return true;
-    }
-    const Question refusal = DataLockRefusal(result, dir, moment);
-    if (refusal.buttons == Buttons::Ok) {
-        state_.platform.Show(Message{refusal.text, refusal.title, refusal.icon});
-        return false;
-    }
-    // A file system without locks: the user may go on, unprotected, knowing it.
-    return state_.platform.Ask(refusal) == Answer::Yes;
-}
-
-bool MainMenu::OpenFolder(const std::filesystem::path& dir) {
-    FileSystem* fs = state_.db.Fs;
-    state_.db = LoanDatabase{};
-    state_.db.Dir = dir;
-    state_.db.Fs = fs;
-    HourglassScope hourglass(state_.platform);
-    ReadPointerFile(state_.db, state_.platform);
-    return OpenLoanDatabase(state_.db, state_.platform);
-}
-
 void MainMenu::ChooseDataFolder() {
     const std::optional<std::string> reply =
         state_.platform.ChooseFolder("Data Folder", state_.db.Dir.string());
     if (!reply || reply->empty()) return;
-    const std::filesystem::path dir = NormalFolder(*reply);
-    if (dir == state_.db.Dir) {
-        state_.platform.SetSetting(kDataFolderSetting, dir.string());
-        return;
-    }
-    if (!state_.db.Fs->IsDirectory(dir)) {
-        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened: " +
-                                     FolderProblem(*state_.db.Fs, dir) + ".",
-                                 "Data Folder");
-        return;
-    }
-    // The new folder is locked before anything of the open one changes: when another window
-    // holds it, the loans open now stay open as they are.
-    DataLock lock;
-    if (!LockFolder(dir, lock, LockMoment::ChangeFolder)) return;
-    if (!StoreVisibleEditor()) return;
-    CloseLoanWindows();
-    {
-        HourglassScope hourglass(state_.platform);
-        // As on exit; a failed save has said so and keeps this folder open, its changes in
-        // Ferrow.tmp.
-        if (!SaveDataFile(state_.db, state_.platform)) return;
-    }
-    const std::filesystem::path previous = state_.db.Dir;
-    state_.dataLock = std::move(lock);
-    if (OpenFolder(dir)) {
-        state_.platform.SetSetting(kDataFolderSetting, dir.string());
-    } else {
-        // Back to the folder just saved, as at start-up.
-        DataLock previousLock;
-        if (!LockFolder(previous, previousLock, LockMoment::Start) || !OpenFolder(previous)) {
-            saved_ = true;  // nothing is open that could be saved
-            ending_ = true;
-            ExitForm(state_.platform).Open();
-            return;
-        }
-        state_.dataLock = std::move(previousLock);
-    }
-    saved_ = false;
+    const DataFolderSwitch::Window window{[this] { return StoreVisibleEditor(); },
+                                          [this] { CloseLoanWindows(); }};
+    if (!folders_.SwitchTo(*reply, window)) return;
     dataRec_->ShowRecordInEditor();
     UpdatePanel();
     UpdateFolderHint();
@@ -723,38 +689,9 @@ void MainMenu::SetFixedWidthWorkspace(bool on) {
 
 // --- Ending --------------------------------------------------------------------------------
 
-bool MainMenu::SaveOnce() {
-    if (saved_) return true;
-    // A modeless editor still holds what the user typed; it is stored as "* OK *" stores it, so
-    // the save below takes it along (the window's close button would ask about a new record).
-    if (dataRec_->isVisible()) dataRec_->StoreAndClose();
-    HourglassScope hourglass(state_.platform);
-    saved_ = SaveDataFile(state_.db, state_.platform);
-    return saved_;
-}
+bool MainMenu::EndProgram() { return shutdown_.End(); }
 
-bool MainMenu::ConfirmEndAfterFailedSave() {
-    const Question question{
-        "End the program anyway?\n\nThe changes of this run are kept in Ferrow.tmp only until the "
-        "program is started again. Choose No to stay, make room or fix the folder, and end again.",
-        kProgramTitle, Buttons::YesNo, MessageIcon::Exclamation, Answer::No};
-    return state_.platform.Ask(question) == Answer::Yes;
-}
-
-bool MainMenu::EndProgram() {
-    if (ending_) return true;
-    if (!SaveOnce() && !ConfirmEndAfterFailedSave()) return false;
-    ending_ = true;
-    ExitForm(state_.platform).Open();
-    return true;
-}
-
-void MainMenu::SaveOnShutdown() {
-    if (ending_) return;
-    SaveOnce();
-    ending_ = true;
-    ExitForm(state_.platform).Open();
-}
+void MainMenu::SaveOnShutdown() { shutdown_.EndWithoutAsking(); }
 
 void MainMenu::closeEvent(QCloseEvent* event) {
     // The help system needs no telling: the manual is an ordinary document of the desktop.

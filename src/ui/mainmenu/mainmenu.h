@@ -1,7 +1,9 @@
 // The main window MainMenu: the menu bar that reaches every command, the report workspace
 // Buffer with its buttons, the "Active Record" panel with Next, Previous and Edit, and the
-// picture that starts the calculator. It owns the run's start (Welcome opens the database) and
-// every way of ending it (each saves the data file once).
+// picture that starts the calculator. It starts the run (Welcome opens the database); every
+// way of ending it goes to ShutdownSave (each saves the data file once), Options, Data Folder...
+// to DataFolderSwitch, the workspace buttons to WorkspaceActions, and the moves between records
+// to the editor's state (EditorState).
 //
 // The report commands (ReportCommands, which holds the one list of their items) find their
 // menu items by objectName (FullDetail, ReportsYearly, GCost, FutureValue, ...).
@@ -9,20 +11,22 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <filesystem>
-#include <string>
+
+#include "ui/mainmenu/datafolderswitch.h"
+#include "ui/mainmenu/shutdownsave.h"
+#include "ui/mainmenu/workspaceactions.h"
 
 class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace ferrow {
-class DataLock;
-enum class LockMoment;
+enum class Step;
 }  // namespace ferrow
 
 namespace ferrow::ui {
@@ -84,7 +88,7 @@ class MainMenu : public QMainWindow {
     // A session logout or any other ending of the application: save if not yet done.
     void SaveOnShutdown();
     // True once an ending has run (the program is going away).
-    bool HasEnded() const { return ending_; }
+    bool HasEnded() const { return shutdown_.HasEnded(); }
 
     // A modeless editor on screen may hold typed changes to a record on file, or a new record
     // typed into: they are stored before the main window hides it, reads another record into
@@ -105,22 +109,28 @@ class MainMenu : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The window's builders, one a frame, group or menu.
     void BuildControls();
+    void BuildTopLine(QWidget* central);
+    void BuildWorkspace(QWidget* central);
+    void BuildWorkspaceButtons(QWidget* central);
+    void BuildActiveRecordFrame(QWidget* central);
+    void BuildExitButton(QWidget* central);
     void BuildMenus();
+    void BuildFileMenu(QMenuBar* bar);
+    void BuildDetailsMenu(QMenuBar* bar);
+    void BuildReportsMenu(QMenuBar* bar);
+    void BuildFinanceMenu(QMenuBar* bar);
+    void BuildOptionsMenu(QMenuBar* bar);
+    void BuildHelpMenu(QMenuBar* bar);
     // Names and descriptions for screen readers where a control's own text says nothing.
     void NameForScreenReaders();
     void SetTabOrder();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
-    // Takes the lock of `dir` for this run, telling the user when it cannot be had; false when
-    // the run may not work on that folder.
-    bool LockFolder(const std::filesystem::path& dir, DataLock& lock, LockMoment moment);
-    // Reads the Pointer file and opens the database of `dir`, as at start-up.
-    bool OpenFolder(const std::filesystem::path& dir);
+    // Next and Previous: the active record stored if the editor shows it, then the step.
+    void StepTo(Step step);
     // Closes the windows that show a loan of the database: the editor, the directory, the chart.
     void CloseLoanWindows();
-    // Saves the data file unless that was done; false when it failed.
-    bool SaveOnce();
-    bool ConfirmEndAfterFailedSave();
 
     // The workspace's selection moved by the program, shown in the text box.
     void ShowWorkspaceSelection(bool reveal);
@@ -133,19 +143,15 @@ class MainMenu : public QMainWindow {
     // The editor's "Display Selected" from the directory: record `number` in the editor.
     void ShowChosenRecord(int number);
 
-    // Workspace buttons.
-    void ClearWorkspace();
-    void CutSelection();
-    void CopySelection();
-    void PasteClipboard();
-    void DeleteSelection();
+    // The workspace's Report button: the output dialog.
     void CreateReport();
     // The output dialog, made at its first use.
     OutputSelection& EnsureOutputDialog();
 
     AppState& state_;
-    bool saved_ = false;
-    bool ending_ = false;
+    WorkspaceActions workspaceActions_;
+    ShutdownSave shutdown_;
+    DataFolderSwitch folders_;
 
     QLabel* selMsg_ = nullptr;
     QLineEdit* processingYear_ = nullptr;
