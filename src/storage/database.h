@@ -146,7 +146,21 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // handed out in this run, or named by `oldNames`) that no name of `liveNames` and no record of a
 // kept Ferrow-unsaved-....tmp copy names. Lower-case names. Nothing is deleted when the folder
 // or a kept copy cannot be read.
-using NameSet = std::unordered_set<std::string>;
+//
+// The lower-case detail names, kept compact: a generated "det<n>.dat" is one bit of its number,
+// so a million records that each name their own file cost no million strings.
+class NameSet {
+  public:
+    void Add(std::string_view key);
+    // The detail name in a record's 12 stored bytes (trailing blanks dropped), lower-cased.
+    void AddStored(const char* bytes);
+    bool Contains(std::string_view key) const;
+    void clear();
+
+  private:
+    std::vector<bool> numbers_;
+    std::unordered_set<std::string> others_;
+};
 void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames);
 // Deletes the temporary files killed runs of the program left in the data folder: the names of
 // Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the

@@ -10,6 +10,7 @@
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/recordfile.h"
+#include "text/cp1252.h"
 #include "text/textfields.h"
 
 namespace ferrow {
@@ -35,18 +36,13 @@ std::string LowerCase(std::string_view name) {
     return lower;
 }
 
-// The lower-case detail file name a record's bytes name (trailing blanks dropped), to compare
-// with the folder's names.
-std::string DetailNameKey(const char* record) {
-    return LowerCase(FixedText<12>::FromBytes(RecordView(record).PrepayFileName()).Trimmed());
-}
-
 void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {
     for (std::int32_t i = 0; i < count; ++i)
-        out.insert(DetailNameKey(records + static_cast<std::size_t>(i) * kRecordSize));
+        out.AddStored(
+            RecordView(records + static_cast<std::size_t>(i) * kRecordSize).PrepayFileName());
 }
 
-bool Contains(const NameSet& names, const std::string& name) { return names.count(name) != 0; }
+bool Contains(const NameSet& names, const std::string& name) { return names.Contains(name); }
 
 int DetailNumberOf(std::string_view name) {
     if (name.size() < 8 || name.size() > 12 || !EqualsNoCase(name.substr(0, 3), "Det") ||
@@ -91,6 +87,62 @@ bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
 }  // namespace detail
 
 using namespace detail;
+
+namespace {
+
+// The number of a lower-case "det<n>.dat" whose digits have no leading zero, the one spelling
+// of each number the program makes; 0 for any other name.
+int GeneratedNumberOf(std::string_view key) {
+    if (key.size() < 8 || key.size() > 12 || key.substr(0, 3) != "det" ||
+        key.substr(key.size() - 4) != ".dat" || key[3] == '0')
+        return 0;
+    int n = 0;
+    for (char c : key.substr(3, key.size() - 7)) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+void NameSet::Add(std::string_view key) {
+    const int n = GeneratedNumberOf(key);
+    if (n == 0) {
+        others_.emplace(key);
+        return;
+    }
+    if (numbers_.size() <= static_cast<std::size_t>(n)) numbers_.resize(n + 1);
+    numbers_[n] = true;
+}
+
+void NameSet::AddStored(const char* bytes) {
+    std::size_t end = 12;
+    while (end > 0 && bytes[end - 1] == ' ') --end;
+    char lower[12];
+    bool ascii = true;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = bytes[i];
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    // Bytes above 127 are code page 1252 text, kept as the folder spells it: in UTF-8.
+    if (ascii)
+        Add(std::string_view(lower, end));
+    else
+        Add(LowerCase(Cp1252ToUtf8(std::string_view(bytes, end))));
+}
+
+bool NameSet::Contains(std::string_view key) const {
+    const int n = GeneratedNumberOf(key);
+    if (n == 0) return others_.count(std::string(key)) != 0;
+    return static_cast<std::size_t>(n) < numbers_.size() && numbers_[n];
+}
+
+void NameSet::clear() {
+    numbers_.clear();
+    others_.clear();
+}
 
 std::filesystem::path ResolveDataFile(FileSystem& fs, const std::filesystem::path& dir,
                                       std::string_view name) {

@@ -70,6 +70,17 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
     return fs.SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir, ec);
 }
 
+bool NeedsOldDetailNames(LoanDatabase& db) {
+    std::error_code ec;
+    const std::vector<std::string> entries = db.Fs->ListDirectory(db.Dir, ec);
+    if (ec) return true;
+    return std::any_of(entries.begin(), entries.end(), [&db](const std::string& entry) {
+        const int number = DetailNumberOf(entry);
+        return number > db.LastDetailNo &&
+               std::find(db.HandedOut.begin(), db.HandedOut.end(), number) == db.HandedOut.end();
+    });
+}
+
 }  // namespace
 
 bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
@@ -86,8 +97,10 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
     // The detail files the file being replaced names are the program's to delete once the new
     // one no longer names them; one that cannot be read names none.
+    // Only a detail file past the Pointer file's count and not handed out in this run needs
+    // them to be known as ours, so the old file is read only when the folder holds one.
     NameSet oldNames;
-    if (!ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
+    if (NeedsOldDetailNames(db) && !ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
     NameSet newNames;
     RecordBytes last{};
     bool renamed = false;

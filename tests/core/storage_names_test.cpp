@@ -22,6 +22,35 @@
 namespace ferrow::testing {
 namespace {
 
+// --- NameSet -------------------------------------------------------------------------------
+
+// The detail names a save keeps: a generated name is held as its number, so every other
+// spelling of the same number must still be told apart from it.
+TEST(NameSetTest, HoldsExactlyTheNamesAdded) {
+    NameSet names;
+    names.Add("det12.dat");
+    names.Add("det012.dat");  // another file than det12.dat
+    names.Add("loan.dat");
+    // As records store them: 12 bytes, blank-padded, any letter case, code page 1252.
+    names.AddStored("DET7.DAT    ");
+    names.AddStored("Det99999.Dat");
+    names.AddStored("Pr\xe9t.dat    ");
+    struct Case {
+        const char* key;
+        bool held;
+    };
+    for (const Case& c :
+         {Case{"det12.dat", true}, Case{"det012.dat", true}, Case{"det0012.dat", false},
+          Case{"det13.dat", false}, Case{"det1.dat", false}, Case{"loan.dat", true},
+          Case{"det7.dat", true}, Case{"det99999.dat", true}, Case{"pr\xc3\xa9t.dat", true},
+          Case{"det7.da", false}, Case{"det.dat", false}, Case{"", false}}) {
+        EXPECT_EQ(names.Contains(c.key), c.held) << c.key;
+    }
+    names.clear();
+    EXPECT_FALSE(names.Contains("det12.dat"));
+    EXPECT_FALSE(names.Contains("loan.dat"));
+}
+
 // --- DirectoryNames ------------------------------------------------------------------------
 
 struct ResolveCase {
