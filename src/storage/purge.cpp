@@ -107,7 +107,7 @@ bool EmptyDataFile(FileSystem& fs, Prompter& prompter, const std::filesystem::pa
 
 // Closes the Working file and sets the counters of an empty database; the Working file's path.
 std::filesystem::path CloseForPurge(LoanDatabase& db, std::error_code& ec) {
-    const std::filesystem::path workPath =
+    std::filesystem::path workPath =
         db.Working.IsOpen() ? db.Working.Path() : Resolve(db, kWorkingFile);
     db.Working.Close(ec);
     db.RecordCount = 0;
