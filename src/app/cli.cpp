@@ -152,97 +152,102 @@ void NoPositional(const ParsedArgs& parsed, std::string_view command) {
     }
 }
 
+// The command line's usage after its first line, which says whether this build has the
+// desktop program.
+constexpr std::string_view kUsageRest =
+    R"usage(       ferrowick report NAME [OPTIONS]      one report on one loan, to standard output
+       ferrowick tvm [OPTIONS]              one time-value-of-money block
+       ferrowick list [--dir DIR]           one line per record: number, tab, title
+       ferrowick solve [SOLVE OPTIONS]      the exact loan solver's block
+       ferrowick export schedule [--dir DIR] [--record N]
+                                            the loan's monthly schedule as CSV
+       ferrowick export loans [--dir DIR]   every loan as CSV
+       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if
+       ferrowick chart balance [--dir DIR] [--record N]
+                                            the loan's balance chart as SVG
+       ferrowick import loans FILE [--dir DIR]
+                                            appends the loans of a CSV file
+       ferrowick --help | --version
+
+common options of report:
+  --dir DIR           the data directory (default: the data folder, below)
+  --record N          the active loan (default 1)
+  --date MM-DD-YYYY   the report date and "today" (default: the system date)
+  --owner TEXT        the owner name (default: the one the desktop program saved)
+
+report NAMEs:
+  full-detail
+  payment
+  balloon --payments TEXT [--amount TEXT]
+  remaining --payments TEXT | --as-of-today
+  equity --payments TEXT --value TEXT
+  yearly --year TEXT [--years TEXT]   one year, or with --years a run of years
+  summary
+  cost
+  prepayment
+  rates
+
+tvm options, each optional (an absent one is an empty box):
+  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]
+
+Where the loans live: without --dir, in the folder last chosen in the desktop
+program (Options, Data Folder...), else in $XDG_DATA_HOME/Ferrowick
+(~/.local/share/Ferrowick when XDG_DATA_HOME is unset), which the desktop program
+creates on its first start. --dir DIR opens loans kept anywhere else; --dir . is the
+current directory.
+
+solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is solved
+  --pv TEXT           the amount (present value)
+  --rate TEXT         the annual rate in percent
+  --months TEXT       the number of monthly payments (may have a fraction)
+  --pmt TEXT          the payment at the end of every month
+  --fv TEXT           the balance left after the last payment (default 0)
+  --owner TEXT        the owner name
+  A TEXT is a number with its sign; a leading "$" and thousands commas are allowed.
+
+compare options (What If in the desktop program), each optional; a blank or
+absent one changes nothing:
+  --dir DIR --record N --owner TEXT   as for report
+  --rate R            the new annual rate in percent (recomputes the payment)
+  --term N            the new term in months (recomputes the payment)
+  --extra X [--from K]   X more with every payment from payment K (default 1)
+  --lump X --at K     one prepayment of X with payment K
+  --biweekly          half the payment every two weeks: a twelfth more a month
+  --refinance-at K [--closing-costs X]
+                      after payment K a new loan of the balance at --rate over
+                      --term (both needed); X paid in cash, and its break-even
+  Numbers are read exactly as typed: thousands commas only between groups of
+  three digits, no exponent.
+
+chart balance writes an SVG document (UTF-8): the balance month by month as stored
+and without any prepayment, and the interest and principal of each year as bars.
+
+import loans reads the columns export loans writes (a header row, any column
+order; number and detail_file ignored; an empty payment is computed). When any
+row is bad nothing is imported and the bad rows and columns are named (the first
+20); otherwise the loans are appended, each with an empty detail file, and saved.
+It is the one command that changes files: it takes the folder's lock, so it
+refuses while the desktop program works on the folder.
+
+export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates
+as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row
+per record.
+
+QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on
+to Qt as given.
+
+Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.
+Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,
+export and list change no file; import changes the data folder.
+Exit status: 0 text written, 1 refused by the program's message (solve: no solution)
+or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,
+--months and --pmt left out).
+)usage";
+
 void WriteUsage(std::ostream& out, bool hasDesktop) {
     out << "usage: ferrowick [--dir DIR] [QT OPTIONS]   the desktop program"
         << (hasDesktop ? "" : " (not in this build)") << "\n"
-        << "       ferrowick report NAME [OPTIONS]      one report on one loan, to standard "
-           "output\n"
-           "       ferrowick tvm [OPTIONS]              one time-value-of-money block\n"
-           "       ferrowick list [--dir DIR]           one line per record: number, tab, title\n"
-           "       ferrowick solve [SOLVE OPTIONS]      the exact loan solver's block\n"
-           "       ferrowick export schedule [--dir DIR] [--record N]\n"
-           "                                            the loan's monthly schedule as CSV\n"
-           "       ferrowick export loans [--dir DIR]   every loan as CSV\n"
-           "       ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if\n"
-           "       ferrowick chart balance [--dir DIR] [--record N]\n"
-           "                                            the loan's balance chart as SVG\n"
-           "       ferrowick import loans FILE [--dir DIR]\n"
-           "                                            appends the loans of a CSV file\n"
-           "       ferrowick --help | --version\n"
-           "\n"
-           "common options of report:\n"
-           "  --dir DIR           the data directory (default: the data folder, below)\n"
-           "  --record N          the active loan (default 1)\n"
-           "  --date MM-DD-YYYY   the report date and \"today\" (default: the system date)\n"
-           "  --owner TEXT        the owner name (default: the one the desktop program saved)\n"
-           "\n"
-           "report NAMEs:\n"
-           "  full-detail\n"
-           "  payment\n"
-           "  balloon --payments TEXT [--amount TEXT]\n"
-           "  remaining --payments TEXT | --as-of-today\n"
-           "  equity --payments TEXT --value TEXT\n"
-           "  yearly --year TEXT [--years TEXT]   one year, or with --years a run of years\n"
-           "  summary\n"
-           "  cost\n"
-           "  prepayment\n"
-           "  rates\n"
-           "\n"
-           "tvm options, each optional (an absent one is an empty box):\n"
-           "  --pv TEXT --rate TEXT --months TEXT --fv TEXT --pmt TEXT [--owner TEXT]\n"
-           "\n"
-           "Where the loans live: without --dir, in the folder last chosen in the desktop\n"
-           "program (Options, Data Folder...), else in $XDG_DATA_HOME/Ferrowick\n"
-           "(~/.local/share/Ferrowick when XDG_DATA_HOME is unset), which the desktop program\n"
-           "creates on its first start. --dir DIR opens loans kept anywhere else; --dir . is the\n"
-           "current directory.\n"
-           "\n"
-           "solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is solved\n"
-           "  --pv TEXT           the amount (present value)\n"
-           "  --rate TEXT         the annual rate in percent\n"
-           "  --months TEXT       the number of monthly payments (may have a fraction)\n"
-           "  --pmt TEXT          the payment at the end of every month\n"
-           "  --fv TEXT           the balance left after the last payment (default 0)\n"
-           "  --owner TEXT        the owner name\n"
-           "  A TEXT is a number with its sign; a leading \"$\" and thousands commas are allowed.\n"
-           "\n"
-           "compare options (What If in the desktop program), each optional; a blank or\n"
-           "absent one changes nothing:\n"
-           "  --dir DIR --record N --owner TEXT   as for report\n"
-           "  --rate R            the new annual rate in percent (recomputes the payment)\n"
-           "  --term N            the new term in months (recomputes the payment)\n"
-           "  --extra X [--from K]   X more with every payment from payment K (default 1)\n"
-           "  --lump X --at K     one prepayment of X with payment K\n"
-           "  --biweekly          half the payment every two weeks: a twelfth more a month\n"
-           "  --refinance-at K [--closing-costs X]\n"
-           "                      after payment K a new loan of the balance at --rate over\n"
-           "                      --term (both needed); X paid in cash, and its break-even\n"
-           "  Numbers are read exactly as typed: thousands commas only between groups of\n"
-           "  three digits, no exponent.\n"
-           "\n"
-           "chart balance writes an SVG document (UTF-8): the balance month by month as stored\n"
-           "and without any prepayment, and the interest and principal of each year as bars.\n"
-           "\n"
-           "import loans reads the columns export loans writes (a header row, any column\n"
-           "order; number and detail_file ignored; an empty payment is computed). When any\n"
-           "row is bad nothing is imported and the bad rows and columns are named (the first\n"
-           "20); otherwise the loans are appended, each with an empty detail file, and saved.\n"
-           "It is the one command that changes files: it takes the folder's lock, so it\n"
-           "refuses while the desktop program works on the folder.\n"
-           "\n"
-           "export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates\n"
-           "as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row\n"
-           "per record.\n"
-           "\n"
-           "QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they go on\n"
-           "to Qt as given.\n"
-           "\n"
-           "Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.\n"
-           "Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,\n"
-           "export and list change no file; import changes the data folder.\n"
-           "Exit status: 0 text written, 1 refused by the program's message (solve: no solution)\n"
-           "or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,\n"
-           "--months and --pmt left out).\n";
+        << kUsageRest;
 }
 
 // Messages the desktop program shows in a box, one line each.
@@ -480,8 +485,8 @@ int Finish(const ReportOutput& output, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
-              const CliEnvironment& env) {
+// The report the one positional argument names.
+const ReportName& NamedReport(const ParsedArgs& parsed) {
     if (parsed.positional.empty()) throw UsageError{"report needs a NAME"};
     if (parsed.positional.size() > 1) {
         throw UsageError{"report: unexpected argument '" + parsed.positional[1] + "'"};
@@ -492,27 +497,15 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         if (r.name == name) report = &r;
     }
     if (report == nullptr) throw UsageError{"unknown report '" + name + "'"};
-    CheckReportOptions(parsed, report->kind, name);
+    return *report;
+}
 
-    // Everything about the arguments is settled before the data directory is read.
-    CheckDirValue(parsed);
-    const CivilDate date = ReportDate(parsed, env);
-    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
-    if (!found) return kExitRefused;
-    const std::filesystem::path& dir = *found;
-    NoteOpenDesktop(dir, err);
-
-    // One look at the directory's names serves Ferrow.dat and the detail file.
-    DirectoryNames names(RealFileSystem(), dir);
-    ReportContext ctx;
-    if (!ReadOneLoan(names, recordNo, ctx.loan, err)) return kExitRefused;
-    ctx.owner = OwnerName(parsed, env);
-    ctx.date = date;
+// The report of `kind` on the loan of `ctx`; `names` serves its detail file.
+int WriteReport(ReportKind kind, const ParsedArgs& parsed, DirectoryNames& names,
+                const ReportContext& ctx, std::ostream& out, std::ostream& err) {
     // Reads the active loan's detail file only; never builds a missing one.
     auto prepayments = [&] { return LoadPrepayments(names, ctx.loan); };
-
-    switch (report->kind) {
+    switch (kind) {
         case ReportKind::FullDetail:
             return Finish(FullDetailReport(ctx, prepayments()), out, err);
         case ReportKind::Payment:
@@ -527,7 +520,7 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         }
         case ReportKind::Remaining: {
             RemainingEntry entry;
-            entry.numPymts = parsed.Has("--as-of-today") ? AsOfTodayPayments(ctx.loan, date)
+            entry.numPymts = parsed.Has("--as-of-today") ? AsOfTodayPayments(ctx.loan, ctx.date)
                                                          : *parsed.Get("--payments");
             if (auto refusal = ValidateRemainingEntry(entry)) {
                 WriteMessages(err, {*refusal});
@@ -564,6 +557,29 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
             return Finish(RateComparisonReport(ctx), out, err);
     }
     return kExitRefused;
+}
+
+int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
+    const ReportName& report = NamedReport(parsed);
+    CheckReportOptions(parsed, report.kind, report.name);
+
+    // Everything about the arguments is settled before the data directory is read.
+    CheckDirValue(parsed);
+    const CivilDate date = ReportDate(parsed, env);
+    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
+    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    const std::filesystem::path& dir = *found;
+    NoteOpenDesktop(dir, err);
+
+    // One look at the directory's names serves Ferrow.dat and the detail file.
+    DirectoryNames names(RealFileSystem(), dir);
+    ReportContext ctx;
+    if (!ReadOneLoan(names, recordNo, ctx.loan, err)) return kExitRefused;
+    ctx.owner = OwnerName(parsed, env);
+    ctx.date = date;
+    return WriteReport(report.kind, parsed, names, ctx, out, err);
 }
 
 int RunTvm(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,

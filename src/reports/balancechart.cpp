@@ -128,6 +128,183 @@ std::string Summary(std::string_view name, const Walk& w) {
            FormatMask(w.paid, kMoneyMask) + ".";
 }
 
+// Where months and amounts of the balance plot sit: x counts months from the first payment's
+// month (a payment sits at the end of its month), y places an amount below the grid's top.
+struct Frame {
+    int firstMonth = 1, firstYear = 0;
+    double months = 1;
+    double step = 1, top = 1;
+
+    double X(double m) const { return kLeft + (kRight - kLeft) * m / months; }
+    double MonthsTo(int month, int year) const {
+        return static_cast<double>((year - firstYear) * 12 + (month - firstMonth));
+    }
+    double Y(double money) const { return kLineBottom - (kLineBottom - kLineTop) * money / top; }
+};
+
+Frame FrameOf(const LoanRecord& loan, const Walk& stored, const Walk& without) {
+    Frame f;
+    f.firstMonth = stored.rows.front().month;
+    f.firstYear = stored.rows.front().year;
+    f.months = static_cast<double>(std::max(stored.rows.size(), without.rows.size()));
+    double top = loan.Principal.ToDouble();
+    for (const Walk* w : {&stored, &without}) {
+        for (const ScheduleRow& row : w->rows) top = std::max(top, row.balance.ToDouble());
+    }
+    f.step = GridStep(top, 5);
+    f.top = std::ceil(top / f.step) * f.step;
+    return f;
+}
+
+void WriteOpening(std::string& s, const std::string& title, const std::string& description) {
+    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) +
+         "\" height=\"" + Num(kHeight) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(kHeight) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    s += "<title>" + Xml("Balance of " + title) + "</title>\n";
+    s += "<desc>" + Xml(description) + "</desc>\n";
+    s += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(kHeight) +
+         "\" fill=\"#ffffff\"/>\n";
+    s += "<text x=\"" + Num(kWidth / 2) +
+         "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" "
+         "font-weight=\"bold\">" +
+         Xml("Balance of " + title) + "</text>\n";
+}
+
+// Money grid lines with their labels; the zero line is the x axis.
+void WriteMoneyAxis(std::string& s, const Frame& f) {
+    MoneyGrid(s, "money", f.step, f.top, [&f](double money) { return f.Y(money); });
+    s += "<line id=\"zero-line\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(f.Y(0)) + "\" x2=\"" +
+         Num(kRight) + "\" y2=\"" + Num(f.Y(0)) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+}
+
+// Years along the x axis: a tick at each January, labelled every `every` years.
+void WriteYearAxis(std::string& s, const Frame& f) {
+    const int lastYear = f.firstYear + static_cast<int>((f.firstMonth - 1 + f.months - 1) / 12);
+    const int years = lastYear - f.firstYear + 1;
+    const int every = years <= 12 ? 1 : years <= 30 ? 5 : 10;
+    s += "<g id=\"years\" text-anchor=\"middle\">\n";
+    for (int year = f.firstYear; year <= lastYear + 1; ++year) {
+        const double m = f.MonthsTo(1, year);
+        if (m < 0 || m > f.months) continue;
+        const double at = f.X(m);
+        s += "<line x1=\"" + Num(at) + "\" y1=\"" + Num(kLineBottom) + "\" x2=\"" + Num(at) +
+             "\" y2=\"" + Num(kLineBottom + 5) + "\" stroke=\"#000000\"/>\n";
+        if (year % every == 0 || every == 1) {
+            s += "<text x=\"" + Num(at) + "\" y=\"" + Num(kLineBottom + 19) + "\">" +
+                 std::to_string(year) + "</text>\n";
+        }
+    }
+    s += "</g>\n";
+}
+
+// A balance line: the amount borrowed at the start, then one point per payment.
+void WriteBalanceLine(std::string& s, const Frame& f, Money principal, const char* id,
+                      const Walk& w, const char* colour, const char* dash) {
+    std::string points = Num(f.X(0)) + "," + Num(f.Y(principal.ToDouble()));
+    for (const ScheduleRow& row : w.rows) {
+        points += ' ';
+        points +=
+            Num(f.X(f.MonthsTo(row.month, row.year) + 1)) + "," + Num(f.Y(row.balance.ToDouble()));
+    }
+    s += "<polyline id=\"" + std::string(id) + "\" fill=\"none\" stroke=\"" + colour +
+         "\" stroke-width=\"2.5\"" + dash + " points=\"" + points + "\"/>\n";
+}
+
+void WriteLegendRow(std::string& s, double rowY, const char* colour, const char* dash,
+                    const std::string& text) {
+    s += "<line x1=\"" + Num(kRight - 250) + "\" y1=\"" + Num(rowY) + "\" x2=\"" +
+         Num(kRight - 215) + "\" y2=\"" + Num(rowY) + "\" stroke=\"" + colour +
+         "\" stroke-width=\"2.5\"" + dash + "/>\n";
+    s += "<text x=\"" + Num(kRight - 208) + "\" y=\"" + Num(rowY + 4) + "\">" + Xml(text) +
+         "</text>\n";
+}
+
+// The legend of the two lines, top right.
+void WriteLineLegend(std::string& s, const Walk& stored, const Walk& without) {
+    s += "<g id=\"legend\">\n";
+    WriteLegendRow(s, kLineTop + 10, kStoredColour, "",
+                   "As stored (paid off " + FormatMask(stored.rows.back().month, "00") + "-" +
+                       std::to_string(stored.rows.back().year) + ")");
+    WriteLegendRow(s, kLineTop + 28, kWithoutColour, " stroke-dasharray=\"8 5\"",
+                   "Without prepayments (" + FormatMask(without.rows.back().month, "00") + "-" +
+                       std::to_string(without.rows.back().year) + ")");
+    s += "</g>\n";
+}
+
+// Interest and principal (with prepayments) of a calendar year, and the months it covers.
+struct YearSums {
+    double interest = 0, principal = 0;
+    int firstMonth = 12, lastMonth = 1;
+};
+
+std::map<int, YearSums> SumsByYear(const Walk& w) {
+    std::map<int, YearSums> byYear;
+    for (const ScheduleRow& row : w.rows) {
+        YearSums& sums = byYear[row.year];
+        sums.interest += row.interest.ToDouble();
+        sums.principal += (row.principal + row.prepayment).ToDouble();
+        sums.firstMonth = std::min(sums.firstMonth, row.month);
+        sums.lastMonth = std::max(sums.lastMonth, row.month);
+    }
+    return byYear;
+}
+
+// One year's stacked bar, interest below principal; `barY` places an amount.
+template <typename Place>
+void WriteYearBar(std::string& s, const Frame& f, int year, const YearSums& sums,
+                  const Place& barY) {
+    const double from = f.X(f.MonthsTo(sums.firstMonth, year)) + 1;
+    const double to = f.X(f.MonthsTo(sums.lastMonth, year) + 1) - 1;
+    const double width = std::max(to - from, 1.0);
+    const auto bar = [&](const char* part, const char* colour, double low, double high) {
+        s += "<rect class=\"" + std::string(part) + "\" x=\"" + Num(from) + "\" y=\"" +
+             Num(barY(high)) + "\" width=\"" + Num(width) + "\" height=\"" +
+             Num(barY(low) - barY(high)) + "\" fill=\"" + colour + "\"><title>" +
+             std::to_string(year) + " " + part + " " +
+             Xml(FormatMask(Money::FromDouble(high - low), kMoneyMask)) + "</title></rect>\n";
+    };
+    bar("interest", kInterestColour, 0, sums.interest);
+    bar("principal", kPrincipalColour, sums.interest, sums.interest + sums.principal);
+}
+
+// Interest and principal (with prepayments) of each calendar year, as stored.
+void WriteYearBars(std::string& s, const Frame& f, const Walk& stored) {
+    const std::map<int, YearSums> byYear = SumsByYear(stored);
+    double barMost = 0;
+    for (const auto& [year, sums] : byYear)
+        barMost = std::max(barMost, sums.interest + sums.principal);
+    const double barStep = GridStep(std::max(barMost, 1.0), 3);
+    const double barTop = std::ceil(std::max(barMost, 1.0) / barStep) * barStep;
+    const auto barY = [&](double money) {
+        return kBarBottom - (kBarBottom - kBarTop) * money / barTop;
+    };
+    s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(kBarTop - 14) +
+         "\" font-weight=\"bold\">Interest and principal paid each year (as stored)</text>\n";
+    MoneyGrid(s, "bar", barStep, barTop, barY);
+    s += "<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
+    for (const auto& [year, sums] : byYear) WriteYearBar(s, f, year, sums, barY);
+    s += "</g>\n";
+    s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBarBottom) + "\" x2=\"" + Num(kRight) +
+         "\" y2=\"" + Num(kBarBottom) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+}
+
+void WriteSwatch(std::string& s, double left, const char* colour, const char* text) {
+    s += "<rect x=\"" + Num(left) + "\" y=\"" + Num(kBarBottom + 18) +
+         "\" width=\"14\" height=\"10\" fill=\"" + colour +
+         "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+    s += "<text x=\"" + Num(left + 20) + "\" y=\"" + Num(kBarBottom + 28) + "\">" + text +
+         "</text>\n";
+}
+
+// The bars' legend.
+void WriteBarLegend(std::string& s) {
+    s += "<g id=\"bar-legend\">\n";
+    WriteSwatch(s, kLeft, kInterestColour, "Interest");
+    WriteSwatch(s, kLeft + 110, kPrincipalColour, "Principal (with prepayments)");
+    s += "</g>\n";
+}
+
 }  // namespace
 
 BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepayments) {
@@ -148,151 +325,18 @@ BalanceChart BalanceChartOf(const LoanRecord& loan, const PrepaymentTable& prepa
                         Summary("As stored", stored) + " " +
                         Summary("Without prepayments", without);
 
-    // x: months from the first payment's month; a payment sits at the end of its month.
-    const int firstMonth = stored.rows.front().month;
-    const int firstYear = stored.rows.front().year;
-    const double months = static_cast<double>(std::max(stored.rows.size(), without.rows.size()));
-    const auto x = [&](double m) { return kLeft + (kRight - kLeft) * m / months; };
-    const auto monthsTo = [&](int month, int year) {
-        return static_cast<double>((year - firstYear) * 12 + (month - firstMonth));
-    };
-
-    double top = loan.Principal.ToDouble();
-    for (const Walk* w : {&stored, &without}) {
-        for (const ScheduleRow& row : w->rows) top = std::max(top, row.balance.ToDouble());
-    }
-    const double step = GridStep(top, 5);
-    top = std::ceil(top / step) * step;
-    const auto y = [&](double money) {
-        return kLineBottom - (kLineBottom - kLineTop) * money / top;
-    };
-
+    const Frame f = FrameOf(loan, stored, without);
     std::string s;
-    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) +
-         "\" height=\"" + Num(kHeight) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(kHeight) +
-         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    s += "<title>" + Xml("Balance of " + loan.Title.Trimmed()) + "</title>\n";
-    s += "<desc>" + Xml(chart.description) + "</desc>\n";
-    s += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(kHeight) +
-         "\" fill=\"#ffffff\"/>\n";
-    s += "<text x=\"" + Num(kWidth / 2) +
-         "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" "
-         "font-weight=\"bold\">" +
-         Xml("Balance of " + loan.Title.Trimmed()) + "</text>\n";
-
-    // Money grid lines with their labels; the zero line is the x axis.
-    MoneyGrid(s, "money", step, top, y);
-    s += "<line id=\"zero-line\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(0)) + "\" x2=\"" +
-         Num(kRight) + "\" y2=\"" + Num(y(0)) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
-
-    // Years along the x axis: a tick at each January, labelled every `every` years.
-    const int lastYear = firstYear + static_cast<int>((firstMonth - 1 + months - 1) / 12);
-    const int years = lastYear - firstYear + 1;
-    const int every = years <= 12 ? 1 : years <= 30 ? 5 : 10;
-    s += "<g id=\"years\" text-anchor=\"middle\">\n";
-    for (int year = firstYear; year <= lastYear + 1; ++year) {
-        const double m = monthsTo(1, year);
-        if (m < 0 || m > months) continue;
-        const double at = x(m);
-        s += "<line x1=\"" + Num(at) + "\" y1=\"" + Num(kLineBottom) + "\" x2=\"" + Num(at) +
-             "\" y2=\"" + Num(kLineBottom + 5) + "\" stroke=\"#000000\"/>\n";
-        if (year % every == 0 || every == 1) {
-            s += "<text x=\"" + Num(at) + "\" y=\"" + Num(kLineBottom + 19) + "\">" +
-                 std::to_string(year) + "</text>\n";
-        }
-    }
-    s += "</g>\n";
-
-    // The two balance lines: the amount borrowed at the start, then one point per payment.
-    const auto line = [&](const char* id, const Walk& w, const char* colour, const char* dash) {
-        std::string points = Num(x(0)) + "," + Num(y(loan.Principal.ToDouble()));
-        for (const ScheduleRow& row : w.rows) {
-            points += ' ';
-            points +=
-                Num(x(monthsTo(row.month, row.year) + 1)) + "," + Num(y(row.balance.ToDouble()));
-        }
-        s += "<polyline id=\"" + std::string(id) + "\" fill=\"none\" stroke=\"" + colour +
-             "\" stroke-width=\"2.5\"" + dash + " points=\"" + points + "\"/>\n";
-    };
-    line("balance-without", without, kWithoutColour, " stroke-dasharray=\"8 5\"");
-    line("balance-stored", stored, kStoredColour, "");
-
-    // The legend, top right.
-    const auto legendRow = [&](double rowY, const char* colour, const char* dash,
-                               const std::string& text) {
-        s += "<line x1=\"" + Num(kRight - 250) + "\" y1=\"" + Num(rowY) + "\" x2=\"" +
-             Num(kRight - 215) + "\" y2=\"" + Num(rowY) + "\" stroke=\"" + colour +
-             "\" stroke-width=\"2.5\"" + dash + "/>\n";
-        s += "<text x=\"" + Num(kRight - 208) + "\" y=\"" + Num(rowY + 4) + "\">" + Xml(text) +
-             "</text>\n";
-    };
-    s += "<g id=\"legend\">\n";
-    legendRow(kLineTop + 10, kStoredColour, "",
-              "As stored (paid off " + FormatMask(stored.rows.back().month, "00") + "-" +
-                  std::to_string(stored.rows.back().year) + ")");
-    legendRow(kLineTop + 28, kWithoutColour, " stroke-dasharray=\"8 5\"",
-              "Without prepayments (" + FormatMask(without.rows.back().month, "00") + "-" +
-                  std::to_string(without.rows.back().year) + ")");
-    s += "</g>\n";
-
-    // Interest and principal (with prepayments) of each calendar year, as stored.
-    struct YearSums {
-        double interest = 0, principal = 0;
-        int firstMonth = 12, lastMonth = 1;
-    };
-    std::map<int, YearSums> byYear;
-    for (const ScheduleRow& row : stored.rows) {
-        YearSums& sums = byYear[row.year];
-        sums.interest += row.interest.ToDouble();
-        sums.principal += (row.principal + row.prepayment).ToDouble();
-        sums.firstMonth = std::min(sums.firstMonth, row.month);
-        sums.lastMonth = std::max(sums.lastMonth, row.month);
-    }
-    double barMost = 0;
-    for (const auto& [year, sums] : byYear)
-        barMost = std::max(barMost, sums.interest + sums.principal);
-    const double barStep = GridStep(std::max(barMost, 1.0), 3);
-    const double barTop = std::ceil(std::max(barMost, 1.0) / barStep) * barStep;
-    const auto barY = [&](double money) {
-        return kBarBottom - (kBarBottom - kBarTop) * money / barTop;
-    };
-    s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(kBarTop - 14) +
-         "\" font-weight=\"bold\">Interest and principal paid each year (as stored)</text>\n";
-    MoneyGrid(s, "bar", barStep, barTop, barY);
-    s += "<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
-    for (const auto& entry : byYear) {
-        // Named copies: a lambda may not capture a structured binding in every compiler.
-        const int year = entry.first;
-        const YearSums& sums = entry.second;
-        const double from = x(monthsTo(sums.firstMonth, year)) + 1;
-        const double to = x(monthsTo(sums.lastMonth, year) + 1) - 1;
-        const double width = std::max(to - from, 1.0);
-        const auto bar = [&](const char* part, const char* colour, double low, double high) {
-            s += "<rect class=\"" + std::string(part) + "\" x=\"" + Num(from) + "\" y=\"" +
-                 Num(barY(high)) + "\" width=\"" + Num(width) + "\" height=\"" +
-                 Num(barY(low) - barY(high)) + "\" fill=\"" + colour + "\"><title>" +
-                 std::to_string(year) + " " + part + " " +
-                 Xml(FormatMask(Money::FromDouble(high - low), kMoneyMask)) + "</title></rect>\n";
-        };
-        bar("interest", kInterestColour, 0, sums.interest);
-        bar("principal", kPrincipalColour, sums.interest, sums.interest + sums.principal);
-    }
-    s += "</g>\n";
-    s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBarBottom) + "\" x2=\"" + Num(kRight) +
-         "\" y2=\"" + Num(kBarBottom) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
-    // The bars' legend.
-    s += "<g id=\"bar-legend\">\n";
-    const auto swatch = [&](double left, const char* colour, const char* text) {
-        s += "<rect x=\"" + Num(left) + "\" y=\"" + Num(kBarBottom + 18) +
-             "\" width=\"14\" height=\"10\" fill=\"" + colour +
-             "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-        s += "<text x=\"" + Num(left + 20) + "\" y=\"" + Num(kBarBottom + 28) + "\">" + text +
-             "</text>\n";
-    };
-    swatch(kLeft, kInterestColour, "Interest");
-    swatch(kLeft + 110, kPrincipalColour, "Principal (with prepayments)");
-    s += "</g>\n</svg>\n";
+    WriteOpening(s, loan.Title.Trimmed(), chart.description);
+    WriteMoneyAxis(s, f);
+    WriteYearAxis(s, f);
+    WriteBalanceLine(s, f, loan.Principal, "balance-without", without, kWithoutColour,
+                     " stroke-dasharray=\"8 5\"");
+    WriteBalanceLine(s, f, loan.Principal, "balance-stored", stored, kStoredColour, "");
+    WriteLineLegend(s, stored, without);
+    WriteYearBars(s, f, stored);
+    WriteBarLegend(s);
+    s += "</svg>\n";
     chart.svg = std::move(s);
     return chart;
 }

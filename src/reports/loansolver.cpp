@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "reports/reportparts.h"
@@ -79,17 +80,10 @@ std::optional<LoanUnknown> SolverUnknown(const LoanSolverEntry& entry) {
     return unknown;
 }
 
-ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& owner,
-                              std::string_view workspace) {
-    const std::optional<LoanUnknown> unknown = SolverUnknown(entry);
-    if (!unknown) {
-        return RefusedCalculation(
-            workspace,
-            "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly "
-            "Payment empty: that one is solved.");
-    }
+namespace {
 
-    LoanFigures given;
+// The boxes that are filled, read into `given`; the refusal of one that cannot be solved with.
+std::optional<std::string> ReadGiven(const LoanSolverEntry& entry, LoanFigures& given) {
     const struct {
         const std::string* text;
         double* value;
@@ -105,40 +99,43 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
     for (const auto& field : fields) {
         if (IsBlank(*field.text)) continue;
         const ExactNumber read = ReadSolverNumber(*field.text, field.percent);
-        if (!read.value) return RefusedCalculation(workspace, field.name + (" " + read.error));
+        if (!read.value) return field.name + (" " + read.error);
         if (field.value != &given.annualRate && field.value != &given.months) {
-            if (auto beyond = AmountRangeRefusal(*read.value, field.name))
-                return RefusedCalculation(workspace, *beyond);
+            if (auto beyond = AmountRangeRefusal(*read.value, field.name)) return *beyond;
         }
         const double value = read.value->ToDouble();
         if (!std::isfinite(value)) {
-            return RefusedCalculation(workspace, std::string(field.name) + " \"" + *field.text +
-                                                     "\" is too large to be solved.");
+            return std::string(field.name) + " \"" + *field.text + "\" is too large to be solved.";
         }
         *field.value = value;
     }
+    return std::nullopt;
+}
 
-    const LoanSolveResult result = SolveLoan(given, *unknown);
+// Why the solver's answer cannot be shown, if it cannot.
+std::optional<std::string> ResultRefusal(const LoanSolveResult& result) {
     if (result.negativeRate) {
-        return RefusedCalculation(
-            workspace,
-            "No positive rate fits: the payments add up to less than the amount (the exact rate "
-            "would be " +
-                FormatMask(*result.negativeRate, "##0.000000") + " % a year).");
+        return "No positive rate fits: the payments add up to less than the amount (the exact rate "
+               "would be " +
+               FormatMask(*result.negativeRate, "##0.000000") + " % a year).";
     }
-    if (!result.solution) return RefusedCalculation(workspace, result.error);
+    if (!result.solution) return result.error;
     const LoanSolution& s = *result.solution;
     const LoanFigures& f = s.figures;
     for (double v :
          {f.amount, f.annualRate, f.months, f.payment, f.balance, s.lastPayment.value_or(0)}) {
-        if (std::fabs(v) >= kLargestShownFigure) {
-            return RefusedCalculation(
-                workspace, "The result is too large to be shown...please check your figures.");
-        }
+        if (std::fabs(v) >= kLargestShownFigure)
+            return "The result is too large to be shown...please check your figures.";
     }
+    return std::nullopt;
+}
 
+// The block of the five figures, the solved one marked.
+ReportOutput SolutionBlock(const LoanSolution& s, LoanUnknown unknown, const std::string& owner,
+                           std::string_view workspace) {
+    const LoanFigures& f = s.figures;
     const auto solved = [&](LoanUnknown which) {
-        return which == *unknown ? std::string("  (solved)") : std::string();
+        return which == unknown ? std::string("  (solved)") : std::string();
     };
     LineWriter block(workspace);
     WriteCalculatorOpening(block, owner, "Loan Solver:");
@@ -156,6 +153,24 @@ ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& o
     ReportOutput out;
     out.workspace = std::move(block).Take();
     return out;
+}
+
+}  // namespace
+
+ReportOutput LoanSolverReport(const LoanSolverEntry& entry, const std::string& owner,
+                              std::string_view workspace) {
+    const std::optional<LoanUnknown> unknown = SolverUnknown(entry);
+    if (!unknown) {
+        return RefusedCalculation(
+            workspace,
+            "Leave exactly one of Amount, Annual Rate, Number of Months and Monthly "
+            "Payment empty: that one is solved.");
+    }
+    LoanFigures given;
+    if (auto refusal = ReadGiven(entry, given)) return RefusedCalculation(workspace, *refusal);
+    const LoanSolveResult result = SolveLoan(given, *unknown);
+    if (auto refusal = ResultRefusal(result)) return RefusedCalculation(workspace, *refusal);
+    return SolutionBlock(*result.solution, *unknown, owner, workspace);
 }
 
 }  // namespace ferrow

@@ -229,6 +229,100 @@ std::string BreakEvenPayment(const std::vector<ScheduleRow>& stored,
     return "never";
 }
 
+// The boxes' prepayments of payment n, counted across a refinancing.
+Money Extras(const Asked& q, int n) {
+    Money more;
+    if (q.extra > Money{} && n >= q.extraFrom) more += q.extra;
+    if (q.lump && n == q.lumpAt) more += *q.lump;
+    return more;
+}
+
+// The what-if walk, the monthly payment in force at its end and, after a refinancing, the
+// break-even payment.
+struct WhatIfWalk {
+    std::vector<ScheduleRow> rows;
+    Money payment;
+    std::string breakEven;
+};
+
+// The stored loan with the boxes' rate, term and prepayments.
+WhatIfWalk ChangedLoan(const LoanRecord& loan, const Asked& q,
+                       const PrepaymentSource& storedPrepayment) {
+    const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
+    CheckPaymentCoversInterest(changed, "What if");
+    const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
+    WhatIfWalk w;
+    w.rows = Walk(changed, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
+    w.payment = changed.MonthlyPayment;
+    return w;
+}
+
+// The new loan of the balance after `before`'s last payment, from the next month.
+LoanRecord NewLoanAfter(const LoanRecord& loan, const std::vector<ScheduleRow>& before,
+                        const Asked& q) {
+    LoanRecord next = loan;
+    next.Principal = before.back().balance;
+    next.StartMonth = static_cast<std::int16_t>(before.back().month % 12 + 1);
+    next.StartYearIndex =
+        static_cast<std::int16_t>(before.back().year + (before.back().month / 12) - 1964);
+    next.FixedPrepayment = Money{};
+    next = WithFigures(next, q.rate, q.term, "The new loan");
+    CheckPaymentCoversInterest(next, "The new loan");
+    return next;
+}
+
+// The stored loan up to payment K, then a new loan of its balance from the next month.
+WhatIfWalk Refinanced(const LoanRecord& loan, const Asked& q,
+                      const PrepaymentSource& storedPrepayment,
+                      const std::vector<ScheduleRow>& stored) {
+    const int k = *q.refinanceAt;
+    const Money biweekly = q.biweekly ? BiweeklyExtra(loan.MonthlyPayment) : Money{};
+    std::vector<ScheduleRow> before =
+        Walk(loan, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
+    if (k >= static_cast<int>(before.size())) {
+        throw Refusal{"Refinance At Payment " + std::to_string(k) +
+                      " is not before the payoff: the loan ends with payment " +
+                      std::to_string(before.size()) + "."};
+    }
+    before.resize(static_cast<std::size_t>(k));
+    const LoanRecord next = NewLoanAfter(loan, before, q);
+    const Money nextBiweekly = q.biweekly ? BiweeklyExtra(next.MonthlyPayment) : Money{};
+    std::vector<ScheduleRow> after =
+        Walk(next, [&](int n) { return Extras(q, k + n) + nextBiweekly; });
+    WhatIfWalk w;
+    w.rows = std::move(before);
+    for (ScheduleRow& row : after) {
+        row.number += k;
+        w.rows.push_back(row);
+    }
+    w.payment = next.MonthlyPayment;
+    w.breakEven = BreakEvenPayment(stored, w.rows, static_cast<std::size_t>(k), q.closingCosts);
+    return w;
+}
+
+// The two columns, as stored and what if.
+void WriteComparison(LineWriter& out, const Asked& q, const Totals& a, const Totals& b,
+                     const std::string& breakEven) {
+    const std::string money[2] = {FormatMask(a.payment, kMoneyMask),
+                                  FormatMask(b.payment, kMoneyMask)};
+    out.Line("                        As stored        What if");
+    out.Line(Label("Monthly Payment"), Right(money[0]), Right(money[1]));
+    out.Line(Label("Number of Payments"), Right(std::to_string(a.count)),
+             Right(std::to_string(b.count)));
+    out.Line(Label("Payoff Date"), Right(Date(a)), Right(Date(b)));
+    out.Line(Label("Total Interest"), Right(FormatMask(a.interest, kMoneyMask)),
+             Right(FormatMask(b.interest, kMoneyMask)));
+    out.Line(Label("Total Paid"), Right(FormatMask(a.paid, kMoneyMask)),
+             Right(FormatMask(b.paid, kMoneyMask)));
+    out.Line(Label("Interest Saved"), Right(""),
+             Right(FormatMask(a.interest - b.interest, kMoneyMask)));
+    out.Line(Label("Payments Saved"), Right(""), Right(std::to_string(a.count - b.count)));
+    if (q.refinanceAt) {
+        out.Line(Label("Closing Costs"), Right(""), Right(FormatMask(q.closingCosts, kMoneyMask)));
+        out.Line(Label("Break-even Payment"), Right(""), Right(breakEven));
+    }
+}
+
 }  // namespace
 
 ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepayments,
@@ -238,86 +332,22 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
         const LoanRecord& loan = ctx.loan;
         if (loan.TermMonths < 1) throw Refusal{"The loan has no payments to compare."};
         CheckPaymentCoversInterest(loan, "The stored loan");
-        const auto storedPrepayment = [&](int n) { return PrepaymentFor(loan, prepayments, n); };
-        const std::vector<ScheduleRow> stored = Walk(loan, storedPrepayment);
-
-        // The boxes' prepayments by payment number, counted across a refinancing.
-        const auto extras = [&q](int n) {
-            Money more;
-            if (q.extra > Money{} && n >= q.extraFrom) more += q.extra;
-            if (q.lump && n == q.lumpAt) more += *q.lump;
-            return more;
+        const PrepaymentSource storedPrepayment = [&](int n) {
+            return PrepaymentFor(loan, prepayments, n);
         };
-        std::vector<ScheduleRow> whatIf;
-        Money payment;
-        std::string breakEven;
-        if (!q.refinanceAt) {
-            const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
-            CheckPaymentCoversInterest(changed, "What if");
-            const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
-            whatIf =
-                Walk(changed, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
-            payment = changed.MonthlyPayment;
-        } else {
-            // The stored loan up to payment K, then a new loan of its balance from the next month.
-            const int k = *q.refinanceAt;
-            const Money biweekly = q.biweekly ? BiweeklyExtra(loan.MonthlyPayment) : Money{};
-            std::vector<ScheduleRow> before =
-                Walk(loan, [&](int n) { return storedPrepayment(n) + extras(n) + biweekly; });
-            if (k >= static_cast<int>(before.size())) {
-                throw Refusal{"Refinance At Payment " + std::to_string(k) +
-                              " is not before the payoff: the loan ends with payment " +
-                              std::to_string(before.size()) + "."};
-            }
-            before.resize(static_cast<std::size_t>(k));
-            LoanRecord next = loan;
-            next.Principal = before.back().balance;
-            next.StartMonth = static_cast<std::int16_t>(before.back().month % 12 + 1);
-            next.StartYearIndex =
-                static_cast<std::int16_t>(before.back().year + (before.back().month / 12) - 1964);
-            next.FixedPrepayment = Money{};
-            next = WithFigures(next, q.rate, q.term, "The new loan");
-            CheckPaymentCoversInterest(next, "The new loan");
-            const Money nextBiweekly = q.biweekly ? BiweeklyExtra(next.MonthlyPayment) : Money{};
-            std::vector<ScheduleRow> after =
-                Walk(next, [&](int n) { return extras(k + n) + nextBiweekly; });
-            whatIf = std::move(before);
-            for (ScheduleRow& row : after) {
-                row.number += k;
-                whatIf.push_back(row);
-            }
-            payment = next.MonthlyPayment;
-            breakEven =
-                BreakEvenPayment(stored, whatIf, static_cast<std::size_t>(k), q.closingCosts);
-        }
-        if (q.extra > Money{}) BeyondPayoff("From Payment", q.extraFrom, whatIf, "What if");
-        if (q.lump) BeyondPayoff("At Payment", q.lumpAt, whatIf, "What if");
+        const std::vector<ScheduleRow> stored = Walk(loan, storedPrepayment);
+        const WhatIfWalk whatIf = q.refinanceAt ? Refinanced(loan, q, storedPrepayment, stored)
+                                                : ChangedLoan(loan, q, storedPrepayment);
+        if (q.extra > Money{}) BeyondPayoff("From Payment", q.extraFrom, whatIf.rows, "What if");
+        if (q.lump) BeyondPayoff("At Payment", q.lumpAt, whatIf.rows, "What if");
 
         const Totals a = Sum(stored, loan.MonthlyPayment);
-        Totals b = Sum(whatIf, payment);
+        Totals b = Sum(whatIf.rows, whatIf.payment);
         b.paid += q.closingCosts;
 
         LineWriter out(ctx.workspace);
         WriteCalculatorOpening(out, ctx.owner, "What If for : " + loan.Title.Trimmed());
-        const std::string money[2] = {FormatMask(a.payment, kMoneyMask),
-                                      FormatMask(b.payment, kMoneyMask)};
-        out.Line("                        As stored        What if");
-        out.Line(Label("Monthly Payment"), Right(money[0]), Right(money[1]));
-        out.Line(Label("Number of Payments"), Right(std::to_string(a.count)),
-                 Right(std::to_string(b.count)));
-        out.Line(Label("Payoff Date"), Right(Date(a)), Right(Date(b)));
-        out.Line(Label("Total Interest"), Right(FormatMask(a.interest, kMoneyMask)),
-                 Right(FormatMask(b.interest, kMoneyMask)));
-        out.Line(Label("Total Paid"), Right(FormatMask(a.paid, kMoneyMask)),
-                 Right(FormatMask(b.paid, kMoneyMask)));
-        out.Line(Label("Interest Saved"), Right(""),
-                 Right(FormatMask(a.interest - b.interest, kMoneyMask)));
-        out.Line(Label("Payments Saved"), Right(""), Right(std::to_string(a.count - b.count)));
-        if (q.refinanceAt) {
-            out.Line(Label("Closing Costs"), Right(""),
-                     Right(FormatMask(q.closingCosts, kMoneyMask)));
-            out.Line(Label("Break-even Payment"), Right(""), Right(breakEven));
-        }
+        WriteComparison(out, q, a, b, whatIf.breakEven);
         ReportOutput result;
         result.workspace = std::move(out).Take();
         return result;

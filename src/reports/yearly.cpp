@@ -134,6 +134,32 @@ void SendYearBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOu
     block.ResetCount();
 }
 
+// The last block: in a continuous schedule the lines of a last year that ends before December,
+// without totals, and printing always sends this block, empty or not. A chosen single year that
+// started but whose loan ended before its December shows its lines as the continuous schedule
+// does, rather than nothing.
+void SendLastBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOutput& out) {
+    if (continuous) {
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+    } else if (block.Count() > 0) {
+        out.workspace.clear();
+        block.AppendTo(out.workspace);
+        printer.PrintBlock(block);
+    }
+}
+
+// A month's line. The payment column shows the record's payment, except in a month that pays
+// the loan off early, where it is what was paid.
+std::string MonthLine(const LoanRecord& loan, const ScheduleRow& row,
+                      const std::string& paymentField) {
+    const bool paidEarly = row.number < loan.TermMonths && row.balance == Money{};
+    return PaymentLine(
+        row.number, row.month, row.prepayment,
+        paidEarly ? RightJustify(FormatMask(row.payment, "#####.00"), 14) : paymentField,
+        row.principal, row.interest, row.balance);
+}
+
 }  // namespace
 
 std::string CheckStartYear(std::string_view text) {
@@ -174,13 +200,7 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
             headerBuilt = true;
         }
         if (selected) {
-            // The payment column shows the record's payment, except in a month that pays the
-            // loan off early, where it is what was paid.
-            const bool paidEarly = row.number < loan.TermMonths && row.balance == Money{};
-            block.Add(PaymentLine(
-                row.number, row.month, row.prepayment,
-                paidEarly ? RightJustify(FormatMask(row.payment, "#####.00"), 14) : paymentField,
-                row.principal, row.interest, row.balance));
+            block.Add(MonthLine(loan, row, paymentField));
             yearInterest += row.interest;
             yearPrincipal += row.principal;
             yearPrepaid += row.prepayment;
@@ -195,18 +215,7 @@ YearlyOutput YearlyScheduleReport(const ReportContext& ctx, const PrepaymentLoad
         }
     }
 
-    if (continuous) {
-        // The lines of a last year that ends before December, without totals; printing always
-        // sends this block, empty or not.
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
-    } else if (block.Count() > 0) {
-        // The chosen year started but the loan ended before its December: show its lines as
-        // the continuous schedule does, rather than nothing.
-        out.workspace.clear();
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
-    }
+    SendLastBlock(block, continuous, printer, out);
     printer.EndJob();
     return out;
 }

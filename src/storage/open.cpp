@@ -70,6 +70,87 @@ StepResult OpenDataFileForCopy(LoanDatabase& db, Prompter& prompter,
     return r;
 }
 
+// The stop after a failure that left Ferrow.dat as it was.
+void StopUnchanged(Prompter& prompter, const Failure& failure) {
+    prompter.Show(Message::Stop(FailureText(failure) + " The program cannot go on; " +
+                                    kLoanDataFile + " has not been changed.",
+                                kErrorTitle));
+}
+
+// Ferrow.dat opened to copy from; a first start leaves an empty Ferrow.dat behind, as the
+// program always did.
+StepResult OpenCopySource(LoanDatabase& db, Prompter& prompter,
+                          const std::filesystem::path& dataPath, RecordFile& source, bool& missing,
+                          Failure& failure, std::error_code& ec) {
+    StepResult copied = OpenDataFileForCopy(db, prompter, dataPath, source, missing, ec);
+    if (copied != StepResult::Done) failure = Failure{LeafOf(dataPath), "opened", ec};
+    if (missing) {
+        int fd = db.Fs->Open(dataPath, OpenMode::CreateNew, ec);
+        if (fd >= 0) db.Fs->Close(fd, ec);
+    }
+    return copied;
+}
+
+// The temporary the Working file is built as; false, after the stop, when it cannot be made.
+bool CreateWorkingTemporary(FileSystem& fs, Prompter& prompter,
+                            const std::filesystem::path& workPath, std::filesystem::path& temp,
+                            int& fd, std::error_code& ec) {
+    StepResult made = Attempt(prompter, ec, [&](std::error_code& e) {
+        fd = fs.CreateTemporary(workPath, temp, e);
+        return fd >= 0;
+    });
+    if (made == StepResult::Done) return true;
+    StopUnchanged(prompter, Failure{LeafOf(workPath), "created", ec});
+    return false;
+}
+
+// Copies the records of an open Ferrow.dat and syncs the copy; then Ferrow.dat is closed.
+StepResult CopyIntoWorking(Prompter& prompter, StepResult copied, RecordFile& source,
+                           RecordFile& dest, const std::filesystem::path& workPath,
+                           Failure& failure, std::error_code& ec) {
+    if (copied == StepResult::Done && source.IsOpen())
+        copied = CopyOpenRecordFiles(prompter, source, dest, LeafOf(workPath), failure);
+    if (copied == StepResult::Done) {
+        copied = Attempt(prompter, ec, [&](std::error_code& e) { return dest.Sync(e); });
+        if (copied != StepResult::Done) failure = Failure{LeafOf(workPath), "written", ec};
+    }
+    std::error_code closeEc;
+    source.Close(closeEc);
+    return copied;
+}
+
+// The user chose to go on with a new database: drop whatever part was copied, and never let
+// that new database take the place of the unread file at the end. False, after the stop, when
+// the copy cannot be emptied.
+bool StartEmptyInstead(LoanDatabase& db, Prompter& prompter, RecordFile& dest, bool missing,
+                       const Failure& failure, const std::filesystem::path& workPath,
+                       std::error_code& ec) {
+    db.KeepDataFile = !missing;
+    prompter.Show(Message::Plain(FailureText(failure) +
+                                 " The program starts with an empty database and leaves " +
+                                 kLoanDataFile + " as it is."));
+    if (dest.SetRecordCount(0, ec)) return true;
+    prompter.Show(Message::Stop(
+        FailureText(Failure{LeafOf(workPath), "emptied", ec}) + " The program cannot go on.",
+        kErrorTitle));
+    return false;
+}
+
+// The complete copy renamed to Ferrow.tmp; false, after the stop, when it cannot be.
+bool PutWorkingInPlace(FileSystem& fs, Prompter& prompter, const std::filesystem::path& temp,
+                       const std::filesystem::path& workPath, RecordFile& dest,
+                       std::error_code& ec) {
+    if (!fs.Rename(temp, workPath, ec)) {
+        StopUnchanged(prompter, Failure{LeafOf(workPath), "created", ec});
+        return false;
+    }
+    dest.Renamed(workPath);
+    // Stores are synced into this file; it must itself survive a power cut to keep them.
+    const std::filesystem::path folder = workPath.parent_path();
+    fs.SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
+    return true;
+}
+
 // A fresh Working file holding the records of Ferrow.dat. It is built under a temporary name
 // and renamed to Ferrow.tmp only when complete, so a Ferrow.tmp on disk is always a whole
 // database.
@@ -80,75 +161,29 @@ bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem
     RecordFile source;
     bool missing = false;
     Failure failure;
-    StepResult copied = OpenDataFileForCopy(db, prompter, dataPath, source, missing, ec);
-    if (copied != StepResult::Done) failure = Failure{LeafOf(dataPath), "opened", ec};
-    if (missing) {
-        // A first start leaves an empty Ferrow.dat behind, as the program always did.
-        int fd = fs.Open(dataPath, OpenMode::CreateNew, ec);
-        if (fd >= 0) fs.Close(fd, ec);
-    }
+    StepResult copied = OpenCopySource(db, prompter, dataPath, source, missing, failure, ec);
 
     std::filesystem::path temp;
     int fd = -1;
-    StepResult made = Attempt(prompter, ec, [&](std::error_code& e) {
-        fd = fs.CreateTemporary(workPath, temp, e);
-        return fd >= 0;
-    });
-    if (made != StepResult::Done) {
-        prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "created", ec}) +
-                                        " The program cannot go on; " + kLoanDataFile +
-                                        " has not been changed.",
-                                    kErrorTitle));
-        return false;
-    }
+    if (!CreateWorkingTemporary(fs, prompter, workPath, temp, fd, ec)) return false;
     RecordFile dest(fs, fd, temp);
     auto drop = [&] {
         std::error_code ignored;
         dest.Close(ignored);
         fs.Remove(temp, ignored);
     };
-    if (copied == StepResult::Done && source.IsOpen())
-        copied = CopyOpenRecordFiles(prompter, source, dest, LeafOf(workPath), failure);
-    if (copied == StepResult::Done) {
-        copied = Attempt(prompter, ec, [&](std::error_code& e) { return dest.Sync(e); });
-        if (copied != StepResult::Done) failure = Failure{LeafOf(workPath), "written", ec};
-    }
-    std::error_code closeEc;
-    source.Close(closeEc);
+    copied = CopyIntoWorking(prompter, copied, source, dest, workPath, failure, ec);
     if (copied == StepResult::PassOn) {
-        prompter.Show(Message::Stop(FailureText(failure) + " The program cannot go on; " +
-                                        kLoanDataFile + " has not been changed.",
-                                    kErrorTitle));
+        StopUnchanged(prompter, failure);
         drop();
         return false;
     }
-    if (copied == StepResult::GiveUp) {
-        // The user chose to go on with a new database: drop whatever part was copied, and never
-        // let that new database take the place of the unread file at the end.
-        db.KeepDataFile = !missing;
-        prompter.Show(Message::Plain(FailureText(failure) +
-                                     " The program starts with an empty database and leaves " +
-                                     kLoanDataFile + " as it is."));
-        if (!dest.SetRecordCount(0, ec)) {
-            prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "emptied", ec}) +
-                                            " The program cannot go on.",
-                                        kErrorTitle));
-            drop();
-            return false;
-        }
-    }
-    if (!fs.Rename(temp, workPath, ec)) {
-        prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "created", ec}) +
-                                        " The program cannot go on; " + kLoanDataFile +
-                                        " has not been changed.",
-                                    kErrorTitle));
+    if ((copied == StepResult::GiveUp &&
+         !StartEmptyInstead(db, prompter, dest, missing, failure, workPath, ec)) ||
+        !PutWorkingInPlace(fs, prompter, temp, workPath, dest, ec)) {
         drop();
         return false;
     }
-    dest.Renamed(workPath);
-    // Stores are synced into this file; it must itself survive a power cut to keep them.
-    const std::filesystem::path folder = workPath.parent_path();
-    fs.SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder, ec);
     db.Working = std::move(dest);
     return true;
 }

@@ -71,6 +71,88 @@ bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailN
     return false;
 }
 
+// What the folder holds, read before anything goes.
+struct PurgeListing {
+    std::vector<std::string> detailNames;
+    std::vector<std::string> entries;
+    NameSet keptNames;
+    bool listed =
+        false;  // without the folder's names, or with an unreadable kept copy, no table goes
+    std::string listError;
+};
+
+PurgeListing ListForPurge(LoanDatabase& db, std::error_code& ec) {
+    FileSystem& fs = *db.Fs;
+    PurgeListing l;
+    l.detailNames = NamedDetailFiles(db);
+    l.entries = fs.ListDirectory(db.Dir, ec);
+    l.listed = !ec && KeptCopyNameKeys(fs, db.Dir, l.entries, l.keptNames);
+    l.listError = ec ? ec.message() : "a kept copy of unsaved changes is unreadable";
+    return l;
+}
+
+// The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after it
+// a kill leaves an empty database, or the run's Working file to recover with every table it
+// names still there. False, after the stop, when it cannot be emptied.
+bool EmptyDataFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& named,
+                   std::error_code& ec) {
+    const std::filesystem::path target = fs.FinalTarget(named, ec);
+    if (!ec && fs.ReplaceFile(target, "", ec)) return true;
+    prompter.Show(Message::Stop("The loans could not be deleted: " + LeafOf(named) +
+                                    " could not be emptied (" + ec.message() +
+                                    "). Nothing has been changed.",
+                                kErrorTitle));
+    return false;
+}
+
+// Closes the Working file and sets the counters of an empty database; the Working file's path.
+std::filesystem::path CloseForPurge(LoanDatabase& db, std::error_code& ec) {
+    std::filesystem::path workPath =
+        db.Working.IsOpen() ? db.Working.Path() : Resolve(db, kWorkingFile);
+    db.Working.Close(ec);
+    db.RecordCount = 0;
+    db.LoadedRecNo = 0;
+    db.ActiveRecNo = 0;
+    db.KeepDataFile = false;
+    return workPath;
+}
+
+// Removes a file of the folder; one that cannot be removed is added to `kept`. Only regular
+// files: a directory or a symbolic link of such a name is not ours to remove.
+bool RemoveRegularFile(FileSystem& fs, const std::filesystem::path& dir, const std::string& name,
+                       std::string& kept) {
+    const std::filesystem::path path = dir / name;
+    std::error_code removeEc;
+    if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) {
+        kept += (kept.empty() ? "" : ", ") + name + " (" + removeEc.message() + ")";
+        return false;
+    }
+    return true;
+}
+
+// Removes the Working file, durably, then the tables; the files that could not be removed, told
+// rather than reported purged.
+std::string RemovePurgedFiles(LoanDatabase& db, const PurgeListing& l,
+                              const std::filesystem::path& named,
+                              const std::filesystem::path& workPath, std::error_code& ec) {
+    FileSystem& fs = *db.Fs;
+    std::string kept;
+    bool tablesMayGo = l.listed;
+    if (fs.IsRegularFile(workPath) && !RemoveRegularFile(fs, db.Dir, LeafOf(workPath), kept))
+        tablesMayGo = false;
+    fs.SyncDirectory(db.Dir, ec);
+    if (!l.listed) kept = db.Dir.string() + " (" + l.listError + ")";
+    if (tablesMayGo) {
+        for (const std::string& name : l.entries) {
+            if (name == LeafOf(named) || name == LeafOf(workPath) ||
+                !IsPurgedFile(name, l.detailNames, l.keptNames))
+                continue;
+            RemoveRegularFile(fs, db.Dir, name, kept);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 Question PurgeQuestion() {
@@ -90,60 +172,12 @@ Question PurgeQuestion() {
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
 
-    FileSystem& fs = *db.Fs;
-    const std::vector<std::string> detailNames = NamedDetailFiles(db);
     std::error_code ec;
-    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
-    NameSet keptNames;
-    // Without the folder's names, or when a kept copy cannot be read, no table may go.
-    const bool listed = !ec && KeptCopyNameKeys(fs, db.Dir, entries, keptNames);
-    const std::string listError =
-        ec ? ec.message() : "a kept copy of unsaved changes is unreadable";
-
-    // The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after
-    // it a kill leaves an empty database, or the run's Working file to recover with every table
-    // it names still there.
+    const PurgeListing listing = ListForPurge(db, ec);
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
-    const std::filesystem::path target = fs.FinalTarget(named, ec);
-    if (ec || !fs.ReplaceFile(target, "", ec)) {
-        prompter.Show(Message::Stop("The loans could not be deleted: " + LeafOf(named) +
-                                        " could not be emptied (" + ec.message() +
-                                        "). Nothing has been changed.",
-                                    kErrorTitle));
-        return false;
-    }
-    const std::filesystem::path workPath =
-        db.Working.IsOpen() ? db.Working.Path() : Resolve(db, kWorkingFile);
-    db.Working.Close(ec);
-    db.RecordCount = 0;
-    db.LoadedRecNo = 0;
-    db.ActiveRecNo = 0;
-    db.KeepDataFile = false;
-
-    std::string kept;  // the files that could not be removed, told rather than reported purged
-    auto removeFile = [&](const std::string& name) {
-        const std::filesystem::path path = db.Dir / name;
-        std::error_code removeEc;
-        // Only regular files: a directory or a symbolic link of such a name is not ours to remove.
-        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) {
-            kept += (kept.empty() ? "" : ", ") + name + " (" + removeEc.message() + ")";
-            return false;
-        }
-        return true;
-    };
-    // The Working file goes, durably, before any table it names.
-    bool tablesMayGo = listed;
-    if (fs.IsRegularFile(workPath) && !removeFile(LeafOf(workPath))) tablesMayGo = false;
-    fs.SyncDirectory(db.Dir, ec);
-    if (!listed) kept = db.Dir.string() + " (" + listError + ")";
-    if (tablesMayGo) {
-        for (const std::string& name : entries) {
-            if (name == LeafOf(named) || name == LeafOf(workPath) ||
-                !IsPurgedFile(name, detailNames, keptNames))
-                continue;
-            removeFile(name);
-        }
-    }
+    if (!EmptyDataFile(*db.Fs, prompter, named, ec)) return false;
+    const std::filesystem::path workPath = CloseForPurge(db, ec);
+    const std::string kept = RemovePurgedFiles(db, listing, named, workPath, ec);
     if (!kept.empty()) {
         prompter.Show(Message::Stop("Not every file of the loans could be deleted: " + kept + ".",
                                     kErrorTitle));
