@@ -362,6 +362,11 @@ LoanImport ReadLoanImport(std::string_view csv) {
     return result;
 }
 
+std::optional<std::string> ImportRefusal(const LoanDatabase& db, bool editorOpen) {
+    if (!editorOpen || !db.AddMode) return std::nullopt;
+    return "A new record is being typed: store or cancel it in the editor, then import.";
+}
+
 bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRecord>& loans) {
     const LoanRecord current = db.CurrentLoan;
     const PrepaymentTable prepayments = db.Prepayments;
@@ -402,9 +407,11 @@ bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRec
     db.Prepayments = prepayments;
     if (ok && count == 0) {
         // The first loans of an empty database: the first of them is the active one, as at the
-        // start of a run.
+        // start of a run, and no longer a record still to be added (the editor's next store
+        // would append a copy of it).
         if (ReadRecord(db, prompter, 1)) {
             db.ActiveRecNo = db.LoadedRecNo = 1;
+            db.AddMode = false;
             LoadPrepayments(db, prompter);
         }
     }

@@ -4,6 +4,7 @@
 // an empty detail file of its own, as the editor appends one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,18 @@ struct LoanImport {
 // computes it. The detail file names are left blank.
 LoanImport ReadLoanImport(std::string_view csv);
 
+// Why the import cannot go on now, or nullopt: a new record in the record editor on screen
+// (`editorOpen`) is stored or cancelled first, as the import takes the record numbers it would
+// get. Add mode with no editor open is no record being typed: an empty database opens in it,
+// waiting for the editor's first store, and is imported into like any other.
+std::optional<std::string> ImportRefusal(const LoanDatabase& db, bool editorOpen);
+
 // Appends `loans` after the last record of the open database: each gets the next free detail
 // file number and an empty detail file, then the Pointer file is written. CurrentLoan and the
-// prepayment table are as before afterwards. On a failure (said through `prompter`) the records
-// and detail files this call added are taken back and the result is false.
+// prepayment table are as before afterwards, except in a database that was empty: there record
+// 1 becomes the active and loaded one and Add mode ends, as when a folder with records is
+// opened. On a failure (said through `prompter`) the records and detail files this call added
+// are taken back and the result is false.
 bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRecord>& loans);
 
 // "1 loan imported." / "3 loans imported."

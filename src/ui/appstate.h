@@ -16,8 +16,8 @@
 namespace ferrow::ui {
 
 struct AppState {
-    AppState(Platform& platform, const std::filesystem::path& dataDir)
-        : platform(platform), db(UnopenedDatabase(dataDir)) {}
+    AppState(Platform& platformLayer, const std::filesystem::path& dataDir)
+        : platform(platformLayer), db(UnopenedDatabase(dataDir)) {}
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
 

@@ -1,13 +1,18 @@
 // Reading loans from CSV: the export's own rows come back as the same loans, a file with any
 // bad field imports nothing and names each bad row and column, and RFC 4180 quoting is read.
+// Importing: only a new record in an open editor holds it up, and loans imported into an empty
+// database leave it with record 1 active, no longer adding.
 #include "editing/importloans.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reports/csv.h"
+#include "scripted_prompter.h"
+#include "shared/temp_dir.h"
 #include "shared/test_loan.h"
 
 namespace ferrow {
@@ -169,6 +174,59 @@ TEST(ImportLoans, TheHeaderMustNameTheColumns) {
         EXPECT_TRUE(read.loans.empty()) << c.csv;
         EXPECT_NE(read.error.find(c.inError), std::string::npos) << read.error;
     }
+}
+
+TEST(ImportLoans, OnlyANewRecordInAnOpenEditorHoldsTheImportUp) {
+    const struct {
+        bool adding, editorOpen, refused;
+    } cases[] = {
+        {false, false, false},
+        {false, true, false},  // a stored record on screen is stored before the import
+        {true, false, false},  // an empty database, waiting for its first record
+        {true, true, true},
+    };
+    for (const auto& c : cases) {
+        LoanDatabase db;
+        db.AddMode = c.adding;
+        const std::optional<std::string> refusal = ImportRefusal(db, c.editorOpen);
+        EXPECT_EQ(refusal.has_value(), c.refused) << c.adding << c.editorOpen;
+        if (refusal) {
+            EXPECT_EQ(
+                *refusal,
+                "A new record is being typed: store or cancel it in the editor, then import.");
+        }
+    }
+}
+
+TEST(ImportLoans, IntoAnEmptyDatabaseMakesTheFirstLoanActiveAndEndsAddMode) {
+    testing::TempDir dir;
+    testing::ScriptedPrompter prompter;
+    LoanDatabase db;
+    db.Dir = dir.Path();
+    ASSERT_TRUE(OpenLoanDatabase(db, prompter));
+    ASSERT_TRUE(db.AddMode);
+    prompter.Clear();
+
+    const LoanImport read = ReadLoanImport(
+        "title,principal,annual_rate,term_months,start_month,start_year\r\n"
+        "Boat,20000,6,60,5,2021\r\n"
+        "Roof,8000,4.25,24,1,2022\r\n");
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    ASSERT_TRUE(AppendLoans(db, prompter, read.loans));
+    EXPECT_TRUE(prompter.MessageTexts().empty());
+    EXPECT_EQ(db.RecordCount, 2);
+    EXPECT_EQ(db.ActiveRecNo, 1);
+    EXPECT_EQ(db.LoadedRecNo, 1);
+    EXPECT_EQ(db.CurrentLoan.Title.Trimmed(), "Boat");
+    // Were it still adding, the editor's next store would append a copy of Boat as record 3.
+    EXPECT_FALSE(db.AddMode);
+    EXPECT_FALSE(ImportRefusal(db, true).has_value());
+
+    // A second import goes after them; the active loan stays.
+    ASSERT_TRUE(AppendLoans(db, prompter, {read.loans.back()}));
+    EXPECT_EQ(db.RecordCount, 3);
+    EXPECT_EQ(db.ActiveRecNo, 1);
+    EXPECT_FALSE(db.AddMode);
 }
 
 }  // namespace

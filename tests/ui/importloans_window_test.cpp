@@ -1,7 +1,9 @@
 // File > Import Loans from CSV...: the chosen file's loans appended after the loans on file with
-// detail files of their own, the active loan left as it was; a bad file imports nothing.
+// detail files of their own, the active loan left as it was; a bad file imports nothing. Into an
+// empty folder it imports too, unless a new record is being typed in the editor on screen.
 #include "commands_fixture.h"
 #include "storage/exportfile.h"
+#include "ui/datarec/datarec.h"
 
 namespace ferrow::ui::testing {
 namespace {
@@ -73,6 +75,39 @@ TEST_F(ImportLoansWindow, ABadFileImportsNothingAndSaysWhichRows) {
     Trigger("FileImportLoans");
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(state->db.RecordCount, 2);
+}
+
+TEST_F(ImportLoansWindow, AnEmptyFolderImportsUnlessTheEditorShowsANewRecord) {
+    Open({}, /*withDataFile=*/false);
+    ASSERT_TRUE(state->db.AddMode);  // an empty database waits for its first record
+    platform.messages.clear();
+    TempDir files;
+    WriteBytes(files.Path() / "loans.csv", kCsv);
+    platform.openNames.push_back((files.Path() / "loans.csv").string());
+    Trigger("FileImportLoans");
+    EXPECT_EQ(platform.MessageTexts(), (std::vector<std::string>{"2 loans imported."}));
+    EXPECT_EQ(state->db.RecordCount, 2);
+    EXPECT_FALSE(state->db.AddMode);
+    EXPECT_EQ(Text("ActiveNumber"), " 1");
+    EXPECT_EQ(Text("ActiveTitle"), "Boat");
+
+    // A new record on screen is stored or cancelled first; nothing is asked or imported.
+    DataRec& editor = menu->Editor();
+    editor.ShowModeless();
+    Click(editor, "AddRecord");
+    ASSERT_TRUE(state->db.AddMode);
+    platform.messages.clear();
+    platform.openNames.push_back((files.Path() / "loans.csv").string());
+    Trigger("FileImportLoans");
+    EXPECT_EQ(platform.MessageTexts(),
+              (std::vector<std::string>{
+                  "A new record is being typed: store or cancel it in the editor, then import."}));
+    EXPECT_EQ(platform.openNames.size(), 1u);  // no file was asked for
+    platform.openNames.clear();
+    EXPECT_EQ(state->db.RecordCount, 2);
+    Click(editor, "ExitButton");
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(state->db.RecordCount, 2);  // the blank new record was not stored
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/balancechart/balancechart.h"
+#include "ui/datarec/datarec.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/menuitems.h"
 #include "ui/whatif/whatif.h"
@@ -21,6 +22,7 @@ LoanToolCommands::LoanToolCommands(AppState& state, QWidget& window)
 
 LoanToolCommands* LoanToolCommands::Install(MainMenu& mainMenu, AppState& state) {
     auto* commands = new LoanToolCommands(state, mainMenu);
+    commands->editorOpen_ = [&mainMenu] { return mainMenu.Editor().isVisible(); };
     connect(commands, &LoanToolCommands::StoreEditorRequested, &mainMenu,
             &MainMenu::StoreVisibleEditor);
     connect(commands, &LoanToolCommands::LoansAdded, &mainMenu, &MainMenu::UpdatePanel);
@@ -66,9 +68,8 @@ constexpr std::uint64_t kMostImportBytes = 64ull << 20;
 void LoanToolCommands::ImportLoans() {
     emit StoreEditorRequested();
     LoanDatabase& db = state_.db;
-    if (db.AddMode) {
-        state_.platform.ShowPlain(
-            "A new record is being typed: store or cancel it in the editor, then import.");
+    if (const std::optional<std::string> refusal = ImportRefusal(db, editorOpen_())) {
+        state_.platform.ShowPlain(*refusal);
         return;
     }
     const std::optional<std::string> name = state_.platform.OpenFileName(

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace ferrow::ui {
 
@@ -19,7 +20,8 @@ class LoanToolCommands : public QObject {
     LoanToolCommands(AppState& state, QWidget& window);
 
     // Connects the items WhatIf, ReportsBalanceChart and FileImportLoans of `mainMenu`, and its
-    // StoreVisibleEditor and UpdatePanel to StoreEditorRequested and LoansAdded.
+    // StoreVisibleEditor and UpdatePanel to StoreEditorRequested and LoansAdded; the import asks
+    // it whether its record editor is on screen.
     static LoanToolCommands* Install(MainMenu& mainMenu, AppState& state);
 
     // "&What If...": the window, modal, on the active loan.
@@ -43,6 +45,8 @@ class LoanToolCommands : public QObject {
     AppState& state_;
     QWidget& window_;
     QPointer<BalanceChartWindow> balanceChart_;
+    // Whether the record editor is on screen (a new record there is typed, not just waiting).
+    std::function<bool()> editorOpen_ = [] { return false; };
 };
 
 }  // namespace ferrow::ui
