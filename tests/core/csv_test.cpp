@@ -347,6 +347,50 @@ TEST(LoansCsvWriter, AFailedWriteStopsTheRows) {
 
 // The texts looked at a word at a time: bytes below '-' that need no quotes, each special byte
 // at every place of a 25-byte field, bytes beyond ASCII and an all-blank text.
+// Each text field of a row at every length, and with a comma or a byte beyond ASCII at every
+// place: the trailing blanks go, a comma brings the quotes, anything else is copied.
+TEST(LoansCsvWriter, EveryTextFieldAtEveryLengthAndPlace) {
+    struct Field {
+        std::size_t width;
+        std::size_t column;  // among the row's fields, from 0
+        void (*set)(LoanRecord&, const std::string&);
+    };
+    const Field fields[] = {
+        {25, 1, [](LoanRecord& l, const std::string& t) { l.Title.Assign(t); }},
+        {25, 2, [](LoanRecord& l, const std::string& t) { l.Comments.Assign(t); }},
+        {12, 9, [](LoanRecord& l, const std::string& t) { l.PrepayFileName.Assign(t); }},
+    };
+    const std::vector<std::string> boat = {"1",    "Boat", "",     "10000.00", "10.00",
+                                           "12",   "3",    "1996", "879.16",   "Det3.Dat",
+                                           "0.00", "0",    "0"};
+    for (const Field& f : fields) {
+        for (std::size_t length = 0; length <= f.width; ++length) {
+            for (const char* last : {"a", ",", "\xC3\xA9"}) {
+                if (length == 0 && std::string_view(last) != "a") continue;
+                std::string text = length == 0 ? "" : std::string(length - 1, 'x') + last;
+                std::string field = text;
+                if (std::string_view(last) == ",") field = "\"" + text + "\"";
+                LoanRecord loan = Boat();
+                f.set(loan, text);
+                std::vector<std::string> row = boat;
+                row[f.column] = field;
+                std::string expected = std::string(kLoansHeader);
+                for (std::size_t c = 0; c < row.size(); ++c) expected += (c ? "," : "") + row[c];
+                expected += "\r\n";
+                const RecordBytes stored = EncodeRecord(loan);
+                std::string out;
+                LoansCsvWriter csv([&out](std::string_view piece) {
+                    out += piece;
+                    return true;
+                });
+                csv.Add(1, stored.data());
+                csv.Finish();
+                EXPECT_EQ(out, expected) << f.column << " " << length << " " << last;
+            }
+        }
+    }
+}
+
 TEST(LoansCsvWriter, TextsNeedQuotesExactlyWhereTheirBytesSayTo) {
     struct TextCase {
         std::string title;
