@@ -185,9 +185,23 @@ bool PlainField(const char* bytes, std::size_t n) {
     return true;
 }
 
-// CsvText of a stored text without its trailing blanks. Plain ASCII that needs neither quotes
-// nor the apostrophe goes in as it is stored; the words of the text are looked at whole, and
-// byte by byte only when one holds a byte that may need quotes.
+// CsvText of a stored text without its trailing blanks, `n` bytes long once trimmed. Plain
+// ASCII that needs neither quotes nor the apostrophe goes in as it is stored; the text is
+// looked at byte by byte only when `doubtful` says a byte may need quotes.
+template <std::size_t W>
+[[gnu::always_inline]] inline char* PutTrimmed(char* p, const char* bytes, std::size_t n,
+                                               bool doubtful) {
+    const char first = bytes[0];
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
+                         first == '\t' || first == '\r';
+    if (!formula && (!doubtful || PlainField(bytes, n))) {
+        std::memcpy(p, bytes, W);
+        return p + n;
+    }
+    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
+    return std::copy(field.begin(), field.end(), p);
+}
+
 #if defined(__SSE2__)
 // Of the W stored bytes of a text (bit i for byte i): those that are not blanks, and those that
 // may need more than a plain copy (beyond ASCII, or below '-' but the blank). Sixteen bytes at
@@ -225,15 +239,7 @@ template <std::size_t W>
     ClassifyText<W>(bytes, kept, doubtful);
     if (kept == 0) return p;
     const auto n = static_cast<std::size_t>(std::bit_width(kept));
-    const char first = bytes[0];
-    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
-                         first == '\t' || first == '\r';
-    if (!formula && (doubtful == 0 || PlainField(bytes, n))) {
-        std::memcpy(p, bytes, W);
-        return p + n;
-    }
-    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
-    return std::copy(field.begin(), field.end(), p);
+    return PutTrimmed<W>(p, bytes, n, doubtful != 0);
 }
 #else
 template <std::size_t W>
@@ -250,15 +256,7 @@ template <std::size_t W>
     const std::size_t n = 8 * (k - 1) + static_cast<std::size_t>(std::bit_width(kept)) / 8;
     std::uint64_t doubtful = 0;
     for (std::size_t i = 0; i < k; ++i) doubtful |= Doubtful(w[i]);
-    const char first = bytes[0];
-    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
-                         first == '\t' || first == '\r';
-    if (!formula && (doubtful == 0 || PlainField(bytes, n))) {
-        std::memcpy(p, bytes, W);
-        return p + n;
-    }
-    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
-    return std::copy(field.begin(), field.end(), p);
+    return PutTrimmed<W>(p, bytes, n, doubtful != 0);
 }
 #endif
 

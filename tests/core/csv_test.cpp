@@ -347,6 +347,19 @@ TEST(LoansCsvWriter, AFailedWriteStopsTheRows) {
 
 // The texts looked at a word at a time: bytes below '-' that need no quotes, each special byte
 // at every place of a 25-byte field, bytes beyond ASCII and an all-blank text.
+// The header and the row of `loan`'s stored bytes, numbered 1, as the writer makes them.
+std::string RowOf(const LoanRecord& loan) {
+    const RecordBytes stored = EncodeRecord(loan);
+    std::string text;
+    LoansCsvWriter csv([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    csv.Add(1, stored.data());
+    csv.Finish();
+    return text;
+}
+
 // Each text field of a row at every length, and with a comma or a byte beyond ASCII at every
 // place: the trailing blanks go, a comma brings the quotes, anything else is copied.
 TEST(LoansCsvWriter, EveryTextFieldAtEveryLengthAndPlace) {
@@ -377,15 +390,7 @@ TEST(LoansCsvWriter, EveryTextFieldAtEveryLengthAndPlace) {
                 std::string expected = std::string(kLoansHeader);
                 for (std::size_t c = 0; c < row.size(); ++c) expected += (c ? "," : "") + row[c];
                 expected += "\r\n";
-                const RecordBytes stored = EncodeRecord(loan);
-                std::string out;
-                LoansCsvWriter csv([&out](std::string_view piece) {
-                    out += piece;
-                    return true;
-                });
-                csv.Add(1, stored.data());
-                csv.Finish();
-                EXPECT_EQ(out, expected) << f.column << " " << length << " " << last;
+                EXPECT_EQ(RowOf(loan), expected) << f.column << " " << length << " " << last;
             }
         }
     }
@@ -418,16 +423,8 @@ TEST(LoansCsvWriter, TextsNeedQuotesExactlyWhereTheirBytesSayTo) {
     for (const TextCase& c : cases) {
         LoanRecord loan = Boat();
         loan.Title.Assign(c.title);
-        const RecordBytes stored = EncodeRecord(loan);
-        std::string text;
-        LoansCsvWriter csv([&text](std::string_view piece) {
-            text += piece;
-            return true;
-        });
-        csv.Add(1, stored.data());
-        csv.Finish();
-        EXPECT_EQ(text, kLoansHeader + std::string("1,") + c.field +
-                            ",,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
+        EXPECT_EQ(RowOf(loan), kLoansHeader + std::string("1,") + c.field +
+                                   ",,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
             << c.title;
     }
 }
