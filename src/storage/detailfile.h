@@ -37,7 +37,7 @@ struct DetailFileContent {
 };
 // A detail line is a few dozen bytes; one beyond this is damage, not data. The writer keeps
 // every line it makes within it (see FormatDetailLine).
-inline constexpr std::size_t kMaxDetailLineBytes = 64 * 1024;
+inline constexpr std::size_t kMaxDetailLineBytes = std::size_t{64} * 1024;
 // No detail file of 360 payments comes near this; reading stops here whatever the file holds.
 inline constexpr std::uint64_t kMaxDetailFileBytes = 16u << 20;
 // Reads at most `maxLines` payments (never more than 360) and stops there, so memory stays
