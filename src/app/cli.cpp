@@ -797,7 +797,7 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     LoansCsvWriter csv([&out](std::string_view piece) { return WritePiece(out, piece); });
     std::error_code ec;
     const bool read =
-        data.ReadBlocks([&csv](const RecordBlock& block) { return csv.Add(block); }, ec);
+        data.ReadCachedBlocks([&csv](const RecordBlock& block) { return csv.Add(block); }, ec);
     csv.Finish();
     if (!read) {
         ReportUnreadable(dir, ec, err);

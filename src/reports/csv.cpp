@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/schedule.h"
 #include "text/cp1252.h"
 #include "text/quoting.h"
@@ -181,9 +185,63 @@ bool PlainField(const char* bytes, std::size_t n) {
     return true;
 }
 
-// CsvText of a stored text without its trailing blanks. Plain ASCII that needs neither quotes
-// nor the apostrophe goes in as it is stored; the words of the text are looked at whole, and
-// byte by byte only when one holds a byte that may need quotes.
+// CsvText of a stored text without its trailing blanks, `n` bytes long once trimmed. Plain
+// ASCII that needs neither quotes nor the apostrophe goes in as it is stored; the text is
+// looked at byte by byte only when `doubtful` says a byte may need quotes.
+template <std::size_t W>
+[[gnu::always_inline]] inline char* PutTrimmed(char* p, const char* bytes, std::size_t n,
+                                               bool doubtful) {
+    const char first = bytes[0];
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
+                         first == '\t' || first == '\r';
+    if (!formula && (!doubtful || PlainField(bytes, n))) {
+        std::memcpy(p, bytes, W);
+        return p + n;
+    }
+    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
+    return std::copy(field.begin(), field.end(), p);
+}
+
+#if defined(__SSE2__)
+// Of the W stored bytes of a text (bit i for byte i): those that are not blanks, and those that
+// may need more than a plain copy (beyond ASCII, or below '-' but the blank). Sixteen bytes at
+// a time, the last sixteen overlapping the first; a text narrower than that is read with the
+// record's bytes before it, which every stored text of a record has.
+template <std::size_t W>
+[[gnu::always_inline]] inline void ClassifyText(const char* bytes, std::uint32_t& kept,
+                                                std::uint32_t& doubtful) {
+    static_assert(W >= 4 && W <= 32);
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i dash = _mm_set1_epi8('-');
+    // As signed bytes those beyond ASCII are below '-' too.
+    const auto classify = [&](const char* at, std::uint32_t& k, std::uint32_t& d) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));  // NOLINT
+        const auto blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+        k = ~blanks & 0xFFFFu;
+        d = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, dash))) & ~blanks;
+    };
+    std::uint32_t k = 0, d = 0;
+    classify(bytes + W - 16, k, d);
+    if constexpr (W <= 16) {
+        kept = k >> (16 - W);
+        doubtful = d >> (16 - W);
+    } else {
+        std::uint32_t k0 = 0, d0 = 0;
+        classify(bytes, k0, d0);
+        kept = k0 | (k << (W - 16));
+        doubtful = d0 | (d << (W - 16));
+    }
+}
+
+template <std::size_t W>
+[[gnu::always_inline]] inline char* PutText(char* p, const char* bytes) {
+    std::uint32_t kept = 0, doubtful = 0;
+    ClassifyText<W>(bytes, kept, doubtful);
+    if (kept == 0) return p;
+    const auto n = static_cast<std::size_t>(std::bit_width(kept));
+    return PutTrimmed<W>(p, bytes, n, doubtful != 0);
+}
+#else
 template <std::size_t W>
 [[gnu::always_inline]] inline char* PutText(char* p, const char* bytes) {
     constexpr std::size_t kWords = (W + 7) / 8;
@@ -198,16 +256,9 @@ template <std::size_t W>
     const std::size_t n = 8 * (k - 1) + static_cast<std::size_t>(std::bit_width(kept)) / 8;
     std::uint64_t doubtful = 0;
     for (std::size_t i = 0; i < k; ++i) doubtful |= Doubtful(w[i]);
-    const char first = bytes[0];
-    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
-                         first == '\t' || first == '\r';
-    if (!formula && (doubtful == 0 || PlainField(bytes, n))) {
-        std::memcpy(p, bytes, W);
-        return p + n;
-    }
-    const std::string field = CsvText(FixedText<W>::FromBytes(bytes).Trimmed());
-    return std::copy(field.begin(), field.end(), p);
+    return PutTrimmed<W>(p, bytes, n, doubtful != 0);
 }
+#endif
 
 // The most a text field can take: W stored bytes as 3-byte UTF-8 characters, an apostrophe,
 // every character doubled as a quote, and the two quotes around it.

@@ -48,6 +48,10 @@ bool LoanDataReader::ReadBlocks(const RecordBlockVisitor& visit, std::error_code
     return ReadRecordBlocks(file_, 1, count_, visit, ec);
 }
 
+bool LoanDataReader::ReadCachedBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const {
+    return ReadCachedRecordBlocks(file_, 1, count_, visit, ec);
+}
+
 bool LoanDataReader::ReadAll(std::vector<LoanRecord>& records, std::error_code& ec) const {
     records.reserve(records.size() + static_cast<std::size_t>(count_));
     return ReadBlocks(

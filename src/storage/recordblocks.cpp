@@ -19,7 +19,8 @@ using BlockRead = std::function<StepResult(RecordBlock& block, std::error_code& 
 // The one loop: records first..last in blocks, each read by `read` and then visited. A read
 // that ends the reading leaves in the block the records it did read (often none).
 StepResult VisitBlocks(std::int32_t first, std::int32_t last, const BlockRead& read,
-                       const RecordBlockVisitor& visit, std::error_code& ec) {
+                       const RecordBlockVisitor& visit, std::error_code& ec,
+                       std::int32_t blockRecords = kBlockRecords) {
     ec.clear();
     if (first < 1) {
         ec = std::make_error_code(std::errc::invalid_argument);
@@ -27,10 +28,9 @@ StepResult VisitBlocks(std::int32_t first, std::int32_t last, const BlockRead& r
     }
     if (last < first) return StepResult::Done;
     const std::int32_t total = last - first + 1;
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(total, kBlockRecords)) *
-                             kRecordSize);
-    for (std::int32_t at = first; at <= last; at += kBlockRecords) {
-        RecordBlock block(at, std::min(kBlockRecords, last - at + 1), buffer.data());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(total, blockRecords)) * kRecordSize);
+    for (std::int32_t at = first; at <= last; at += blockRecords) {
+        RecordBlock block(at, std::min(blockRecords, last - at + 1), buffer.data());
         const StepResult r = read(block, ec);
         // The records of a block read only in part are visited before the reading ends.
         if ((r == StepResult::Done || block.Count() > 0) && !visit(block)) return StepResult::Done;
@@ -47,15 +47,31 @@ LoanRecord RecordBlock::Decode(std::int32_t i) const {
     return DecodeRecord(bytes);
 }
 
+namespace {
+
+// Reads a block whole, or visits nothing of it.
+StepResult ReadWhole(const RecordFile& file, RecordBlock& block, std::error_code& ec) {
+    if (file.ReadRecords(block.First(), block.Count(), block.Bytes(), ec)) return StepResult::Done;
+    block = RecordBlock(block.First(), 0, block.Bytes());
+    return StepResult::GiveUp;
+}
+
+}  // namespace
+
 bool ReadRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
                       const RecordBlockVisitor& visit, std::error_code& ec) {
     const auto once = [&file](RecordBlock& block, std::error_code& e) {
-        if (file.ReadRecords(block.First(), block.Count(), block.Bytes(), e))
-            return StepResult::Done;
-        block = RecordBlock(block.First(), 0, block.Bytes());
-        return StepResult::GiveUp;
+        return ReadWhole(file, block, e);
     };
     return VisitBlocks(first, last, once, visit, ec) == StepResult::Done;
+}
+
+bool ReadCachedRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
+                            const RecordBlockVisitor& visit, std::error_code& ec) {
+    const auto once = [&file](RecordBlock& block, std::error_code& e) {
+        return ReadWhole(file, block, e);
+    };
+    return VisitBlocks(first, last, once, visit, ec, kCachedBlockRecords) == StepResult::Done;
 }
 
 namespace detail {

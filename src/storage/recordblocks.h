@@ -16,6 +16,9 @@ class RecordFile;
 
 // Records per read: about 850 KB, whatever the size of the file.
 inline constexpr std::int32_t kBlockRecords = 8192;
+// Records per read for a visitor that does much with each record (an export): about 106 KB, so
+// that the block is still in the processor's cache when it is visited.
+inline constexpr std::int32_t kCachedBlockRecords = 1024;
 
 // Records First() .. First() + Count() - 1 as their file images, in file order. The bytes are
 // the reader's buffer, valid during the visit; a visitor may change them (a copy renumbers the
@@ -50,5 +53,8 @@ using RecordBlockVisitor = std::function<bool(const RecordBlock&)>;
 // record (last < first) visits nothing.
 bool ReadRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
                       const RecordBlockVisitor& visit, std::error_code& ec);
+// The same in blocks of at most kCachedBlockRecords.
+bool ReadCachedRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
+                            const RecordBlockVisitor& visit, std::error_code& ec);
 
 }  // namespace ferrow

@@ -347,6 +347,55 @@ TEST(LoansCsvWriter, AFailedWriteStopsTheRows) {
 
 // The texts looked at a word at a time: bytes below '-' that need no quotes, each special byte
 // at every place of a 25-byte field, bytes beyond ASCII and an all-blank text.
+// The header and the row of `loan`'s stored bytes, numbered 1, as the writer makes them.
+std::string RowOf(const LoanRecord& loan) {
+    const RecordBytes stored = EncodeRecord(loan);
+    std::string text;
+    LoansCsvWriter csv([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    csv.Add(1, stored.data());
+    csv.Finish();
+    return text;
+}
+
+// Each text field of a row at every length, and with a comma or a byte beyond ASCII at every
+// place: the trailing blanks go, a comma brings the quotes, anything else is copied.
+TEST(LoansCsvWriter, EveryTextFieldAtEveryLengthAndPlace) {
+    struct Field {
+        std::size_t width;
+        std::size_t column;  // among the row's fields, from 0
+        void (*set)(LoanRecord&, const std::string&);
+    };
+    const Field fields[] = {
+        {25, 1, [](LoanRecord& l, const std::string& t) { l.Title.Assign(t); }},
+        {25, 2, [](LoanRecord& l, const std::string& t) { l.Comments.Assign(t); }},
+        {12, 9, [](LoanRecord& l, const std::string& t) { l.PrepayFileName.Assign(t); }},
+    };
+    const std::vector<std::string> boat = {"1",    "Boat", "",     "10000.00", "10.00",
+                                           "12",   "3",    "1996", "879.16",   "Det3.Dat",
+                                           "0.00", "0",    "0"};
+    for (const Field& f : fields) {
+        for (std::size_t length = 0; length <= f.width; ++length) {
+            for (const char* last : {"a", ",", "\xC3\xA9"}) {
+                if (length == 0 && std::string_view(last) != "a") continue;
+                std::string text = length == 0 ? "" : std::string(length - 1, 'x') + last;
+                std::string field = text;
+                if (std::string_view(last) == ",") field = "\"" + text + "\"";
+                LoanRecord loan = Boat();
+                f.set(loan, text);
+                std::vector<std::string> row = boat;
+                row[f.column] = field;
+                std::string expected = std::string(kLoansHeader);
+                for (std::size_t c = 0; c < row.size(); ++c) expected += (c ? "," : "") + row[c];
+                expected += "\r\n";
+                EXPECT_EQ(RowOf(loan), expected) << f.column << " " << length << " " << last;
+            }
+        }
+    }
+}
+
 TEST(LoansCsvWriter, TextsNeedQuotesExactlyWhereTheirBytesSayTo) {
     struct TextCase {
         std::string title;
@@ -374,16 +423,8 @@ TEST(LoansCsvWriter, TextsNeedQuotesExactlyWhereTheirBytesSayTo) {
     for (const TextCase& c : cases) {
         LoanRecord loan = Boat();
         loan.Title.Assign(c.title);
-        const RecordBytes stored = EncodeRecord(loan);
-        std::string text;
-        LoansCsvWriter csv([&text](std::string_view piece) {
-            text += piece;
-            return true;
-        });
-        csv.Add(1, stored.data());
-        csv.Finish();
-        EXPECT_EQ(text, kLoansHeader + std::string("1,") + c.field +
-                            ",,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
+        EXPECT_EQ(RowOf(loan), kLoansHeader + std::string("1,") + c.field +
+                                   ",,10000.00,10.00,12,3,1996,879.16,Det3.Dat,0.00,0,0\r\n")
             << c.title;
     }
 }

@@ -82,6 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"a_middle_range", 8300, 3, 8200, {{3, 8192}, {8195, 6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The export's reader: the same loop in blocks of 1024, a block that fails ending it alike.
+TEST_F(RecordBlocks, CachedBlocksAreOf1024RecordsAndAFailureEndsThemAlike) {
+    Make(2050);
+    std::error_code ec;
+    EXPECT_TRUE(ReadCachedRecordBlocks(file, 2, 2050, Collect(), ec)) << ec.message();
+    EXPECT_EQ(spans, (std::vector<Span>{{2, 1024}, {1026, 1024}, {2050, 1}}));
+    EXPECT_EQ(fs.Calls(FsOp::Read), 3) << "one read per block";
+
+    spans.clear();
+    const int before = fs.Calls(FsOp::Read);
+    fs.FailNth(FsOp::Read, 2, std::errc::io_error);
+    EXPECT_FALSE(ReadCachedRecordBlocks(file, 1, 2050, Collect(), ec));
+    EXPECT_EQ(ec, std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(spans, (std::vector<Span>{{1, 1024}}));
+    EXPECT_EQ(fs.Calls(FsOp::Read) - before, 2) << "the third block is not read";
+}
+
 TEST_F(RecordBlocks, AVisitorThatSaysStopEndsTheReadingWithoutAnError) {
     Make(8193);
     std::error_code ec;
