@@ -94,12 +94,29 @@ std::optional<double> Refine(const RateEquation& h, double lo, double hi, int ma
 
 // log1p(z) from the faster log: 1 + z is rounded to s, whose error c = (1 + z) - s is found
 // exactly (two-sum), and log(1 + z) = log(s) + c / s to well within an ulp, at 0 as elsewhere.
+// For |z| <= 1, c / s is c itself to within |c z / s|, below 2e-16 of the result there (and
+// c is 0 for z <= -1/2), so the division is left to larger z.
 double Log1p(double z) {
     const double s = 1 + z;
     if (!std::isfinite(s) || s <= 0) return std::log1p(z);
-    const double c = std::fabs(z) <= 1 ? z - (s - 1) : 1 - (s - z);
-    return std::log(s) + c / s;
+    if (std::fabs(z) <= 1) return std::log(s) + (z - (s - 1));
+    return std::log(s) + (1 - (s - z)) / s;
 }
+
+// log1p(t) for |t| <= 2^-6 (a monthly rate up to 18.75 % a year), from its series to t^9,
+// whose remainder is below 6e-18 of it there; grouped so that the products run side by side.
+// It needs no call, so the months' logarithm of their ratio is not kept waiting behind it.
+double Log1pSmall(double t) {
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double low = t + t2 * (-1.0 / 2 + t * (1.0 / 3));
+    const double middle = (-1.0 / 4 + t * (1.0 / 5)) + t2 * (-1.0 / 6 + t * (1.0 / 7));
+    const double high = (t4 * t4) * (-1.0 / 8 + t * (1.0 / 9));
+    return low + (t4 * middle + high);
+}
+
+// log1p(i), the log of a month's growth.
+double LogGrowth(double i) { return std::fabs(i) <= 0x1p-6 ? Log1pSmall(i) : Log1p(i); }
 
 // e^x - 1 given e^x: the subtraction loses nothing once e^x is at least 2 or at most 1/2,
 // and expm1 keeps the digits nearer 0.
@@ -269,8 +286,11 @@ bool SolveMonthsInto(LoanFigures& f, double i, double& logGrowth, LoanSolveResul
         // not wait for the division that makes i.
         const double r = f.annualRate;
         const double distance = (f.amount - f.balance) * r / (1200 * f.payment - f.amount * r);
-        logGrowth = Log1p(i);
-        n = Log1p(distance) / logGrowth;
+        // The reciprocal of log1p(i) is worked out while the second logarithm is, so that the
+        // count waits for a product rather than a division (within two ulps of the quotient).
+        logGrowth = LogGrowth(i);
+        const double perLog = 1 / logGrowth;
+        n = Log1p(distance) * perLog;
     }
     if (n > 0 && std::isfinite(n)) {
         f.months = n;
