@@ -95,12 +95,13 @@ std::optional<double> Refine(const RateEquation& h, double lo, double hi, int ma
 // log1p(z) from the faster log: 1 + z is rounded to s, whose error c = (1 + z) - s is found
 // exactly (two-sum), and log(1 + z) = log(s) + c / s to well within an ulp, at 0 as elsewhere.
 // For |z| <= 1, c / s is c itself to within |c z / s|, below 2e-16 of the result there (and
-// c is 0 for z <= -1/2), so the division is left to larger z.
+// c is 0 for z <= -1/2), so the division is left to larger z. The correction is worked out
+// before the call, so that the sum waits for the logarithm only, not for a division after it.
 double Log1p(double z) {
     const double s = 1 + z;
     if (!std::isfinite(s) || s <= 0) return std::log1p(z);
-    if (std::fabs(z) <= 1) return std::log(s) + (z - (s - 1));
-    return std::log(s) + (1 - (s - z)) / s;
+    const double correction = std::fabs(z) <= 1 ? z - (s - 1) : (1 - (s - z)) / s;
+    return std::log(s) + correction;
 }
 
 // log1p(t) for |t| <= 2^-6 (a monthly rate up to 18.75 % a year), from its series to t^9,
@@ -248,11 +249,12 @@ double BalanceAfter(const LoanFigures& f, double months) {
 
 namespace {
 
-// The rate into f, or why there is none; false when there is no solution.
-// Out of line: its search is long beside the other unknowns' few steps, which keep a small
-// frame without it.
-[[gnu::noinline]] bool SolveRateInto(LoanFigures& f, const SolveOptions& options,
-                                     LoanSolveResult& result) {
+// The rate for the given figures into annualRate, or why there is none; false when there is
+// no solution. Out of line: its search is long beside the other unknowns' few steps, which
+// keep a small frame without it. It is given the caller's figures, not the copy being
+// solved, so that the copy's address is never taken and it stays in registers.
+[[gnu::noinline]] bool SolveRateInto(const LoanFigures& f, const SolveOptions& options,
+                                     double& annualRate, LoanSolveResult& result) {
     const RateSearch search = SolveRate(f, options.maxIterations);
     if (search.unsettled) {
         // Never the last guess: a rate that is not the root is no answer.
@@ -266,9 +268,9 @@ namespace {
              "to the final balance.");
         return false;
     }
-    f.annualRate = *search.rate * 1200;
-    if (f.annualRate < 0) {
-        result.negativeRate = f.annualRate;
+    annualRate = *search.rate * 1200;
+    if (annualRate < 0) {
+        result.negativeRate = annualRate;
         return false;
     }
     return true;
@@ -354,9 +356,12 @@ void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions
         case LoanUnknown::Payment:
             f.payment = PaymentFor(f.amount, f.balance, i, f.months);
             break;
-        case LoanUnknown::Rate:
-            solved = SolveRateInto(f, options, result);
+        case LoanUnknown::Rate: {
+            double rate = 0;
+            solved = SolveRateInto(given, options, rate, result);
+            f.annualRate = rate;
             break;
+        }
         case LoanUnknown::Months:
             solved = SolveMonthsInto(f, i, logGrowth, result);
             break;
