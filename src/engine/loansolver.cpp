@@ -94,13 +94,13 @@ std::optional<double> Refine(const RateEquation& h, double lo, double hi, int ma
 
 // log1p(z) from the faster log: 1 + z is rounded to s, whose error c = (1 + z) - s is found
 // exactly (two-sum), and log(1 + z) = log(s) + c / s to well within an ulp, at 0 as elsewhere.
-// For |z| <= 1, c / s is c itself to within |c z / s|, below 2e-16 of the result there (and
-// c is 0 for z <= -1/2), so the division is left to larger z. The correction is worked out
-// before the call, so that the sum waits for the logarithm only, not for a division after it.
+// The correction is worked out before the call, so that the sum waits for the logarithm only,
+// not for a division after it.
 double Log1p(double z) {
     const double s = 1 + z;
     if (!std::isfinite(s) || s <= 0) return std::log1p(z);
-    const double correction = std::fabs(z) <= 1 ? z - (s - 1) : (1 - (s - z)) / s;
+    const double c = std::fabs(z) <= 1 ? z - (s - 1) : 1 - (s - z);
+    const double correction = c / s;
     return std::log(s) + correction;
 }
 
