@@ -94,12 +94,30 @@ std::optional<double> Refine(const RateEquation& h, double lo, double hi, int ma
 
 // log1p(z) from the faster log: 1 + z is rounded to s, whose error c = (1 + z) - s is found
 // exactly (two-sum), and log(1 + z) = log(s) + c / s to well within an ulp, at 0 as elsewhere.
+// The correction is worked out before the call, so that the sum waits for the logarithm only,
+// not for a division after it.
 double Log1p(double z) {
     const double s = 1 + z;
     if (!std::isfinite(s) || s <= 0) return std::log1p(z);
     const double c = std::fabs(z) <= 1 ? z - (s - 1) : 1 - (s - z);
-    return std::log(s) + c / s;
+    const double correction = c / s;
+    return std::log(s) + correction;
 }
+
+// log1p(t) for |t| <= 2^-6 (a monthly rate up to 18.75 % a year), from its series to t^9,
+// whose remainder is below 6e-18 of it there; grouped so that the products run side by side.
+// It needs no call, so the months' logarithm of their ratio is not kept waiting behind it.
+double Log1pSmall(double t) {
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double low = t + t2 * (-1.0 / 2 + t * (1.0 / 3));
+    const double middle = (-1.0 / 4 + t * (1.0 / 5)) + t2 * (-1.0 / 6 + t * (1.0 / 7));
+    const double high = (t4 * t4) * (-1.0 / 8 + t * (1.0 / 9));
+    return low + (t4 * middle + high);
+}
+
+// log1p(i), the log of a month's growth.
+double LogGrowth(double i) { return std::fabs(i) <= 0x1p-6 ? Log1pSmall(i) : Log1p(i); }
 
 // e^x - 1 given e^x: the subtraction loses nothing once e^x is at least 2 or at most 1/2,
 // and expm1 keeps the digits nearer 0.
@@ -231,11 +249,12 @@ double BalanceAfter(const LoanFigures& f, double months) {
 
 namespace {
 
-// The rate into f, or why there is none; false when there is no solution.
-// Out of line: its search is long beside the other unknowns' few steps, which keep a small
-// frame without it.
-[[gnu::noinline]] bool SolveRateInto(LoanFigures& f, const SolveOptions& options,
-                                     LoanSolveResult& result) {
+// The rate for the given figures into annualRate, or why there is none; false when there is
+// no solution. Out of line: its search is long beside the other unknowns' few steps, which
+// keep a small frame without it. It is given the caller's figures, not the copy being
+// solved, so that the copy's address is never taken and it stays in registers.
+[[gnu::noinline]] bool SolveRateInto(const LoanFigures& f, const SolveOptions& options,
+                                     double& annualRate, LoanSolveResult& result) {
     const RateSearch search = SolveRate(f, options.maxIterations);
     if (search.unsettled) {
         // Never the last guess: a rate that is not the root is no answer.
@@ -249,9 +268,9 @@ namespace {
              "to the final balance.");
         return false;
     }
-    f.annualRate = *search.rate * 1200;
-    if (f.annualRate < 0) {
-        result.negativeRate = f.annualRate;
+    annualRate = *search.rate * 1200;
+    if (annualRate < 0) {
+        result.negativeRate = annualRate;
         return false;
     }
     return true;
@@ -269,8 +288,11 @@ bool SolveMonthsInto(LoanFigures& f, double i, double& logGrowth, LoanSolveResul
         // not wait for the division that makes i.
         const double r = f.annualRate;
         const double distance = (f.amount - f.balance) * r / (1200 * f.payment - f.amount * r);
-        logGrowth = Log1p(i);
-        n = Log1p(distance) / logGrowth;
+        // The reciprocal of log1p(i) is worked out while the second logarithm is, so that the
+        // count waits for a product rather than a division (within two ulps of the quotient).
+        logGrowth = LogGrowth(i);
+        const double perLog = 1 / logGrowth;
+        n = Log1p(distance) * perLog;
     }
     if (n > 0 && std::isfinite(n)) {
         f.months = n;
@@ -334,9 +356,12 @@ void SolveInto(const LoanFigures& given, LoanUnknown unknown, const SolveOptions
         case LoanUnknown::Payment:
             f.payment = PaymentFor(f.amount, f.balance, i, f.months);
             break;
-        case LoanUnknown::Rate:
-            solved = SolveRateInto(f, options, result);
+        case LoanUnknown::Rate: {
+            double rate = 0;
+            solved = SolveRateInto(given, options, rate, result);
+            f.annualRate = rate;
             break;
+        }
         case LoanUnknown::Months:
             solved = SolveMonthsInto(f, i, logGrowth, result);
             break;

@@ -103,6 +103,10 @@ const SolveCase kSolveCases[] = {
      360.008715777851601, kMonths, 6.112997744715496},
     {"MonthsOfACardBalance", {5000, 18, 0, 150, 0}, LoanUnknown::Months,
      46.555525630805883, kMonths, 83.604486142907743},
+    // Above 18.75 % a year the log of a month's growth is no longer taken from its series but
+    // from the library's logarithm.
+    {"MonthsAtAHighCardRate", {5000, 22.5, 0, 180, 0}, LoanUnknown::Months,
+     39.604410238481391, kMonths, 109.193324475231115},
     {"MonthsWhenThePaymentBarelyCovers", {1000, 12, 0, 10.5, 0}, LoanUnknown::Months,
      305.971980494907706, kMonths, 10.207215673960790},
     {"MonthsAtZeroRateAreWhole", {12000, 0, 0, 150, 0}, LoanUnknown::Months, 80, kMonths, {}},
