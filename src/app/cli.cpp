@@ -796,8 +796,9 @@ int ExportLoans(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     if (!OpenLoanData(names, data, err)) return kExitRefused;
     LoansCsvWriter csv([&out](std::string_view piece) { return WritePiece(out, piece); });
     std::error_code ec;
-    const bool read =
-        data.ReadCachedBlocks([&csv](const RecordBlock& block) { return csv.Add(block); }, ec);
+    // Small blocks: each is still in the processor's cache when its rows are made.
+    const bool read = data.ReadBlocks([&csv](const RecordBlock& block) { return csv.Add(block); },
+                                      ec, kCachedBlockRecords);
     csv.Finish();
     if (!read) {
         ReportUnreadable(dir, ec, err);
@@ -823,17 +824,9 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     }
     if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
-    CheckDirValue(parsed);
-    const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
-    if (!found) return kExitRefused;
-    const std::filesystem::path& dir = *found;
-    NoteOpenDesktop(dir, err);
-    DirectoryNames names(RealFileSystem(), dir);
     LoanRecord loan;
-    if (!ReadOneLoan(names, recordNo, loan, err)) return kExitRefused;
-    const PrepaymentLoad prepayments = LoadPrepayments(names, loan);
-    if (prepayments.message) WriteMessages(err, {*prepayments.message});
+    PrepaymentLoad prepayments;
+    if (!ReadLoanWithPrepayments(parsed, env, err, loan, prepayments)) return kExitRefused;
     WriteScheduleCsv(loan, prepayments.table,
                      [&out](std::string_view piece) { return WritePiece(out, piece); });
     return kExitOk;

@@ -44,12 +44,9 @@ bool LoanDataReader::ReadRecords(std::int32_t first, std::int32_t count, char* o
     return file_.ReadRecords(first, count, out, ec);
 }
 
-bool LoanDataReader::ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const {
-    return ReadRecordBlocks(file_, 1, count_, visit, ec);
-}
-
-bool LoanDataReader::ReadCachedBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const {
-    return ReadCachedRecordBlocks(file_, 1, count_, visit, ec);
+bool LoanDataReader::ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec,
+                                std::int32_t blockRecords) const {
+    return ReadRecordBlocks(file_, 1, count_, visit, ec, blockRecords);
 }
 
 bool LoanDataReader::ReadAll(std::vector<LoanRecord>& records, std::error_code& ec) const {

@@ -41,9 +41,8 @@ class LoanDataReader {
     // Records first..first + count - 1 as their 104-byte file images.
     bool ReadRecords(std::int32_t first, std::int32_t count, char* out, std::error_code& ec) const;
     // Records 1..RecordCount in blocks, as ReadRecordBlocks (storage/recordblocks.h) reads them.
-    bool ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const;
-    // The same in the smaller blocks of ReadCachedRecordBlocks.
-    bool ReadCachedBlocks(const RecordBlockVisitor& visit, std::error_code& ec) const;
+    bool ReadBlocks(const RecordBlockVisitor& visit, std::error_code& ec,
+                    std::int32_t blockRecords = kBlockRecords) const;
     // Every record, appended to `records`, read in blocks so that memory holds the records and
     // one block, never the file's bytes as well.
     bool ReadAll(std::vector<LoanRecord>& records, std::error_code& ec) const;

@@ -59,19 +59,12 @@ StepResult ReadWhole(const RecordFile& file, RecordBlock& block, std::error_code
 }  // namespace
 
 bool ReadRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
-                      const RecordBlockVisitor& visit, std::error_code& ec) {
+                      const RecordBlockVisitor& visit, std::error_code& ec,
+                      std::int32_t blockRecords) {
     const auto once = [&file](RecordBlock& block, std::error_code& e) {
         return ReadWhole(file, block, e);
     };
-    return VisitBlocks(first, last, once, visit, ec) == StepResult::Done;
-}
-
-bool ReadCachedRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
-                            const RecordBlockVisitor& visit, std::error_code& ec) {
-    const auto once = [&file](RecordBlock& block, std::error_code& e) {
-        return ReadWhole(file, block, e);
-    };
-    return VisitBlocks(first, last, once, visit, ec, kCachedBlockRecords) == StepResult::Done;
+    return VisitBlocks(first, last, once, visit, ec, blockRecords) == StepResult::Done;
 }
 
 namespace detail {

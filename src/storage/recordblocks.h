@@ -47,14 +47,12 @@ class RecordBlock {
 // Returns false to stop the reading early.
 using RecordBlockVisitor = std::function<bool(const RecordBlock&)>;
 
-// Calls `visit` with records first..last of `file` in blocks of at most kBlockRecords, in order,
-// until it returns false. No record is read twice and memory holds one block. False with `ec`
-// set when a block cannot be read: the blocks before it have been visited. A range with no
+// Calls `visit` with records first..last of `file` in blocks of at most `blockRecords`, in
+// order, until it returns false. No record is read twice and memory holds one block. False with
+// `ec` set when a block cannot be read: the blocks before it have been visited. A range with no
 // record (last < first) visits nothing.
 bool ReadRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
-                      const RecordBlockVisitor& visit, std::error_code& ec);
-// The same in blocks of at most kCachedBlockRecords.
-bool ReadCachedRecordBlocks(const RecordFile& file, std::int32_t first, std::int32_t last,
-                            const RecordBlockVisitor& visit, std::error_code& ec);
+                      const RecordBlockVisitor& visit, std::error_code& ec,
+                      std::int32_t blockRecords = kBlockRecords);
 
 }  // namespace ferrow

@@ -86,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordBlocks, CachedBlocksAreOf1024RecordsAndAFailureEndsThemAlike) {
     Make(2050);
     std::error_code ec;
-    EXPECT_TRUE(ReadCachedRecordBlocks(file, 2, 2050, Collect(), ec)) << ec.message();
+    EXPECT_TRUE(ReadRecordBlocks(file, 2, 2050, Collect(), ec, kCachedBlockRecords))
+        << ec.message();
     EXPECT_EQ(spans, (std::vector<Span>{{2, 1024}, {1026, 1024}, {2050, 1}}));
     EXPECT_EQ(fs.Calls(FsOp::Read), 3) << "one read per block";
 
     spans.clear();
     const int before = fs.Calls(FsOp::Read);
     fs.FailNth(FsOp::Read, 2, std::errc::io_error);
-    EXPECT_FALSE(ReadCachedRecordBlocks(file, 1, 2050, Collect(), ec));
+    EXPECT_FALSE(ReadRecordBlocks(file, 1, 2050, Collect(), ec, kCachedBlockRecords));
     EXPECT_EQ(ec, std::make_error_code(std::errc::io_error));
     EXPECT_EQ(spans, (std::vector<Span>{{1, 1024}}));
     EXPECT_EQ(fs.Calls(FsOp::Read) - before, 2) << "the third block is not read";
