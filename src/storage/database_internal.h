@@ -82,8 +82,6 @@ std::string LowerCase(std::string_view name);
 
 void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out);
 
-bool Contains(const NameSet& names, const std::string& name);
-
 // The number of a generated detail file name exactly ("Det12.Dat" in any letter case gives
 // 12); 0 for any other name, temporary files included.
 int DetailNumberOf(std::string_view name);

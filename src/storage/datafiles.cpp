@@ -17,7 +17,8 @@ namespace ferrow {
 
 namespace detail {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only, whatever the locale: names are compared byte for byte otherwise.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::filesystem::path Resolve(const LoanDatabase& db, std::string_view name) {
     return ResolveDataFile(*db.Fs, db.Dir, name);
@@ -41,8 +42,6 @@ void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out) {
         out.AddStored(
             RecordView(records + static_cast<std::size_t>(i) * kRecordSize).PrepayFileName());
 }
-
-bool Contains(const NameSet& names, const std::string& name) { return names.Contains(name); }
 
 int DetailNumberOf(std::string_view name) {
     if (name.size() < 8 || name.size() > 12 || !EqualsNoCase(name.substr(0, 3), "Det") ||
@@ -124,7 +123,7 @@ void NameSet::AddStored(const char* bytes) {
     for (std::size_t i = 0; i < end; ++i) {
         const char c = bytes[i];
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        lower[i] = Lower(c);
     }
     // Bytes above 127 are code page 1252 text, kept as the folder spells it: in UTF-8.
     if (ascii)

@@ -175,9 +175,9 @@ void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const N
         const int number = DetailNumberOf(entry);
         if (number == 0) continue;
         const std::string key = LowerCase(entry);
-        if (Contains(liveNames, key) || Contains(kept, key)) continue;
+        if (liveNames.Contains(key) || kept.Contains(key)) continue;
         const bool made =
-            number <= db.LastDetailNo || Contains(oldNames, key) ||
+            number <= db.LastDetailNo || oldNames.Contains(key) ||
             std::find(db.HandedOut.begin(), db.HandedOut.end(), number) != db.HandedOut.end();
         if (!made) continue;
         const std::filesystem::path path = db.Dir / entry;

@@ -52,7 +52,7 @@ bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailN
                   const NameSet& keptNames) {
     if (IsUnsavedCopyName(name)) return false;
     // The tables a kept copy names go with it.
-    if (Contains(keptNames, LowerCase(name))) return false;
+    if (keptNames.Contains(LowerCase(name))) return false;
     std::vector<std::string> forms = {std::string(name)};
     const std::string target = TemporaryTarget(name);
     if (!target.empty()) forms.push_back(target);
