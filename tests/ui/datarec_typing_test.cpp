@@ -19,6 +19,13 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// The editor the application's active window, so that focus moves reach its boxes. (A window
+// of the main window counts as active while the main window is; that is not enough here.)
+bool ActivateEditor(QWidget& editor) {
+    editor.activateWindow();
+    return QTest::qWaitFor([&editor] { return QApplication::activeWindow() == &editor; });
+}
+
 TEST_F(DataRecTypingTest, ABoxHoldingTheClearedBlankIsTypedOver) {
     struct Row {
         const char* box;
@@ -32,8 +39,7 @@ TEST_F(DataRecTypingTest, ABoxHoldingTheClearedBlankIsTypedOver) {
     };
     OpenWithTitles({"One"});
     GoTo(1);
-    Editor().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+    ASSERT_TRUE(ActivateEditor(Editor()));
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.box) + (row.byClick ? " by click" : " by tab"));
         Press("AddRecord");
@@ -59,8 +65,7 @@ TEST_F(DataRecTypingTest, ABoxHoldingTheClearedBlankIsTypedOver) {
 TEST_F(DataRecTypingTest, NoBlankTheUserDidNotTypeIsStored) {
     OpenWithTitles({"One"});
     GoTo(1);
-    Editor().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+    ASSERT_TRUE(ActivateEditor(Editor()));
     Press("AddRecord");
     // The user moves past the selected blank and types behind it.
     for (const char* name : {"title", "comments"}) {
@@ -102,8 +107,7 @@ TEST_F(DataRecTypingTest, TypingAYearOrAMonthSelectsIt) {
     };
     OpenWithTitles({"One"});
     GoTo(1);
-    Editor().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Editor()));
+    ASSERT_TRUE(ActivateEditor(Editor()));
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.list) + " " + row.typed);
         QComboBox* list = List(row.list);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -23,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "editing/editorstate.h"
 #include "storage/database.h"
@@ -48,6 +50,8 @@ namespace {
 
 constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
+// How long the start waits for the display to show the main window before it goes on.
+constexpr int kFirstPaintLimitMs = 100;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height) {
@@ -76,6 +80,29 @@ class HelpAtRightEnd : public QProxyStyle {
         return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 };
+
+// Until `window`, just shown, has been painted (or for at most `limitMs`, for a window the
+// display never shows). Only the display's own events are handled meanwhile: a key press or
+// click waits for the next loop, as does a signal's save, which needs the opened database.
+void WaitForFirstPaint(QWidget& window, int limitMs) {
+    if (!window.isVisible()) return;
+    struct PaintWatcher : QObject {
+        QEventLoop* loop = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override {
+            // Queued: the loop ends once this paint has reached the screen.
+            if (event->type() == QEvent::Paint)
+                QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+            return false;
+        }
+    };
+    QEventLoop loop;
+    PaintWatcher watcher;
+    watcher.loop = &loop;
+    window.installEventFilter(&watcher);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    window.removeEventFilter(&watcher);
+}
 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* box = new QLineEdit(parent);
@@ -437,6 +464,9 @@ bool MainMenu::Open() {
     // away without touching it.
     if (!folders_.Lock(state_.db.Dir, state_.dataLock, LockMoment::Start)) return false;
     show();
+    // The window on screen before Welcome is built and the loans are read: it is not left
+    // standing unpainted meanwhile, and Welcome comes up over a drawn window.
+    WaitForFirstPaint(*this, kFirstPaintLimitMs);
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
     state_.platform.RunModal(welcome);
