@@ -48,6 +48,40 @@ TEST_F(StartupTest, ExistingDataFileMakesRecordOneActive) {
     EXPECT_EQ(menu->windowTitle().toStdString(), "QfeN   -  Ann Smith");
 }
 
+TEST_F(StartupTest, TheMainWindowIsDrawnBeforeWelcomeAndBeforeTheLoansAreRead) {
+    // What the start had done when the main window was first painted.
+    struct FirstPaint : QObject {
+        std::filesystem::path working;
+        bool painted = false, welcomeBuilt = false, workingMade = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                welcomeBuilt = watched->findChild<QWidget*>("Welcome") != nullptr;
+                workingMade = std::filesystem::exists(working);
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.working = dir / "Ferrow.tmp";
+    WriteBytes(dir / kLoanDataFile, RecordsBytes({"House on Elm"}));
+    bool paintedWhenWelcomeCame = false;
+    platform.OnModal("Welcome", [&](QWidget& w) {
+        paintedWhenWelcomeCame = firstPaint.painted;
+        Click(w, "Command1");
+    });
+    state = std::make_unique<AppState>(platform, dir.Path());
+    menu = std::make_unique<MainMenu>(*state);
+    menu->installEventFilter(&firstPaint);
+    ASSERT_TRUE(menu->Open());
+    menu->removeEventFilter(&firstPaint);
+    EXPECT_TRUE(paintedWhenWelcomeCame);
+    EXPECT_FALSE(firstPaint.welcomeBuilt);
+    EXPECT_FALSE(firstPaint.workingMade);
+    // The start goes on as before: the Working file made, record one in the panel.
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"), std::vector<std::string>{"House on Elm"});
+    EXPECT_EQ(Text("ActiveTitle"), "House on Elm");
+}
+
 using NavigationTest = MainMenuTest;
 
 TEST_F(NavigationTest, NextAndPreviousStopSilentlyAtTheEnds) {
