@@ -90,17 +90,10 @@ using namespace detail;
 namespace {
 
 // The number of a lower-case "det<n>.dat" whose digits have no leading zero, the one spelling
-// of each number the program makes; 0 for any other name.
+// of each number the program makes; 0 for any other name ("det012.dat" is another file).
 int GeneratedNumberOf(std::string_view key) {
-    if (key.size() < 8 || key.size() > 12 || key.substr(0, 3) != "det" ||
-        key.substr(key.size() - 4) != ".dat" || key[3] == '0')
-        return 0;
-    int n = 0;
-    for (char c : key.substr(3, key.size() - 7)) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    if (!key.starts_with("det") || !key.ends_with(".dat") || key[3] == '0') return 0;
+    return DetailNumberOf(key);
 }
 
 }  // namespace
