@@ -86,6 +86,10 @@ void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out);
 // 12); 0 for any other name, temporary files included.
 int DetailNumberOf(std::string_view name);
 
+// Whether detail file `number` is known as the program's without the old Ferrow.dat's names:
+// counted by the Pointer file, or handed out in this run.
+bool IsCountedDetailNumber(const LoanDatabase& db, int number);
+
 // The lower-case detail names every whole record of the record file at `path` names; false
 // when it cannot be read to its end.
 bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameSet& out);

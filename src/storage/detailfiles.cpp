@@ -164,6 +164,15 @@ std::int16_t NextDetailNumber(LoanDatabase& db) {
     return 0;
 }
 
+namespace detail {
+
+bool IsCountedDetailNumber(const LoanDatabase& db, int number) {
+    return number <= db.LastDetailNo ||
+           std::find(db.HandedOut.begin(), db.HandedOut.end(), number) != db.HandedOut.end();
+}
+
+}  // namespace detail
+
 void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames) {
     FileSystem& fs = *db.Fs;
     std::error_code ec;
@@ -176,10 +185,7 @@ void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const N
         if (number == 0) continue;
         const std::string key = LowerCase(entry);
         if (liveNames.Contains(key) || kept.Contains(key)) continue;
-        const bool made =
-            number <= db.LastDetailNo || oldNames.Contains(key) ||
-            std::find(db.HandedOut.begin(), db.HandedOut.end(), number) != db.HandedOut.end();
-        if (!made) continue;
+        if (!IsCountedDetailNumber(db, number) && !oldNames.Contains(key)) continue;
         const std::filesystem::path path = db.Dir / entry;
         std::error_code ignored;
         if (fs.IsRegularFile(path)) fs.Remove(path, ignored);

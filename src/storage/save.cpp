@@ -76,8 +76,7 @@ bool NeedsOldDetailNames(LoanDatabase& db) {
     if (ec) return true;
     return std::any_of(entries.begin(), entries.end(), [&db](const std::string& entry) {
         const int number = DetailNumberOf(entry);
-        return number > db.LastDetailNo &&
-               std::find(db.HandedOut.begin(), db.HandedOut.end(), number) == db.HandedOut.end();
+        return number != 0 && !IsCountedDetailNumber(db, number);
     });
 }
 

@@ -145,6 +145,29 @@ TEST(StorageDatabase, FilesInAnyLetterCaseKeepTheirNames) {
     EXPECT_EQ(ReadBytes(s.dir / "QFEN.PTR"), " 8\r\n");
 }
 
+// A save removes the tables the replaced Ferrow.dat named and the new one does not, even past
+// the Pointer file's count; a detail name no record ever named, past that count, is the user's.
+TEST(StorageDatabase, SaveRemovesTablesTheOldFileNamedPastThePointerCount) {
+    Session s;
+    WriteBytes(s.dir / "Ferrow.dat", DataFileBytes({testing::MakeLoan("Kept", "Det21.Dat"),
+                                                    testing::MakeLoan("Dropped", "Det20.Dat")}));
+    WriteBytes(s.dir / "Qfen.Ptr", " 5\r\n");
+    const char* const tables[] = {
+        "Det20.Dat",   // named by the dropped record only: goes
+        "Det21.Dat",   // still named: stays
+        "Det3.Dat",    // within the count, named by none: goes
+        "Det30.Dat",   // past the count, named by none: stays
+        "det020.dat",  // another spelling of 20, named by none: stays
+    };
+    for (const char* name : tables) WriteBytes(s.dir / name, " 1,0.0,\r\n");
+    ASSERT_TRUE(s.Start());
+    ASSERT_EQ(s.db.LastDetailNo, 5);
+    s.db.RecordCount = 1;
+    ASSERT_TRUE(SaveDataFile(s.db, s.prompter));
+    EXPECT_EQ(FileNames(s.dir.Path()),
+              (Names{"Det21.Dat", "Det30.Dat", "Ferrow.dat", "Qfen.Ptr", "det020.dat"}));
+}
+
 TEST(StorageDatabase, ResolveDataFile) {
     TempDir dir;
     WriteBytes(dir / "det1.dat", "");
