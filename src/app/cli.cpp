@@ -296,14 +296,6 @@ bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
     return true;
 }
 
-// The command line reads the last saved Ferrow.dat; while a desktop program works on the folder
-// the loans it shows may be older than the window's, so one line says why.
-void NoteOpenDesktop(const std::filesystem::path& dir, std::ostream& err) {
-    if (!DataDirectoryLocked(RealFileSystem(), dir)) return;
-    err << "ferrowick: note: a desktop program has " << Where(dir).string()
-        << " open; its changes are saved to " << kLoanDataFile << " when it ends\n";
-}
-
 // Opens DIR/Ferrow.dat for reading only; false after a message. A folder without Ferrow.dat is
 // most likely not the one the user meant, so it is said rather than shown as an empty list.
 bool OpenLoanData(DirectoryNames& names, LoanDataReader& reader, std::ostream& err) {
@@ -413,6 +405,19 @@ std::optional<std::filesystem::path> DataDir(const ParsedArgs& parsed, const Cli
     CheckDirValue(parsed);
     if (auto dir = parsed.Get("--dir")) return std::filesystem::path(*dir);
     return DefaultDir(env, err);
+}
+
+// The data folder a command that only reads works on, or nullopt after a message. The command
+// line reads the last saved Ferrow.dat; while a desktop program works on the folder the loans it
+// shows may be older than the window's, so one line says why.
+std::optional<std::filesystem::path> ReadingDir(const ParsedArgs& parsed, const CliEnvironment& env,
+                                                std::ostream& err) {
+    std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
+    if (dir && DataDirectoryLocked(RealFileSystem(), *dir)) {
+        err << "ferrowick: note: a desktop program has " << Where(*dir).string()
+            << " open; its changes are saved to " << kLoanDataFile << " when it ends\n";
+    }
+    return dir;
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -568,10 +573,9 @@ int RunReport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     CheckDirValue(parsed);
     const CivilDate date = ReportDate(parsed, env);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path& dir = *found;
-    NoteOpenDesktop(dir, err);
 
     // One look at the directory's names serves Ferrow.dat and the detail file.
     DirectoryNames names(RealFileSystem(), dir);
@@ -617,9 +621,8 @@ bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env
                              LoanRecord& loan, PrepaymentLoad& prepayments) {
     CheckDirValue(parsed);
     const std::int64_t recordNo = ParseRecordNumber(parsed.Get("--record").value_or("1"));
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
     if (!found) return false;
-    NoteOpenDesktop(*found, err);
     DirectoryNames names(RealFileSystem(), *found);
     if (!ReadOneLoan(names, recordNo, loan, err)) return false;
     prepayments = LoadPrepayments(names, loan);
@@ -817,9 +820,8 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     const std::string& what = parsed.positional.front();
     if (what == "loans") {
         RequireOnly(parsed, {"--dir"}, "export loans");
-        const std::optional<std::filesystem::path> dir = DataDir(parsed, env, err);
+        const std::optional<std::filesystem::path> dir = ReadingDir(parsed, env, err);
         if (!dir) return kExitRefused;
-        NoteOpenDesktop(*dir, err);
         return ExportLoans(*dir, out, err);
     }
     if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
@@ -841,10 +843,9 @@ int RunList(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
             const CliEnvironment& env) {
     NoPositional(parsed, "list");
     RequireOnly(parsed, {"--dir"}, "list");
-    const std::optional<std::filesystem::path> found = DataDir(parsed, env, err);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
     if (!found) return kExitRefused;
     const std::filesystem::path& dir = *found;
-    NoteOpenDesktop(dir, err);
     DirectoryNames names(RealFileSystem(), dir);
     LoanDataReader data;
     if (!OpenLoanData(names, data, err)) return kExitRefused;

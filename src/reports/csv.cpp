@@ -133,47 +133,6 @@ constexpr char kDigitPairs[] =
     return p + 3;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
-
-// The high bit of each byte of `word` that equals `c`, and of no other.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (kOnes * c);
-    return ~(((x & kLows) + kLows) | x | kLows);
-}
-
-constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-
-// Eight stored bytes as a little-endian word.
-[[gnu::always_inline]] inline std::uint64_t Word(const char* bytes) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, bytes, 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    return w;
-}
-
-// The last W % 8 bytes of a W-byte text as a little-endian word, blanks after them.
-template <std::size_t W>
-[[gnu::always_inline]] inline std::uint64_t TailWord(const char* bytes) {
-    std::uint64_t w = kBlanks;
-    for (std::size_t j = 0; j < W % 8; ++j) {
-        const auto b = static_cast<unsigned char>(bytes[W / 8 * 8 + j]);
-        w = (w & ~(std::uint64_t{0xFF} << (8 * j))) | (std::uint64_t{b} << (8 * j));
-    }
-    return w;
-}
-
-// The high bit of each byte that may need more than a plain copy: one beyond ASCII, or one
-// below '-' but the blank (the comma, the quote, CR, LF and a few harmless others, which the
-// exact test then lets through).
-[[gnu::always_inline]] inline std::uint64_t Doubtful(std::uint64_t w) {
-    // For bytes below 0x80, adding 0x53 sets the high bit exactly of those from '-' (0x2D) up;
-    // a byte beyond ASCII is doubtful anyway, whatever its carry does to the next.
-    const std::uint64_t below = ~(w + 0x5353535353535353ULL) & kHighs;
-    return (w & kHighs) | (below & ~BytesEqual(w, ' '));
-}
-
 // Whether `bytes` are ASCII without a comma, a quote, CR or LF: a field that needs no quotes.
 bool PlainField(const char* bytes, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -242,21 +201,13 @@ template <std::size_t W>
     return PutTrimmed<W>(p, bytes, n, doubtful != 0);
 }
 #else
+// Without SSE2 the trailing blanks are counted back and every byte kept is looked at.
 template <std::size_t W>
-[[gnu::always_inline]] inline char* PutText(char* p, const char* bytes) {
-    constexpr std::size_t kWords = (W + 7) / 8;
-    std::array<std::uint64_t, kWords> w;
-    for (std::size_t k = 0; k < W / 8; ++k) w[k] = Word(bytes + 8 * k);
-    if constexpr (W % 8 != 0) w[kWords - 1] = TailWord<W>(bytes);
-    // The length without trailing blanks, from the last word that is not all blanks.
-    std::size_t k = kWords;
-    while (k > 0 && w[k - 1] == kBlanks) --k;
-    if (k == 0) return p;
-    const std::uint64_t kept = ~BytesEqual(w[k - 1], ' ') & kHighs;
-    const std::size_t n = 8 * (k - 1) + static_cast<std::size_t>(std::bit_width(kept)) / 8;
-    std::uint64_t doubtful = 0;
-    for (std::size_t i = 0; i < k; ++i) doubtful |= Doubtful(w[i]);
-    return PutTrimmed<W>(p, bytes, n, doubtful != 0);
+inline char* PutText(char* p, const char* bytes) {
+    std::size_t n = W;
+    while (n > 0 && bytes[n - 1] == ' ') --n;
+    if (n == 0) return p;
+    return PutTrimmed<W>(p, bytes, n, true);
 }
 #endif
 

@@ -118,18 +118,20 @@ class Printer {
     int blocksOnPage_ = 0;
 };
 
-// A selected year's block, complete with its totals, to the workspace (after the years before
-// it in a continuous schedule, in place of everything for a single year) and to the printer.
+// A block to the workspace (after the years before it in a continuous schedule, in place of
+// everything for a single year) and to the printer.
+void ShowBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOutput& out) {
+    if (!continuous) out.workspace.clear();
+    block.AppendTo(out.workspace);
+    printer.PrintBlock(block);
+}
+
+// A selected year's block, complete with its totals.
 void SendYearBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOutput& out) {
+    ShowBlock(block, continuous, printer, out);
     if (continuous) {
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
         block.Clear();
         out.selectEnd = true;
-    } else {
-        out.workspace.clear();
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
     }
     block.ResetCount();
 }
@@ -139,14 +141,7 @@ void SendYearBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOu
 // started but whose loan ended before its December shows its lines as the continuous schedule
 // does, rather than nothing.
 void SendLastBlock(YearBlock& block, bool continuous, Printer& printer, YearlyOutput& out) {
-    if (continuous) {
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
-    } else if (block.Count() > 0) {
-        out.workspace.clear();
-        block.AppendTo(out.workspace);
-        printer.PrintBlock(block);
-    }
+    if (continuous || block.Count() > 0) ShowBlock(block, continuous, printer, out);
 }
 
 // A month's line. The payment column shows the record's payment, except in a month that pays
