@@ -187,7 +187,7 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
 
     try {
         if (!mainMenu.Open()) return {1, {}};
-        if (mainMenu.HasEnded()) return {0, {}};  // ended while Welcome was up
+        if (mainMenu.HasEnded()) return {0, {}};  // ended during the start
         return {QApplication::exec(), {}};
     } catch (const std::bad_alloc&) {
         // Outside any event: the start itself ran out of memory. Ferrow.dat has not been

@@ -1,5 +1,8 @@
 // The main window on real data directories: start-up, record navigation, Go To, the editor's
 // two ways of opening, purge, the outside programs, the owner name and the hint.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include "text/textconv.h"
@@ -80,6 +84,39 @@ TEST_F(StartupTest, TheMainWindowIsDrawnBeforeWelcomeAndBeforeTheLoansAreRead) {
     // The start goes on as before: the Working file made, record one in the panel.
     EXPECT_EQ(TitlesIn(dir / "Ferrow.tmp"), std::vector<std::string>{"House on Elm"});
     EXPECT_EQ(Text("ActiveTitle"), "House on Elm");
+}
+
+TEST_F(StartupTest, ASignalDuringTheStartEndsTheRunWithoutASaveThatCannotBe) {
+    // SIGTERM reaches the program as a byte on a socket, as the desktop program watches it;
+    // here it is waiting before the start begins. Whichever event loop of the start or after
+    // it handles it first, the run ends without a failed save, the user's file as it was and
+    // no Working file left behind for the next start to offer.
+    const std::string before = RecordsBytes({"House on Elm", "Car"});
+    WriteBytes(dir / kLoanDataFile, before);
+    platform.OnModal("Welcome", [](QWidget& w) { Click(w, "Command1"); });
+    state = std::make_unique<AppState>(platform, dir.Path());
+    menu = std::make_unique<MainMenu>(*state);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    QSocketNotifier notifier(sockets[1], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char byte;
+        ASSERT_EQ(::read(sockets[1], &byte, 1), 1);
+        notifier.setEnabled(false);
+        menu->SaveOnShutdown();
+    });
+    ASSERT_EQ(::write(sockets[0], "t", 1), 1);
+
+    ASSERT_TRUE(menu->Open());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->HasEnded());
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(dir / kLoanDataFile), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Ferrow.tmp"));
+    menu->hide();
+    ::close(sockets[0]);
+    ::close(sockets[1]);
 }
 
 using NavigationTest = MainMenuTest;

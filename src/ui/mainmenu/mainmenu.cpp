@@ -82,8 +82,8 @@ class HelpAtRightEnd : public QProxyStyle {
 };
 
 // Until `window`, just shown, has been painted (or for at most `limitMs`, for a window the
-// display never shows). Only the display's own events are handled meanwhile: a key press or
-// click waits for the next loop, as does a signal's save, which needs the opened database.
+// display never shows). A key press or click waits for the next loop; socket notifiers, which
+// the desktop's usual event dispatcher runs whatever the flag says, may not (a signal).
 void WaitForFirstPaint(QWidget& window, int limitMs) {
     if (!window.isVisible()) return;
     struct PaintWatcher : QObject {
@@ -467,6 +467,9 @@ bool MainMenu::Open() {
     // The window on screen before Welcome is built and the loans are read: it is not left
     // standing unpainted meanwhile, and Welcome comes up over a drawn window.
     WaitForFirstPaint(*this, kFirstPaintLimitMs);
+    // A signal or a logout meanwhile has ended the run, with nothing read that could be saved.
+    if (shutdown_.HasEnded()) return true;
+    shutdown_.FolderOpened();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
     state_.platform.RunModal(welcome);

@@ -45,7 +45,8 @@ class MainMenu : public QMainWindow {
     ~MainMenu() override;
 
     // Shows the window, runs Welcome (which opens the database) and fills caption and panel.
-    // False when the database could not be opened; the program cannot go on then.
+    // False when the database could not be opened; the program cannot go on then. A run ended
+    // meanwhile (a signal, a logout) says so in HasEnded.
     bool Open();
 
     // The text box that shows the workspace (AppState's Workspace).

@@ -27,7 +27,8 @@ class ShutdownSave {
     // True once an ending has run (the program is going away).
     bool HasEnded() const { return ending_; }
 
-    // Another data folder is open: its loans are saved at the end like any others.
+    // A data folder's loans are being opened (the start's, or another folder's): they are saved
+    // at the end like any others. Before the start's, an ending has nothing to save.
     void FolderOpened() { saved_ = false; }
     // No folder could be opened: the run ends, with nothing that could be saved.
     void EndWithNothingOpen();
@@ -40,7 +41,7 @@ class ShutdownSave {
 
     AppState& state_;
     std::function<void()> storeEditor_;
-    bool saved_ = false;
+    bool saved_ = true;  // nothing is open yet
     bool ending_ = false;
 };
 

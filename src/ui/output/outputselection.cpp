@@ -98,7 +98,7 @@ bool OutputSelection::SendToFile(const std::string& text) {
     platform.RunModal(dialog);
     const std::string name = dialog.FileName();
     // Closing the name dialog without "OK" saves nothing, like an empty name.
-    if (name.empty() || dialog.Cancelled()) {
+    if (name.empty() || !dialog.Confirmed()) {
         platform.ShowPlain("No FileName was selected!");
         platform.SetPointer(Pointer::Default);
         return false;

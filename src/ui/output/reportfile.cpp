@@ -1,4 +1,4 @@
-// "Save Disk File As...": "OK" hides the dialog; the caller reads the name.
+// "Save Disk File As...": "OK" hides the dialog, confirmed; the caller reads the name.
 #include "ui/output/reportfile.h"
 
 #include <QGroupBox>
@@ -8,19 +8,19 @@
 #include "storage/database.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
-#include "ui/dialogs/entrydialog.h"
 #include "ui/keepplace.h"
 #include "ui/twips.h"
 
 namespace ferrow::ui {
 
-ReportFile::ReportFile(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+ReportFile::ReportFile(AppState& state, QWidget* parent) : EntryDialog(parent), state_(state) {
     setObjectName("ReportFile");
     setWindowTitle("Save Disk File As...");
     setFixedSize(Px(4815), Px(2025));
     KeepPlaceWhenReshown(this);
     CreateNameFrame();
     CreateOkButton();
+    FocusAtOpening(fileName_);
 }
 
 void ReportFile::CreateNameFrame() {
@@ -44,24 +44,14 @@ void ReportFile::CreateOkButton() {
 }
 
 void ReportFile::Confirm() {
-    if (auto refusal = RefuseReportFileName(state_.db, FileName())) {
-        RefuseBox(state_.platform, *refusal, fileName_);
-        return;
-    }
-    hide();
+    Conclude(state_.platform, RefuseReportFileName(state_.db, FileName()), fileName_);
 }
 
 void ReportFile::Prepare() {
-    cancelled_ = false;
-    fileName_->setFocus();
+    EntryDialog::Prepare();
     fileName_->selectAll();
 }
 
 std::string ReportFile::FileName() const { return fileName_->text().toStdString(); }
-
-void ReportFile::reject() {
-    cancelled_ = true;
-    QDialog::reject();
-}
 
 }  // namespace ferrow::ui

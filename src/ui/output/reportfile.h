@@ -3,8 +3,9 @@
 // own files in the data folder, and the dialog then stays open for another name.
 #pragma once
 
-#include <QDialog>
 #include <string>
+
+#include "ui/dialogs/entrydialog.h"
 
 class QLineEdit;
 
@@ -12,21 +13,17 @@ namespace ferrow::ui {
 
 struct AppState;
 
-class ReportFile : public QDialog {
+class ReportFile : public EntryDialog {
     Q_OBJECT
 
   public:
     explicit ReportFile(AppState& state, QWidget* parent = nullptr);
 
-    // Empties the cancelled state; called before each showing.
+    // Before each showing (EntryDialog::Prepare): the name offered again is selected, so that
+    // the first key typed replaces it.
     void Prepare();
     // The name as typed.
     std::string FileName() const;
-    // True when the dialog was closed by its close command or Escape instead of "OK".
-    bool Cancelled() const { return cancelled_; }
-
-  protected:
-    void reject() override;
 
   private:
     void CreateNameFrame();
@@ -35,7 +32,6 @@ class ReportFile : public QDialog {
 
     AppState& state_;
     QLineEdit* fileName_ = nullptr;
-    bool cancelled_ = false;
 };
 
 }  // namespace ferrow::ui

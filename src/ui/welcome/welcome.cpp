@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "storage/database.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
 #include "ui/icons.h"
@@ -119,8 +118,7 @@ void Welcome::CreateContinueButton() {
 
 bool Welcome::OpenDatabase() {
     HourglassScope hourglass(state_.platform);
-    ReadPointerFile(state_.db, state_.platform);
-    return OpenLoanDatabase(state_.db, state_.platform);
+    return state_.editor.OpenFolder(state_.db.Dir);
 }
 
 }  // namespace ferrow::ui

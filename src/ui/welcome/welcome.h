@@ -14,8 +14,9 @@ class Welcome : public QDialog {
   public:
     explicit Welcome(AppState& state, QWidget* parent = nullptr);
 
-    // The opening step, before the window is drawn: reads the Pointer file and opens the
-    // database under the hourglass. False when the Working file could not be opened.
+    // The opening step, before the window is drawn: the data folder opened under the hourglass
+    // as the editor's state opens any folder (EditorState::OpenFolder: the Pointer file, then
+    // the database). False when the Working file could not be opened.
     bool OpenDatabase();
 
   private:
