@@ -11,13 +11,13 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -39,6 +39,7 @@
 #include "ui/icons.h"
 #include "ui/loantools/loantoolcommands.h"
 #include "ui/mainmenu/programkeys.h"
+#include "ui/mainmenu/windowsize.h"
 #include "ui/output/outputselection.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
@@ -132,9 +133,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent)
     BuildMenus();
     SetTabOrder();
     NameForScreenReaders();
-    // The window is laid out in twips for one size: it neither grows nor maximises.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    RestoreSize();
     SetFixedWidthWorkspace(state_.platform.Setting(kFixedWidthSetting, "0") == "1");
     dataRec_ = new DataRec(state_, this);
     dataRec_->setWindowFlag(Qt::Window);
@@ -164,7 +163,9 @@ MainMenu::~MainMenu() { buffer_->setDocument(nullptr); }
 void MainMenu::BuildControls() {
     auto* central = new QWidget(this);
     central->setObjectName("MainMenuClient");
-    central->setFixedSize(Px(9030), Px(5685));
+    // Designed for this size, which is also the smallest; the workspace takes what it grows.
+    central->setMinimumSize(Px(9030), Px(5685));
+    central->resize(central->minimumSize());
     Colour(central, kTeal, kBlue);
     central->setFont(Font("Courier", 12));
     setCentralWidget(central);
@@ -173,6 +174,31 @@ void MainMenu::BuildControls() {
     BuildWorkspaceButtons(central);
     BuildActiveRecordFrame(central);
     BuildExitButton(central);
+    auto* growing = new GrowingClient(central);
+    growing->Add(buffer_, GrowingClient::Follow::Grows);
+    growing->Add(picture2_, GrowingClient::Follow::Right);
+    growing->Add(frame1_, GrowingClient::Follow::Bottom);
+    growing->Add(central->findChild<QPushButton*>("Exit"), GrowingClient::Follow::BottomRight);
+}
+
+void MainMenu::RestoreSize() {
+    const QSize designed = minimumSizeHint();
+    QSize size = designed;
+    if (const auto kept =
+            ParseWindowSize(state_.platform.Setting(kWindowSizeSetting, ""), designed)) {
+        size = *kept;
+        // A size kept on a larger screen fits this one.
+        if (const QScreen* shown = screen())
+            size = size.boundedTo(shown->availableSize()).expandedTo(designed);
+    }
+    resize(size);
+}
+
+void MainMenu::KeepSize() {
+    const bool whole = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const std::string text = WindowSizeText(whole ? normalGeometry().size() : size());
+    if (state_.platform.Setting(kWindowSizeSetting, "") != text)
+        state_.platform.SetSetting(kWindowSizeSetting, text);
 }
 
 // "Select an Option above", the year being processed and the calculator's picture.
@@ -722,9 +748,15 @@ void MainMenu::SetFixedWidthWorkspace(bool on) {
 
 // --- Ending --------------------------------------------------------------------------------
 
-bool MainMenu::EndProgram() { return shutdown_.End(); }
+bool MainMenu::EndProgram() {
+    if (!HasEnded()) KeepSize();
+    return shutdown_.End();
+}
 
-void MainMenu::SaveOnShutdown() { shutdown_.EndWithoutAsking(); }
+void MainMenu::SaveOnShutdown() {
+    if (!HasEnded()) KeepSize();
+    shutdown_.EndWithoutAsking();
+}
 
 void MainMenu::closeEvent(QCloseEvent* event) {
     // The help system needs no telling: the manual is an ordinary document of the desktop.
@@ -738,17 +770,6 @@ void MainMenu::closeEvent(QCloseEvent* event) {
 void MainMenu::changeEvent(QEvent* event) {
     // The hint shows while the window is the active one.
     if (event->type() == QEvent::ActivationChange) selMsg_->setVisible(isActiveWindow());
-    // A window manager may maximise even a window of one size (a double click on the title
-    // bar); the controls would sit in a corner of grey, so it goes back to its size.
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            },
-            Qt::QueuedConnection);
-    }
     QMainWindow::changeEvent(event);
 }
 

@@ -112,6 +112,9 @@ class MainMenu : public QMainWindow {
   private:
     // The window's builders, one a frame, group or menu.
     void BuildControls();
+    // The size the user gave the window last, else the designed one; kept for the next run.
+    void RestoreSize();
+    void KeepSize();
     void BuildTopLine(QWidget* central);
     void BuildWorkspace(QWidget* central);
     void BuildWorkspaceButtons(QWidget* central);
