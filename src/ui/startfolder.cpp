@@ -25,9 +25,9 @@ bool MakeFolderIfAsked(Platform& platform, FileSystem& fs, const std::filesystem
     }
     if (const std::error_code ec = MakeFolder(fs, dir)) {
         problem = "the folder " + dir.string() + " could not be created: " + ec.message();
-        platform.ShowStop("The folder " + dir.string() + " could not be created (" +
-                              ec.message() + ").",
-                          "ERROR");
+        platform.ShowStop(
+            "The folder " + dir.string() + " could not be created (" + ec.message() + ").",
+            "ERROR");
         return false;
     }
     return true;

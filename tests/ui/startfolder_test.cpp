@@ -76,10 +76,10 @@ TEST(StartFolder, AFolderThatCannotBeMadeIsToldAndNothingStarts) {
     std::string problem;
     EXPECT_FALSE(MakeFolderIfAsked(platform, fs, dir, problem));
     const std::string reason = std::make_error_code(std::errc::no_space_on_device).message();
-    EXPECT_EQ(platform.messages,
-              std::vector<Message>{Message::Stop(
-                  "The folder " + dir.string() + " could not be created (" + reason + ").",
-                  "ERROR")});
+    EXPECT_EQ(
+        platform.messages,
+        std::vector<Message>{Message::Stop(
+            "The folder " + dir.string() + " could not be created (" + reason + ").", "ERROR")});
     EXPECT_EQ(problem, "the folder " + dir.string() + " could not be created: " + reason);
     EXPECT_FALSE(std::filesystem::exists(dir));
 }
@@ -87,9 +87,7 @@ TEST(StartFolder, AFolderThatCannotBeMadeIsToldAndNothingStarts) {
 // What may be made and what not: a file in the way is no missing folder.
 TEST(StartFolder, OnlyAFolderWithNothingInTheWayIsMissing) {
     TempDir base;
-    {
-        std::ofstream(base / "file") << "x";
-    }
+    { std::ofstream(base / "file") << "x"; }
     std::filesystem::create_directory(base / "there");
     EXPECT_TRUE(FolderIsMissing(RealFileSystem(), base / "new"));
     EXPECT_TRUE(FolderIsMissing(RealFileSystem(), base / "new" / "deeper"));
