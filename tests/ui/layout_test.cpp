@@ -191,6 +191,29 @@ TEST_F(LayoutTest, TheSizeAtTheEndIsTheFirstSizeOfTheNextRun) {
     EXPECT_EQ(Control("Buffer")->size(), QSize(521 + 150, 244 + 40));
 }
 
+// Left maximised, it comes back maximised, and restored it has the size it had before.
+TEST_F(LayoutTest, AMaximisedWindowComesBackMaximised) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    menu->resize(designed + QSize(100, 50));
+    menu->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu->isMaximized());
+    Trigger("ExitExit");
+    EXPECT_EQ(platform.settings[kWindowMaximizedSetting], "1");
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], WindowSizeText(designed + QSize(100, 50)));
+
+    menu.reset();
+    Open({"One"}, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->isMaximized());
+    menu->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->size(), designed + QSize(100, 50));
+    Trigger("ExitExit");
+    EXPECT_EQ(platform.settings[kWindowMaximizedSetting], "0");
+}
+
 struct KeptSize {
     const char* name;
     std::string setting;

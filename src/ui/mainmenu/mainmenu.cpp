@@ -192,13 +192,18 @@ void MainMenu::RestoreSize() {
             size = size.boundedTo(shown->availableSize()).expandedTo(designed);
     }
     resize(size);
+    // Shown maximised when it was left so; restored, it takes the size above.
+    if (state_.platform.Setting(kWindowMaximizedSetting, "0") == "1")
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainMenu::KeepSize() {
-    const bool whole = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    const std::string text = WindowSizeText(whole ? normalGeometry().size() : size());
-    if (state_.platform.Setting(kWindowSizeSetting, "") != text)
-        state_.platform.SetSetting(kWindowSizeSetting, text);
+    const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const auto keep = [this](const char* key, const std::string& value) {
+        if (state_.platform.Setting(key, "") != value) state_.platform.SetSetting(key, value);
+    };
+    keep(kWindowSizeSetting, WindowSizeText(maximized ? normalGeometry().size() : size()));
+    keep(kWindowMaximizedSetting, maximized ? "1" : "0");
 }
 
 // "Select an Option above", the year being processed and the calculator's picture.

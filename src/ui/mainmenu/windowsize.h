@@ -16,8 +16,10 @@ class QWidget;
 
 namespace ferrow::ui {
 
-// The setting that keeps the main window's last size.
+// The settings that keep the main window's last size (when not maximised) and whether it was
+// maximised ("1" or "0").
 inline constexpr const char* kWindowSizeSetting = "mainWindowSize";
+inline constexpr const char* kWindowMaximizedSetting = "mainWindowMaximized";
 
 // "1000x700" as a size, when both figures are whole numbers from `smallest` up to 100,000;
 // nullopt for anything else (a setting an older or a damaged file holds).
