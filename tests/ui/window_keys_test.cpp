@@ -126,6 +126,7 @@ TEST_F(WindowKeys, ReturnPressesTheMainActionOfEveryDialogThatHasOne) {
         {"RemainingBalance", "NumPymts", "okbutton", [this] { Trigger("AmortRemaining"); }},
         {"Equity", "pymts", "Command1", [this] { Trigger("ReportsEquity"); }},
         {"PrintSelection", "OptionP", "Command1", [this] { Trigger("ReportsYearly"); }},
+        {"ReportFile", "FileName", "Command2", [this] { Trigger("FileSaveAs"); }},
         {"AboutForm", "Command1", "Command1", [this] { Trigger("About"); }},
     };
     OpenHouseAndCar();
