@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "app/plancommand.h"
 #include "editing/importloans.h"
 #include "reports/balancechart.h"
 #include "reports/csv.h"
@@ -79,6 +80,10 @@ constexpr OptionSpec kOptions[] = {
     {"--biweekly", false},
     {"--refinance-at", true},
     {"--closing-costs", true},
+    // plan
+    {"--budget", true},
+    {"--order", true},
+    {"--records", true},
 };
 
 struct ParsedArgs {
@@ -615,6 +620,30 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The payoff plan over the folder's loans: its block, its CSV or its chart. Every text is
+// the plan's to check; only a missing --budget is a usage error.
+int RunPlan(const ParsedArgs& parsed, PlanOutput output, std::string_view command,
+            std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+    RequireOnly(parsed,
+                {"--dir", "--budget", "--order", "--records", "--from", "--date", "--owner"},
+                command);
+    PlanCommand plan;
+    plan.output = output;
+    plan.entry.budget = Require(parsed, "--budget", command);
+    plan.entry.order = parsed.Get("--order").value_or("");
+    plan.entry.records = parsed.Get("--records").value_or("");
+    plan.entry.from = parsed.Get("--from").value_or("");
+    CheckDirValue(parsed);
+    plan.date = ReportDate(parsed, env);
+    plan.owner = OwnerName(parsed, env);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    DirectoryNames names(RealFileSystem(), *found);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    return RunPlanCommand(plan, names, data, out, err);
+}
+
 // The loan --dir and --record name, with its prepayments read from its detail file (a message
 // about that file said first); false after a message.
 bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env, std::ostream& err,
@@ -674,6 +703,9 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
     if (parsed.positional.size() > 1) {
         throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    if (parsed.positional.front() == "plan") {
+        return RunPlan(parsed, PlanOutput::Chart, "chart plan", out, err, env);
     }
     if (parsed.positional.front() != "balance") {
         throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
@@ -818,6 +850,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
     }
     const std::string& what = parsed.positional.front();
+    if (what == "plan") return RunPlan(parsed, PlanOutput::Csv, "export plan", out, err, env);
     if (what == "loans") {
         RequireOnly(parsed, {"--dir"}, "export loans");
         const std::optional<std::filesystem::path> dir = ReadingDir(parsed, env, err);
@@ -919,6 +952,11 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
     if (command == "import") return RunImport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
+    if (command == "plan") {
+        const ParsedArgs parsed = ParseArgs(args, 1);
+        NoPositional(parsed, "plan");
+        return RunPlan(parsed, PlanOutput::Block, "plan", out, err, env);
+    }
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + command + "'"};
