@@ -194,14 +194,21 @@ std::string TitleColumn(const LoanRecord& loan, std::size_t width) {
     return title + std::string(width - std::min(width, chars), ' ');
 }
 
+// Two tables of one line per loan, so that every line fits the workspace: what each loan owes
+// at the start, then its payoff month and interest as stored and in the plan.
 void WriteLoanLines(LineWriter& out, const PayoffPlan& plan) {
-    out.Line("Rec  ", Left("Title", kTitleWidth), "      Rate", Right("Balance at Start"),
-             "  Payoff Stored", "  Payoff Plan", Right("Interest Stored"), Right("Interest Plan"));
+    out.Line("Rec  ", Left("Title", kTitleWidth), "      Rate", Right("Balance at Start"));
     for (const PlanLoanResult& l : plan.loans) {
         const PlanEntry& e = l.entry;
         out.Line(Right(std::to_string(e.record), 3), "  ", TitleColumn(e.loan, kTitleWidth),
-                 Right(RateText(e.loan.AnnualRate), 10), Right(FormatMask(e.balance, kMoneyMask)),
-                 Right(MonthText(e.storedPayoff), 15), Right(MonthText(l.planPayoff), 13),
+                 Right(RateText(e.loan.AnnualRate), 10), Right(FormatMask(e.balance, kMoneyMask)));
+    }
+    out.Blank();
+    out.Line("Rec  Payoff Stored  Payoff Plan", Right("Interest Stored"), Right("Interest Plan"));
+    for (const PlanLoanResult& l : plan.loans) {
+        const PlanEntry& e = l.entry;
+        out.Line(Right(std::to_string(e.record), 3), Right(MonthText(e.storedPayoff), 15),
+                 Right(MonthText(l.planPayoff), 13),
                  Right(FormatMask(e.storedInterest, kMoneyMask)),
                  Right(FormatMask(l.planInterest, kMoneyMask)));
     }

@@ -42,10 +42,10 @@ PlannedPayoff PlanPayoff(const PayoffPlanContext& ctx, const PayoffPlanEntry& en
 // "Plan": the workspace with the block appended (every line ended by CR LF):
 //     55 "=", "Payoff Plan Report", an empty line, 55 "=", an empty line, "Report Produced for:
 //     " owner, "Report Date: " MM-DD-YYYY, an empty line; the budget, the order and the start;
-//     one line per loan (record, title, rate, balance at the start, payoff month as stored and
-//     in the plan, interest as stored and in the plan); then "Debt-free Date:", "Total
-//     Interest:" and "Total Paid:" with the As stored and Plan columns, "Interest Saved:" and
-//     "Months Saved:"; an empty line and 55 "=".
+//     a line per loan in the plan's order (record, title, rate, balance at the start), and
+//     another (record, payoff month and interest as stored and in the plan); "Debt-free Date:",
+//     "Total Interest:" and "Total Paid:" with the As stored and Plan columns, "Interest Saved:"
+//     and "Months Saved:"; an empty line and 55 "=".
 // Refused with the workspace unchanged and the one message PlanPayoff gives.
 ReportOutput PayoffPlanReport(const PayoffPlanContext& ctx, const PayoffPlanEntry& entry);
 

@@ -328,12 +328,13 @@ TEST(PayoffPlanBlock, HeaderLoanLinesAndTotals) {
                    "Order          : Avalanche (highest rate first)",
                    "Start          : 01-2027",
                    "",
-                   "Rec  Title                          Rate Balance at Start  Payoff Stored  "
-                   "Payoff Plan  Interest Stored    Interest Plan",
-                   "  2  Card                         19.90%        $8,620.61        09-2030      "
-                   "07-2028        $3,675.35        $1,452.49",
-                   "  1  Car                           6.00%        $4,227.74        06-2029      "
-                   "09-2028          $335.56          $295.84",
+                   "Rec  Title                          Rate Balance at Start",
+                   "  2  Card                         19.90%        $8,620.61",
+                   "  1  Car                           6.00%        $4,227.74",
+                   "",
+                   "Rec  Payoff Stored  Payoff Plan  Interest Stored    Interest Plan",
+                   "  2        09-2030      07-2028        $3,675.35        $1,452.49",
+                   "  1        06-2029      09-2028          $335.56          $295.84",
                    "",
                    "                        As stored             Plan",
                    "Debt-free Date:           09-2030          09-2028",

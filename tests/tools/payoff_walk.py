@@ -212,27 +212,13 @@ def check_block(path, entries):
         if line is None or line.split()[-len(values):] != list(values):
             fail("%s: %r, expected %s" % (label, line, values))
     for e in entries:
-        line = next((l for l in lines if l.split()[:1] == [str(e["record"])]), None)
-        want = [money(e["balance"]), month_text(e["stored_payoff"]), month_text(e["plan_payoff"]),
-                money(e["stored_interest"]), money(e["plan_interest"])]
-        if line is None or line.split()[-5:] != want:
-            fail("record %d: %r, expected %s" % (e["record"], line, want))
-
-
-def show(folder):
-    try:
-        entries, rows = plan(folder)
-    except Refused as r:
-        print("refused: %s" % r)
-        return False
-    for e in entries:
-        print("record %d: balance %s, stored %s %s, plan %s %s" % (
-            e["record"], e["balance"], month_text(e["stored_payoff"]), e["stored_interest"],
-            month_text(e["plan_payoff"]), e["plan_interest"]))
-    for label, values in totals(entries).items():
-        print(label + ": " + " ".join(values))
-    print("rows: %d" % len(rows))
-    return True
+        # Two lines a loan: the balance at the start, then payoff months and interest.
+        found = [l for l in lines if l.split()[:1] == [str(e["record"])]]
+        want = [[money(e["balance"])],
+                [month_text(e["stored_payoff"]), month_text(e["plan_payoff"]),
+                 money(e["stored_interest"]), money(e["plan_interest"])]]
+        if len(found) != 2 or [found[0].split()[-1:], found[1].split()[1:]] != want:
+            fail("record %d: %r, expected %s" % (e["record"], found, want))
 
 
 def main(args):
