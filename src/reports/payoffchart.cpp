@@ -13,7 +13,7 @@ namespace {
 
 constexpr Mask kMoneyMask = "$###,###,##0.00";
 
-constexpr double kWidth = 800, kHeight = 560;
+constexpr double kWidth = 800, kHeight = 510;
 constexpr double kLeft = 96, kRight = 780;
 constexpr double kTop = 70, kBottom = 380;
 constexpr double kLegendTop = 420;

@@ -221,6 +221,22 @@ def check_block(path, entries):
             fail("record %d: %r, expected %s" % (e["record"], found, want))
 
 
+def show(folder):
+    try:
+        entries, rows = plan(folder)
+    except Refused as r:
+        print("refused: %s" % r)
+        return False
+    for e in entries:
+        print("record %d: balance %s, stored %s %s, plan %s %s" % (
+            e["record"], e["balance"], month_text(e["stored_payoff"]), e["stored_interest"],
+            month_text(e["plan_payoff"]), e["plan_interest"]))
+    for label, values in totals(entries).items():
+        print(label + ": " + " ".join(values))
+    print("rows: %d" % len(rows))
+    return True
+
+
 def main(args):
     if args[0] == "--cases":
         for case in json.load(open(args[1])):

@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 
@@ -31,7 +31,14 @@ PayoffChartWindow::PayoffChartWindow(AppState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture_, 1);
     layout->addLayout(buttons);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+}
+
+void PayoffChartWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QBoxLayout* PayoffChartWindow::CreateButtonRow() {

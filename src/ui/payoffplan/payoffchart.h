@@ -10,6 +10,7 @@
 #include <string>
 
 class QBoxLayout;
+class QKeyEvent;
 class QSvgWidget;
 
 namespace ferrow::ui {
@@ -29,6 +30,10 @@ class PayoffChartWindow : public QWidget {
 
     void CopyToClipboard();
     void SaveAsSvg();
+
+  protected:
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QBoxLayout* CreateButtonRow();

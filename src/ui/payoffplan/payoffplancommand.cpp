@@ -22,6 +22,8 @@ PayoffPlanWindow* PayoffPlanCommand::Window() const { return window_.data(); }
 void PayoffPlanCommand::Open() {
     if (!window_) {
         window_ = new PayoffPlanWindow(state_, &mainWindow_, &mainWindow_);
+        // Beside the main window, so the plans it appends stay in view.
+        window_->move(mainWindow_.frameGeometry().topRight() + QPoint(8, 0));
     } else if (!window_->isVisible()) {
         window_->Reload();
     }
