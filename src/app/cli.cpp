@@ -170,6 +170,12 @@ constexpr std::string_view kUsageRest =
        ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if
        ferrowick chart balance [--dir DIR] [--record N]
                                             the loan's balance chart as SVG
+       ferrowick plan --budget X [PLAN OPTIONS]
+                                            a payoff plan across the folder's loans
+       ferrowick export plan --budget X [PLAN OPTIONS]
+                                            the plan month by month as CSV
+       ferrowick chart plan --budget X [PLAN OPTIONS]
+                                            the plan's balances as SVG
        ferrowick import loans FILE [--dir DIR]
                                             appends the loans of a CSV file
        ferrowick --help | --version
@@ -224,6 +230,20 @@ absent one changes nothing:
   Numbers are read exactly as typed: thousands commas only between groups of
   three digits, no exponent.
 
+plan options (Finance > Payoff Plan... in the desktop program):
+  --budget X          paid to the loans together every month (needed)
+  --order ORDER       avalanche (highest rate first; the default), snowball
+                      (smallest balance first), listed (record order), or record
+                      numbers N,N,... (the loans not named follow in record order)
+  --records N,N,...   the loans to plan (default: every loan owing at the start)
+  --from MM-YYYY      the first month (default: the month of the report date)
+  --dir DIR --date MM-DD-YYYY --owner TEXT   as for report
+  Each month every loan pays its interest and its monthly payment (what it owes
+  when that is less); the rest of the budget goes to the loans in the plan's order.
+  Stored prepayments count up to the start, not after it. The block sets each loan
+  as stored beside the plan: payoff month, interest, debt-free date, total paid.
+  export plan writes date,record,title,payment,extra,principal,interest,balance.
+
 chart balance writes an SVG document (UTF-8): the balance month by month as stored
 and without any prepayment, and the interest and principal of each year as bars.
 
@@ -242,8 +262,8 @@ QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they g
 to Qt as given.
 
 Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.
-Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,
-export and list change no file; import changes the data folder.
+Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, plan,
+chart, export and list change no file; import changes the data folder.
 Exit status: 0 text written, 1 refused by the program's message (solve: no solution)
 or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,
 --months and --pmt left out).
