@@ -32,7 +32,7 @@ bool ReadFolder(DirectoryNames& names, const LoanDataReader& data, std::vector<P
             if (load.message) err << load.message->text << '\n';
             loan.prepayments = load.table;
         }
-        loans.push_back(std::move(loan));
+        loans.push_back(loan);
     }
     return true;
 }

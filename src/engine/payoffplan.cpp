@@ -234,8 +234,8 @@ PayoffPlan WalkPayoffPlan(std::vector<PlanEntry> entries, const PlanInputs& inpu
     PayoffPlan plan;
     for (std::size_t i : Ordered(entries, inputs)) {
         PlanLoanResult l;
-        l.entry = std::move(entries[i]);
-        plan.loans.push_back(std::move(l));
+        l.entry = entries[i];
+        plan.loans.push_back(l);
     }
     try {
         for (const PlanLoanResult& l : plan.loans) {

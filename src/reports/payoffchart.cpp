@@ -164,7 +164,8 @@ void WriteLegend(std::string& s, const PayoffPlan& plan) {
     s += "<g id=\"legend\">\n";
     for (std::size_t i = 0; i < plan.loans.size() && i < kLegendRows; ++i) {
         const double column = i % 2 == 0 ? kLeft : kLeft + 350;
-        const double y = kLegendTop + 20 * static_cast<double>(i / 2);
+        const std::size_t row = i / 2;  // two loans a row
+        const double y = kLegendTop + 20 * static_cast<double>(row);
         const Pen& pen = kPens[i % kPens.size()];
         const PlanLoanResult& l = plan.loans[i];
         std::string text = std::to_string(l.entry.record) + " " + l.entry.loan.Title.Trimmed() +

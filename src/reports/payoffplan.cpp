@@ -113,7 +113,7 @@ std::vector<PlanEntry> Entries(const PayoffPlanContext& ctx, std::string_view pi
     if (Stripped(picked).empty()) {
         for (const PlanLoan& loan : ctx.loans) {
             PlanEntry e = EnterPlan(loan, start);
-            if (e.Owing() || e.overflowAt != 0) entries.push_back(std::move(e));
+            if (e.Owing() || e.overflowAt != 0) entries.push_back(e);
         }
         if (entries.empty()) throw Refusal{"No loan owes anything at the start: no plan."};
         return entries;
@@ -128,7 +128,7 @@ std::vector<PlanEntry> Entries(const PayoffPlanContext& ctx, std::string_view pi
         if (!e.Owing() && e.overflowAt == 0) {
             throw Refusal{Named(*at) + " owes nothing at the start: leave it out of the plan."};
         }
-        entries.push_back(std::move(e));
+        entries.push_back(e);
     }
     return entries;
 }

@@ -1,9 +1,9 @@
 #include "ui/payoffplan/payoffchart.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 

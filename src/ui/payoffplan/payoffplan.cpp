@@ -166,7 +166,7 @@ std::optional<PayoffPlanContext> PayoffPlanWindow::Context() {
                 if (load.message) messages.push_back(*load.message);
                 l.prepayments = load.table;
             }
-            ctx.loans.push_back(std::move(l));
+            ctx.loans.push_back(l);
             return true;
         },
         ec);
