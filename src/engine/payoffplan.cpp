@@ -1,6 +1,7 @@
 #include "engine/payoffplan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/amortize.h"
@@ -79,6 +80,11 @@ std::vector<std::size_t> Ordered(const std::vector<PlanEntry>& entries, const Pl
 void CheckPaymentsCoverInterest(const std::vector<PlanLoanResult>& loans) {
     for (const PlanLoanResult& l : loans) {
         const PlanEntry& e = l.entry;
+        // Only a damaged record has a rate like this; its interest would pay the loan down.
+        if (!(e.loan.AnnualRate >= 0.0f) || !std::isfinite(e.loan.AnnualRate)) {
+            throw Refused{Named(e) + ": its annual rate of " + NumberToText(e.loan.AnnualRate) +
+                          " % is not one a loan can have."};
+        }
         const Money interest = Checked(MonthInterest(MonthlyRate(e.loan), e.balance));
         if (e.loan.MonthlyPayment <= interest) {
             throw Refused{Named(e) + ": the monthly payment of " +

@@ -363,6 +363,16 @@ std::vector<PlanLoan> InterestOnly() {
                                              .Payment(Units(100)))};
 }
 
+// A damaged record: a negative rate, which the editor never lets through.
+std::vector<PlanLoan> NegativeRate() {
+    return {Loan(1, TestLoan("Odd")
+                        .Principal(Units(1000))
+                        .Rate(-5)
+                        .Term(12)
+                        .Starting(1, 2027)
+                        .Payment(Units(100)))};
+}
+
 std::vector<PlanLoan> PaidOff() {
     return {Loan(1, TestLoan("Old car")
                         .Principal(Units(3000))
