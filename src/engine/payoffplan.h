@@ -92,7 +92,8 @@ struct PayoffPlan {
 };
 
 // Walks the owing `entries` (at least one) from inputs.start until none owes. Refused, with the
-// figures named, when a loan's payment does not cover its first month's interest, when the
+// figures named, when a loan's payment does not cover its first month's interest or its rate is
+// negative (a damaged record), when the
 // budget is below a month's due payments, when the figures leave the Money range or when the
 // plan would run beyond kMostPlanMonths.
 PayoffPlan WalkPayoffPlan(std::vector<PlanEntry> entries, const PlanInputs& inputs);
