@@ -271,22 +271,14 @@ ReportOutput PayoffPlanReport(const PayoffPlanContext& ctx, const PayoffPlanEntr
     return result;
 }
 
-PlanText PayoffPlanCsv(const PayoffPlanContext& ctx, const PayoffPlanEntry& entry) {
-    PlanText out;
-    const PlannedPayoff planned = PlanPayoff(ctx, entry);
-    if (!planned.refusal.empty()) {
-        out.refusal = planned.refusal;
-        return out;
-    }
-    const PayoffPlan& plan = planned.plan;
+std::string PayoffPlanCsvText(const PayoffPlan& plan) {
     std::vector<std::string> titles;
     std::vector<std::string> records;
     for (const PlanLoanResult& l : plan.loans) {
         titles.push_back(CsvText(l.entry.loan.Title.Trimmed()));
         records.push_back(std::to_string(l.entry.record));
     }
-    std::string& s = out.text;
-    s = "date,record,title,payment,extra,principal,interest,balance\r\n";
+    std::string s = "date,record,title,payment,extra,principal,interest,balance\r\n";
     s.reserve(s.size() + plan.rows.size() * 80);
     for (const PlanRow& row : plan.rows) {
         s += FormatMask(PlanYearOf(row.month), "0000") + "-" +
@@ -295,6 +287,17 @@ PlanText PayoffPlanCsv(const PayoffPlanContext& ctx, const PayoffPlanEntry& entr
              Amount(row.principal) + "," + Amount(row.interest) + "," + Amount(row.balance) +
              "\r\n";
     }
+    return s;
+}
+
+PlanText PayoffPlanCsv(const PayoffPlanContext& ctx, const PayoffPlanEntry& entry) {
+    PlanText out;
+    const PlannedPayoff planned = PlanPayoff(ctx, entry);
+    if (!planned.refusal.empty()) {
+        out.refusal = planned.refusal;
+        return out;
+    }
+    out.text = PayoffPlanCsvText(planned.plan);
     return out;
 }
 

@@ -57,6 +57,7 @@ struct PlanText {
     std::string refusal;      // set, and the rest empty, when there is no plan
 };
 PlanText PayoffPlanCsv(const PayoffPlanContext& ctx, const PayoffPlanEntry& entry);
+std::string PayoffPlanCsvText(const PayoffPlan& plan);
 
 // The plan's chart as an SVG document (UTF-8, LF line ends): the balance of each loan month by
 // month, one line each with its own colour and dash, the debt-free month marked.

@@ -590,9 +590,8 @@ TEST(PayoffPlanProperties, TwoThousandGeneratedFolders) {
                 ASSERT_EQ(p.refusal, "No loan owes anything at the start: no plan.") << n;
                 break;
             }
-            const PlanText csv = PayoffPlanCsv(ctx, entry);
             SCOPED_TRACE("folder " + std::to_string(n) + " " + order);
-            CheckRows(p.plan, csv.text, g.budget);
+            CheckRows(p.plan, PayoffPlanCsvText(p.plan), g.budget);
             if (::testing::Test::HasFailure()) return;
             interest[order] = p.plan.planInterest;
         }
