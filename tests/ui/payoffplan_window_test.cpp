@@ -131,6 +131,45 @@ TEST_F(PayoffPlanWindowTest, OnlyTheCheckedLoansInTheOrderChosen) {
     w.close();
 }
 
+TEST_F(PayoffPlanWindowTest, YourOwnOrderTakesTheRecordNumbersTyped) {
+    OpenThreeLoans();
+    PayoffPlanWindow& w = Window();
+    Type(w, "PlanBudget", "3500");
+    Type(w, "PlanStart", "01-2027");
+    w.findChild<QComboBox*>("PlanOrder")->setCurrentIndex(3);
+    Click(w, "PlanButton");
+    EXPECT_EQ(platform.MessageTexts(),
+              std::vector<std::string>{"Own order: type the record numbers in the order to pay "
+                                       "them off, such as 3,1,2."});
+    EXPECT_EQ(Workspace(), "");
+    Type(w, "PlanOwnOrder", "3,1");
+    Click(w, "PlanButton");
+    const std::string text = Workspace();
+    for (const char* line : {"Order          : Your own (records 3,1 first)\r\n",
+                             "\r\nTotal Interest:       $171,820.43       $65,206.61\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    w.close();
+}
+
+// Purging the folder leaves nothing to plan: the windows that list its loans close.
+TEST_F(PayoffPlanWindowTest, APurgeClosesThePlanAndItsChart) {
+    OpenThreeLoans();
+    PayoffPlanWindow& w = Window();
+    Type(w, "PlanBudget", "3500");
+    Type(w, "PlanStart", "01-2027");
+    Click(w, "PlanChartButton");
+    ASSERT_NE(w.ChartWindow(), nullptr);
+    platform.answers.push_back(Answer::Ok);
+    Trigger("EditPurge");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.ChartWindow(), nullptr);
+    // Opened again on the empty folder it lists no loan.
+    Window();
+    EXPECT_EQ(Loans(w).count(), 0);
+    w.close();
+}
+
 TEST_F(PayoffPlanWindowTest, ARefusedPlanSaysWhyAndAppendsNothing) {
     OpenThreeLoans();
     state->workspace.SetText("Kept\r\n");

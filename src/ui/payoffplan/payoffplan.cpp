@@ -181,7 +181,17 @@ std::optional<PayoffPlanContext> PayoffPlanWindow::Context() {
     return ctx;
 }
 
+bool PayoffPlanWindow::OwnOrderTyped() {
+    if (kOrders[order_->currentIndex()].order != nullptr) return true;
+    if (!ownOrder_->text().trimmed().isEmpty()) return true;
+    state_.platform.ShowPlain(
+        "Own order: type the record numbers in the order to pay them off, such as 3,1,2.");
+    ownOrder_->setFocus();
+    return false;
+}
+
 void PayoffPlanWindow::Plan() {
+    if (!OwnOrderTyped()) return;
     const std::optional<PayoffPlanContext> ctx = Context();
     if (!ctx) return;
     const ReportOutput out = PayoffPlanReport(*ctx, Entry());
@@ -190,6 +200,7 @@ void PayoffPlanWindow::Plan() {
 }
 
 void PayoffPlanWindow::Chart() {
+    if (!OwnOrderTyped()) return;
     const std::optional<PayoffPlanContext> ctx = Context();
     if (!ctx) return;
     const PlanText chart = PayoffPlanChart(*ctx, Entry());

@@ -41,6 +41,8 @@ class PayoffPlanWindow : public QDialog {
   private:
     void CreateBoxes();
     void CreateButtons();
+    // "Your own order" needs its record numbers: false after a message when the box is blank.
+    bool OwnOrderTyped();
     // The checked loans with their prepayments, and the report date, owner and workspace;
     // nullopt after a message when the loans could not be read.
     std::optional<PayoffPlanContext> Context();
