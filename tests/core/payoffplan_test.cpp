@@ -398,6 +398,10 @@ const RefusalCase kRefusals[] = {
      {"2000", "", "", "01-2027"},
      "Record 2 (Interest only): the monthly payment of $100.00 does not cover the interest of "
      "$100.00."},
+    {"NegativeRate",
+     NegativeRate,
+     {"500", "", "", "01-2027"},
+     "Record 1 (Odd): its annual rate of -5 % is not one a loan can have."},
     {"NoLoanOwes",
      PaidOff,
      {"500", "", "", "01-2027"},
@@ -566,7 +570,9 @@ void CheckRows(const PayoffPlan& plan, const std::string& csv, Money budget) {
         paid += payment + extra;
     }
     for (const auto& [month, sums] : months) {
-        if (sums.second) EXPECT_EQ(sums.first, budget) << month;
+        if (sums.second) {
+            EXPECT_EQ(sums.first, budget) << month;
+        }
         EXPECT_LE(sums.first, budget) << month;
     }
     for (const auto& [record, balance] : owed) EXPECT_EQ(balance, Money{}) << record;
