@@ -41,6 +41,7 @@
 #include "ui/mainmenu/programkeys.h"
 #include "ui/mainmenu/windowsize.h"
 #include "ui/output/outputselection.h"
+#include "ui/payoffplan/payoffplancommand.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
 #include "ui/welcome/welcome.h"
@@ -152,6 +153,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent)
     ExportCommands::Install(*this, state_);
     connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
             &MainMenu::TakeFocusBack);
+    PayoffPlanCommand::Install(*this, state_);
     new ProgramKeys([this] { EndProgram(); }, this);
 }
 
@@ -408,6 +410,7 @@ void MainMenu::BuildFinanceMenu(QMenuBar* bar) {
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
     AddItem(finance, "WhatIf", "&What If...");
+    AddItem(finance, "PayoffPlan", "Pay&off Plan...");
 }
 
 void MainMenu::BuildOptionsMenu(QMenuBar* bar) {
@@ -700,6 +703,10 @@ void MainMenu::CloseLoanWindows() {
     if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
     if (auto* chart = findChild<QWidget*>("BalanceChart", Qt::FindDirectChildrenOnly))
         chart->close();
+    // The payoff plan lists the folder's loans.
+    for (const char* name : {"PayoffPlan", "PayoffChart"}) {
+        if (auto* window = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) window->close();
+    }
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------
