@@ -21,6 +21,17 @@ class WindowKeys : public CommandsTest {
         ASSERT_TRUE(menu->Editor().isVisible());
     }
 
+    // The plan's chart on its own: the plan window that drew it is closed again.
+    void OpenPayoffChart() {
+        Trigger("PayoffPlan");
+        QWidget* plan = OpenWindow("PayoffPlan");
+        ASSERT_NE(plan, nullptr);
+        Type(*plan, "PlanBudget", "3500");
+        Type(*plan, "PlanStart", "01-2021");
+        Click(*plan, "PlanChartButton");
+        plan->close();
+    }
+
     // A visible window of the program named `name`, or nullptr.
     static QWidget* OpenWindow(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -80,6 +91,8 @@ TEST_F(WindowKeys, EscapeClosesEveryWindowThatHasExitOrClose) {
         {"PieChart", "CopyToClip", [this] { Trigger("GCost"); }},
         {"BalanceChart", "BalanceChartPicture", [this] { Trigger("ReportsBalanceChart"); }},
         {"BalanceChart", "ChartExit", [this] { Trigger("ReportsBalanceChart"); }},
+        {"PayoffPlan", "PlanBudget", [this] { Trigger("PayoffPlan"); }},
+        {"PayoffChart", "PlanChartExit", [this] { OpenPayoffChart(); }},
     };
     OpenHouseAndCar();
     for (const EscapeRow& row : rows) {
@@ -127,6 +140,7 @@ TEST_F(WindowKeys, ReturnPressesTheMainActionOfEveryDialogThatHasOne) {
         {"Equity", "pymts", "Command1", [this] { Trigger("ReportsEquity"); }},
         {"PrintSelection", "OptionP", "Command1", [this] { Trigger("ReportsYearly"); }},
         {"ReportFile", "FileName", "Command2", [this] { Trigger("FileSaveAs"); }},
+        {"PayoffPlan", "PlanBudget", "PlanButton", [this] { Trigger("PayoffPlan"); }},
         {"AboutForm", "Command1", "Command1", [this] { Trigger("About"); }},
     };
     OpenHouseAndCar();
