@@ -60,12 +60,60 @@ class ListReading : public QAccessibleWidget {
     }
 };
 
+// A caption as read: its access-key marks dropped ("&Edit" reads "Edit", "&&" reads "&").
+QString WithoutAccessKeys(const QString& caption) {
+    QString read;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        read += caption[i];
+    }
+    return read;
+}
+
+// An ActionButton: read as the toolkit reads a push button, pressed by a click at once. The
+// toolkit's own press only holds the button down and clicks it from a timer, so a request sent
+// after the press (a box's text) would be acted on before it.
+class ButtonReading : public QAccessibleWidget {
+  public:
+    explicit ButtonReading(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return WithoutAccessKeys(Button()->text());
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        state.defaultButton = Button()->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Button()->isEnabled()) names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+        } else if (Button()->isEnabled()) {
+            Button()->click();
+        }
+    }
+};
+
 QAccessibleInterface* Readings(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     // Only for the class itself, not for one derived from it, which may read otherwise.
     if (className != QLatin1StringView(object->metaObject()->className())) return nullptr;
     if (auto* list = qobject_cast<QComboBox*>(widget)) return new ListReading(list);
+    if (auto* button = qobject_cast<ActionButton*>(widget)) return new ButtonReading(button);
     // A drawing (the balance chart's) reads as a picture, not as an empty panel.
     if (className == QLatin1StringView("QSvgWidget"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
@@ -86,6 +134,13 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+ActionButton::ActionButton(const QString& caption, QWidget* parent) : QPushButton(parent) {
+    InstallAccessibility();
+    // Only now, the button being an ActionButton, may its reading be made (setting a caption
+    // makes it when a screen reader listens).
+    setText(caption);
 }
 
 void NameList(QComboBox* list, const QString& name, const QString& entries) {
