@@ -139,9 +139,9 @@ TEST_F(DataRecActionsTest, OneClickOnTheScrollBarsArrowMovesOneRecordWhateverThe
     QTest::qWait(900);
     platform.shower = nullptr;
     EXPECT_EQ(platform.messages.size(), 1u) << platform.messages.back().text;
-    EXPECT_TRUE(TitlesIn(dir / kWorkingFile) ==
-                (std::vector<std::string>{"One", "Two", "Three", "Four", "Five", "Six", "Seven",
-                                          "Boat"}));
+    EXPECT_TRUE(
+        TitlesIn(dir / kWorkingFile) ==
+        (std::vector<std::string>{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Boat"}));
     EXPECT_EQ(BoxText("CurRec"), " 6");
     EXPECT_EQ(BoxText("MaxRec"), " 8");
     EXPECT_EQ(BoxText("title"), "Six");
