@@ -19,11 +19,13 @@ class ClearedBlankWatcher : public QObject {
   public:
     explicit ClearedBlankWatcher(QLineEdit* box) : QObject(box), box_(box) {
         box->installEventFilter(this);
-        // setText leaves the box unmodified; the user's typing modifies it.
+        // An assistive tool sets a box's text as the program does, so only the program's own
+        // writes are told apart; every other change is typed.
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (!box_->isModified()) programBlank_ = text == kClearedBlank;
-        });
-        connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (programWriting_) {
+                programBlank_ = text == kClearedBlank;
+                return;
+            }
             const bool keptBlank = programBlank_ && text.size() > 1 && text.startsWith(' ');
             programBlank_ = false;
             if (!keptBlank) return;
@@ -31,6 +33,12 @@ class ClearedBlankWatcher : public QObject {
             box_->setText(text.mid(1));
             box_->setCursorPosition(std::max(0, caret - 1));
         });
+    }
+
+    void SetByProgram(const QString& text) {
+        programWriting_ = true;
+        box_->setText(text);
+        programWriting_ = false;
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -48,6 +56,7 @@ class ClearedBlankWatcher : public QObject {
   private:
     QLineEdit* box_;
     bool programBlank_ = false;
+    bool programWriting_ = false;
 };
 
 class TypeAhead : public QObject {
@@ -105,6 +114,16 @@ bool EntryMatchesTyping(const QString& entry, const QString& typed) {
 }
 
 void TypeOverClearedBlank(QLineEdit* box) { new ClearedBlankWatcher(box); }
+
+void SetProgramText(QLineEdit* box, const QString& text) {
+    for (QObject* child : box->children()) {
+        if (auto* watcher = dynamic_cast<ClearedBlankWatcher*>(child)) {
+            watcher->SetByProgram(text);
+            return;
+        }
+    }
+    box->setText(text);
+}
 
 void SelectByTyping(QComboBox* list) { new TypeAhead(list); }
 

@@ -104,6 +104,29 @@ TEST_F(DataRecActionsTest, APressWhileAnotherActionsBoxIsUpIsIgnored) {
     Editor().hide();
 }
 
+TEST_F(DataRecActionsTest, TextAToolPutsAfterTheClearedBlankIsTypedOverIt) {
+    struct Row {
+        const char* box;
+        int at;  // where the tool inserts, in the box holding the cleared blank
+        const char* text;
+    };
+    const Row rows[] = {{"title", 1, "Boat"}, {"comments", 1, "blue"}, {"principal", 1, "5000"}};
+    OpenWithTitles({"One"});
+    GoTo(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box);
+        Press("AddRecord");
+        QLineEdit* box = Box(row.box);
+        ASSERT_EQ(box->text().toStdString(), " ");
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(reading->editableTextInterface(), nullptr);
+        reading->editableTextInterface()->insertText(row.at, row.text);
+        EXPECT_EQ(box->text().toStdString(), row.text);
+        Press("DeleteRecord");  // drops the record being added
+    }
+    Editor().hide();
+}
+
 // Where the middle of a part of the scroll bar is.
 QPoint Middle(QScrollBar* bar, QStyle::SubControl part) {
     QStyleOptionSlider option;

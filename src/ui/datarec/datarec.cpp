@@ -350,11 +350,11 @@ EditorFields DataRec::Fields() const {
 }
 
 void DataRec::SetFields(const EditorFields& f) {
-    title_->setText(Q(f.title));
-    principal_->setText(Q(f.principal));
-    interest_->setText(Q(f.interest));
-    term_->setText(Q(f.term));
-    comments_->setText(Q(f.comments));
+    SetProgramText(title_, Q(f.title));
+    SetProgramText(principal_, Q(f.principal));
+    SetProgramText(interest_, Q(f.interest));
+    SetProgramText(term_, Q(f.term));
+    SetProgramText(comments_, Q(f.comments));
     paymentAmount_->setText(Q(f.paymentAmount));
     monthBox_->setCurrentIndex(f.monthEntry);
     yearBox_->setCurrentIndex(f.yearEntry);
@@ -425,7 +425,7 @@ SaveResult DataRec::SaveRecord() {
         status_->repaint();
     });
     // The store may have put " 1" into the term and the new payment into its box.
-    if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
+    if (S(term_->text()) != fields.term) SetProgramText(term_, Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
     // A recurring prepayment that was not stored shows what the record holds instead.
     if (fields.recurring && *fields.recurring != Fields().recurring)
