@@ -59,6 +59,28 @@ TEST_F(DataRecActionsTest, EditAddAndATitleSentAtOnceAppendTheNewRecord) {
         << "record 1 is " << OnDisk(1).Title.Trimmed() << ", " << RecordsOnDisk() << " records";
 }
 
+TEST_F(DataRecActionsTest, ATitleSentRightAfterNextGoesToTheRecordNextLeadsTo) {
+    struct Row {
+        const char* button;
+        int from;
+        const char* title;  // sent for record 2
+    };
+    const Row rows[] = {{"NextButton", 1, "Second"}, {"PreviousButton", 3, "Middle"}};
+    OpenWithTitles({"One", "Two", "Three"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        GoTo(row.from);
+        QTimer::singleShot(0, menu.get(), [&] { PressAsTool(Control<QWidget>(row.button)); });
+        QTimer::singleShot(0, menu.get(), [&] { SetTextAsTool(Box("title"), row.title); });
+        Settle();
+        EXPECT_EQ(BoxText("CurRec"), " 2");
+        Press("ExitButton");
+        EXPECT_TRUE(TitlesIn(dir / kWorkingFile) ==
+                    (std::vector<std::string>{"One", row.title, "Three"}))
+            << "record " << row.from << " is " << OnDisk(row.from).Title.Trimmed();
+    }
+}
+
 TEST_F(DataRecActionsTest, AHiddenEditorTakesNoButton) {
     struct Row {
         const char* button;
