@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace ferrow::ui {
 namespace {
@@ -70,9 +72,9 @@ QString WithoutAccessKeys(const QString& caption) {
     return read;
 }
 
-// An ActionButton: read as the toolkit reads a push button, pressed by a click at once. The
-// toolkit's own press only holds the button down and clicks it from a timer, so a request sent
-// after the press (a box's text) would be acted on before it.
+// An ActionButton: read as the toolkit reads a push button. The toolkit's own press holds the
+// button down and clicks it from a timer, so a request sent after the press (a box's text)
+// would be acted on before it; this one's press waits for nothing sent after it.
 class ButtonReading : public QAccessibleWidget {
   public:
     explicit ButtonReading(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -102,7 +104,7 @@ class ButtonReading : public QAccessibleWidget {
         if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
         } else if (Button()->isEnabled()) {
-            Button()->click();
+            static_cast<ActionButton*>(Button())->PressLater();
         }
     }
 };
@@ -141,6 +143,37 @@ ActionButton::ActionButton(const QString& caption, QWidget* parent) : QPushButto
     // Only now, the button being an ActionButton, may its reading be made (setting a caption
     // makes it when a screen reader listens).
     setText(caption);
+}
+
+std::vector<ActionButton*> ActionButton::Pending() {
+    std::vector<ActionButton*> pending;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (ActionButton* button : window->findChildren<ActionButton*>()) {
+            if (button->pending_) pending.push_back(button);
+        }
+    }
+    return pending;
+}
+
+void ActionButton::PressLater() {
+    // One at a time, in the order they came.
+    ActOnPendingPresses();
+    pending_ = true;
+    setDown(true);
+    QTimer::singleShot(0, this, &ActionButton::ActNow);
+}
+
+void ActionButton::ActNow() {
+    if (!pending_) return;
+    pending_ = false;
+    setDown(false);
+    click();
+}
+
+bool ActionButton::AnyPressPending() { return !Pending().empty(); }
+
+void ActionButton::ActOnPendingPresses() {
+    for (ActionButton* button : Pending()) button->ActNow();
 }
 
 void NameList(QComboBox* list, const QString& name, const QString& entries) {

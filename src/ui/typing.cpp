@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "ui/accessibility.h"
+
 namespace ferrow::ui {
 namespace {
 
@@ -24,8 +26,19 @@ class ClearedBlankWatcher : public QObject {
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
             if (programWriting_) {
                 programBlank_ = text == kClearedBlank;
+                shown_ = text;
                 return;
             }
+            if (ActionButton::AnyPressPending()) {
+                // A press sent before this text acts first, on the boxes as they were.
+                // A copy: `text` may be the box's own, which changes meanwhile.
+                const QString typed = text;  // NOLINT(performance-unnecessary-copy-initialization)
+                SetByProgram(shown_);
+                ActionButton::ActOnPendingPresses();
+                box_->setText(typed);
+                return;
+            }
+            shown_ = text;
             const bool keptBlank = programBlank_ && text.size() > 1 && text.startsWith(' ');
             programBlank_ = false;
             if (!keptBlank) return;
@@ -57,6 +70,7 @@ class ClearedBlankWatcher : public QObject {
     QLineEdit* box_;
     bool programBlank_ = false;
     bool programWriting_ = false;
+    QString shown_;  // the text before the latest change
 };
 
 class TypeAhead : public QObject {

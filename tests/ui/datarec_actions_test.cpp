@@ -81,6 +81,23 @@ TEST_F(DataRecActionsTest, ATitleSentRightAfterNextGoesToTheRecordNextLeadsTo) {
     }
 }
 
+TEST_F(DataRecActionsTest, AToolsPressIsAnsweredBeforeTheBoxItBringsUp) {
+    OpenWithTitles({"One"});
+    GoTo(1);
+    Type("principal", "100000");
+    Type("interest", "7.5");
+    Type("term", "360");
+    bool answered = false, boxAfterAnswer = false;
+    platform.shower = [&](const Message&) { boxAfterAnswer = answered; };
+    PressAsTool(In<QWidget>(Editor(), "Command1"));  // the tool waits for this to return
+    answered = true;
+    Settle();
+    platform.shower = nullptr;
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"Payment will be 699.21"});
+    EXPECT_TRUE(boxAfterAnswer) << "the tool was kept waiting while the box was up";
+    Editor().hide();
+}
+
 TEST_F(DataRecActionsTest, AHiddenEditorTakesNoButton) {
     struct Row {
         const char* button;

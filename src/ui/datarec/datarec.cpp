@@ -150,7 +150,8 @@ void DataRec::BuildControls() {
 
     SetTabOrder();
     NameForScreenReaders();
-    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_, fixedPrepayment_,
+                           prepayFrom_, prepayTo_})
         TypeOverClearedBlank(box);
     SelectByTyping(monthBox_);
     SelectByTyping(yearBox_);
@@ -364,9 +365,9 @@ void DataRec::SetFields(const EditorFields& f) {
 }
 
 void DataRec::SetRecurring(const RecurringFields& r) {
-    fixedPrepayment_->setText(Q(r.amount));
-    prepayFrom_->setText(Q(r.from));
-    prepayTo_->setText(Q(r.to));
+    SetProgramText(fixedPrepayment_, Q(r.amount));
+    SetProgramText(prepayFrom_, Q(r.from));
+    SetProgramText(prepayTo_, Q(r.to));
 }
 
 void DataRec::ClearFields() { SetFields(ClearedFields()); }
