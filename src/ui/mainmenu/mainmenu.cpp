@@ -40,6 +40,7 @@
 #include "ui/loantools/loantoolcommands.h"
 #include "ui/mainmenu/programkeys.h"
 #include "ui/output/outputselection.h"
+#include "ui/payoffplan/payoffplancommand.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
 #include "ui/welcome/welcome.h"
@@ -157,6 +158,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent)
     ExportCommands::Install(*this, state_);
     connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
             &MainMenu::TakeFocusBack);
+    PayoffPlanCommand::Install(*this, state_);
     new ProgramKeys([this] { EndProgram(); }, this);
 }
 
@@ -383,6 +385,7 @@ void MainMenu::BuildFinanceMenu(QMenuBar* bar) {
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
     AddItem(finance, "WhatIf", "&What If...");
+    AddItem(finance, "PayoffPlan", "Pay&off Plan...");
 }
 
 void MainMenu::BuildOptionsMenu(QMenuBar* bar) {
@@ -675,6 +678,10 @@ void MainMenu::CloseLoanWindows() {
     if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
     if (auto* chart = findChild<QWidget*>("BalanceChart", Qt::FindDirectChildrenOnly))
         chart->close();
+    // The payoff plan lists the folder's loans.
+    for (const char* name : {"PayoffPlan", "PayoffChart"}) {
+        if (auto* window = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) window->close();
+    }
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------
