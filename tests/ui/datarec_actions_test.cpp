@@ -44,7 +44,8 @@ TEST_F(DataRecActionsTest, EditAddAndATitleSentAtOnceAppendTheNewRecord) {
     OpenWithTitles({"One", "Two", "Three"});
     // The editor's own event loop while it is open, as the modal window has it.
     platform.OnModal("DataRec", [](QWidget& editor) {
-        QTest::qWaitFor([&editor] { return !editor.isVisible(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&editor] { return !editor.isVisible(); }, 3000))
+            << "the editor did not close";
     });
     // All in one turn of the event loop: the first opens the editor, the rest reach it there.
     QTimer::singleShot(0, menu.get(), [this] { Trigger("EditEdt"); });
