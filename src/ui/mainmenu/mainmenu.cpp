@@ -55,14 +55,18 @@ constexpr const char* kOwnerSeparator = "   -  ";
 // How long the start waits for the display to show the main window before it goes on.
 constexpr int kFirstPaintLimitMs = 100;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width, int height) {
-    auto* button = new QPushButton(caption, parent);
+QPushButton* Placed(QPushButton* button, const char* name, int left, int top, int width,
+                    int height) {
     button->setObjectName(name);
     Place(button, left, top, width, height);
     button->setFont(ButtonFont());
     button->setAutoDefault(false);
     return button;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width, int height) {
+    return Placed(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
 // The room a QLineEdit gives its text: inside its frame, less its own margin of about two
@@ -298,13 +302,15 @@ void MainMenu::BuildActiveRecordFrame(QWidget* central) {
     activeTitle_->setReadOnly(true);
     // The window's own face, as the number beside it: a title too long for the box is shortened
     // with "…" (UpdatePanel), not drawn in a smaller face.
-    connect(Button(frame1_, "PreviousButton", "Previous", 1080, 600, 870, 285),
+    // Previous and Next store the editor's boxes: pressed by an assistive tool, they act before
+    // the tool's next request (a box's text meant for the record they lead to).
+    connect(Placed(new ActionButton("Previous", frame1_), "PreviousButton", 1080, 600, 870, 285),
             &QPushButton::clicked, this, &MainMenu::PreviousRecord);
     activeNumber_ = TextBox(frame1_, "ActiveNumber", 1920, 600, 615, 360);
     Colour(activeNumber_, kLightYellow, kBlue);
     activeNumber_->setReadOnly(true);
-    connect(Button(frame1_, "NextButton", "Next", 2520, 600, 870, 285), &QPushButton::clicked, this,
-            &MainMenu::NextRecord);
+    connect(Placed(new ActionButton("Next", frame1_), "NextButton", 2520, 600, 870, 285),
+            &QPushButton::clicked, this, &MainMenu::NextRecord);
 }
 
 void MainMenu::BuildExitButton(QWidget* central) {
