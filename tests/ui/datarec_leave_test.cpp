@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QListView>
+#include <QTableView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
