@@ -60,7 +60,8 @@ void Say(const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (n > 0) [[maybe_unused]] ssize_t written = ::write(OutputFd(), line, static_cast<size_t>(n));
+    if (n > 0) [[maybe_unused]]
+        ssize_t written = ::write(OutputFd(), line, static_cast<size_t>(n));
 }
 
 const pid_t mainThread = static_cast<pid_t>(::syscall(SYS_gettid));
