@@ -39,9 +39,13 @@ TEST_F(WhatIfWindow, CompareAppendsTheComparisonOfTheActiveLoan) {
     Trigger("WhatIf");
     EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts().front();
     const std::string expected =
-        "Before\r\n" + CrLfLines({std::string(85, '='), "Report produced for : Pat Doe",
-                                  "What If for : House on Elm", "",
-                                  "                        As stored        What if",
+        "Before\r\n" + CrLfLines({std::string(55, '='), "What If Report", "", std::string(55, '='),
+                                  "", "Report Produced for: Pat Doe", "Report Date: 12-20-2026",
+                                  "", "Title     : House on Elm             ",
+                                  "Principal : $100,000.00    Interest  :  7.5%    Term  :  360 "
+                                  "months",
+                                  "Starting Month and Year :  7, 1994", "",
+                                  "                              As stored          What if",
                                   "Monthly Payment     :           $699.21          $699.21",
                                   "Number of Payments  :               348              174",
                                   "Payoff Date         :           06-2023          12-2008",
