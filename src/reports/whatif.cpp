@@ -256,8 +256,7 @@ WhatIfWalk ChangedLoan(const LoanRecord& loan, const Asked& q,
     const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
     const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
     WhatIfWalk w;
-    w.walked =
-        Walk(changed, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
+    w.walked = Walk(changed, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
     w.payment = changed.MonthlyPayment;
     return w;
 }
@@ -301,8 +300,8 @@ WhatIfWalk Refinanced(const LoanRecord& loan, const Asked& q,
     rows.insert(rows.end(), w.walked.rows.begin(), w.walked.rows.end());
     w.walked.rows = std::move(rows);
     w.payment = next.MonthlyPayment;
-    w.breakEven = BreakEvenPayment(stored, w.walked.rows, static_cast<std::size_t>(k),
-                                   q.closingCosts);
+    w.breakEven =
+        BreakEvenPayment(stored, w.walked.rows, static_cast<std::size_t>(k), q.closingCosts);
     return w;
 }
 
@@ -337,7 +336,8 @@ void WriteSavings(LineWriter& out, const Asked& q, const Totals& a, const Totals
 void WriteComparison(LineWriter& out, const Asked& q, const Totals& a, const Totals& b,
                      const std::string& breakEven) {
     out.Line(std::string(kLabelWidth + 2, ' '), Right("As stored"), Right("What if"));
-    Row(out, "Monthly Payment", FormatMask(a.payment, kMoneyMask), FormatMask(b.payment, kMoneyMask));
+    Row(out, "Monthly Payment", FormatMask(a.payment, kMoneyMask),
+        FormatMask(b.payment, kMoneyMask));
     Row(out, "Number of Payments", Count(a), Count(b));
     Row(out, "Payoff Date", Date(a), Date(b));
     Row(out, "Total Interest", Total(a, a.interest), Total(b, b.interest));

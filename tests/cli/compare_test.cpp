@@ -40,9 +40,8 @@ class Compare : public ::testing::Test {
         WriteAll(dir_ / "Det2.Dat", detail);
     }
     std::vector<std::string> Args(std::vector<std::string> options) const {
-        std::vector<std::string> args{"compare", "--dir",    dir_.Path().string(),
-                                      "--owner", "Pat Doe", "--date",
-                                      "01-03-2027"};
+        std::vector<std::string> args{"compare", "--dir",  dir_.Path().string(), "--owner",
+                                      "Pat Doe", "--date", "01-03-2027"};
         args.insert(args.end(), options.begin(), options.end());
         return args;
     }
@@ -128,7 +127,9 @@ TEST_F(Compare, RefusalsAndUsageErrors) {
         {{"--lump", "500"}, 1, "A Lump Sum needs the payment it goes with (At Payment)."},
         {{"--at", "3"}, 1, "At Payment goes with a Lump Sum: fill in Lump Sum too."},
         {{"--from", "3"}, 1, "From Payment goes with an Extra Monthly: fill in Extra Monthly too."},
-        {{"--refinance-at", "60", "--term", "300"}, 1, "Refinancing needs the new loan's New Rate."},
+        {{"--refinance-at", "60", "--term", "300"},
+         1,
+         "Refinancing needs the new loan's New Rate."},
         {{"--closing-costs", "100"}, 1, "Closing Costs go with refinancing"},
         {{"--term", "1000"}, 1, "New Term (months) must be a whole number from 1 to 999."},
         {{"--date", "13-01-2027"}, 2, "--date"},

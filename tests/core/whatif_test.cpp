@@ -233,25 +233,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // After payment 60 the balance is 94,617.80; at 5.5 % over 300 months the new payment is
         // 581.04, 118.17 a month less, so 3,000 of costs are back after 26 payments.
-        RefinanceCase{"At60To5Point5Over300", Mortgage(), Refinance("60", "5.5", "300", "3,000"),
-                      kStored, {"$581.04", "360", "12-2029", "$116,262.04", "$219,262.04"},
-                      "$35,459.94", "0", "$3,000.00", "$32,459.94", "86"},
+        RefinanceCase{"At60To5Point5Over300",
+                      Mortgage(),
+                      Refinance("60", "5.5", "300", "3,000"),
+                      kStored,
+                      {"$581.04", "360", "12-2029", "$116,262.04", "$219,262.04"},
+                      "$35,459.94",
+                      "0",
+                      "$3,000.00",
+                      "$32,459.94",
+                      "86"},
         // Without New Term the new loan runs the 300 payments the stored term has left.
-        RefinanceCase{"WithoutNewTermTakesThePaymentsLeft", Mortgage(),
-                      Refinance("60", "5.5", "", "3000"), kStored,
-                      {"$581.04", "360", "12-2029", "$116,262.04", "$219,262.04"}, "$35,459.94",
-                      "0", "$3,000.00", "$32,459.94", "86"},
+        RefinanceCase{"WithoutNewTermTakesThePaymentsLeft",
+                      Mortgage(),
+                      Refinance("60", "5.5", "", "3000"),
+                      kStored,
+                      {"$581.04", "360", "12-2029", "$116,262.04", "$219,262.04"},
+                      "$35,459.94",
+                      "0",
+                      "$3,000.00",
+                      "$32,459.94",
+                      "86"},
         // A dearer loan saves nothing: its costs never come back.
-        RefinanceCase{"DearerNeverBreaksEven", Mortgage(), Refinance("60", "9", "300", "3000"),
-                      kStored, {"$794.03", "360", "12-2029", "$180,160.16", "$283,160.16"},
-                      "-$28,438.18", "0", "$3,000.00", "-$31,438.18", "never"},
+        RefinanceCase{"DearerNeverBreaksEven",
+                      Mortgage(),
+                      Refinance("60", "9", "300", "3000"),
+                      kStored,
+                      {"$794.03", "360", "12-2029", "$180,160.16", "$283,160.16"},
+                      "-$28,438.18",
+                      "0",
+                      "$3,000.00",
+                      "-$31,438.18",
+                      "never"},
         // The stored 2,000 a month goes on in the new loan by its payment numbers; before, the
         // what-if dropped it and showed -$112,027.87 of interest saved.
-        RefinanceCase{"StoredPrepaymentsGoOn", PrepaidMortgage(),
+        RefinanceCase{"StoredPrepaymentsGoOn",
+                      PrepaidMortgage(),
                       Refinance("24", "5", "300", "1000"),
                       {"$1,498.88", "89", "05-2007", "$60,083.04", "$310,083.04"},
-                      {"$1,127.13", "96", "12-2007", "$57,284.20", "$308,284.20"}, "$2,798.84",
-                      "-7", "$1,000.00", "$1,798.84", "27"}),
+                      {"$1,127.13", "96", "12-2007", "$57,284.20", "$308,284.20"},
+                      "$2,798.84",
+                      "-7",
+                      "$1,000.00",
+                      "$1,798.84",
+                      "27"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhatIf, StoredPrepaymentsCountInBothColumns) {
@@ -287,18 +312,25 @@ TEST_P(WhatIfTotals, PayWhatIsOwedAtTheEnd) {
 }
 
 TestLoan Loan(std::int64_t units, float rate, int term, Money payment) {
-    return TestLoan("Loan").Principal(Units(units)).Rate(rate).Term(term).Starting(1, 2000).Payment(
-        payment);
+    return TestLoan("Loan")
+        .Principal(Units(units))
+        .Rate(rate)
+        .Term(term)
+        .Starting(1, 2000)
+        .Payment(payment);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, WhatIfTotals,
     ::testing::Values(
         // The last payment is 984.25 = 964.17 owed + 20.08 interest, not 625.12.
-        TotalsCase{"HighRateLastPaymentLarger", Loan(30000, 24.99f, 360, Cents(62512)),
+        TotalsCase{"HighRateLastPaymentLarger",
+                   Loan(30000, 24.99f, 360, Cents(62512)),
                    WhatIfEntry{},
                    {"$625.12", "360", "12-2029", "$195,402.33", "$225,402.33"},
-                   {"$625.12", "360", "12-2029", "$195,402.33", "$225,402.33"}, "$0.00", "0"},
+                   {"$625.12", "360", "12-2029", "$195,402.33", "$225,402.33"},
+                   "$0.00",
+                   "0"},
         // One more a month saves 4.27 of interest: Total Paid falls by as much.
         TotalsCase{"ExtraOneWithARecurringPrepayment",
                    TestLoan("Loan")
@@ -310,20 +342,33 @@ INSTANTIATE_TEST_SUITE_P(
                        .Recurring(Units(100), 10, 18),
                    Extra("1", ""),
                    {"$14,930.98", "36", "12-2002", "$57,383.15", "$537,383.15"},
-                   {"$14,930.98", "36", "12-2002", "$57,378.88", "$537,378.88"}, "$4.27", "0"},
+                   {"$14,930.98", "36", "12-2002", "$57,378.88", "$537,378.88"},
+                   "$4.27",
+                   "0"},
         // A payment that only pays the interest never pays off; 5 more does in 73 payments.
-        TotalsCase{"InterestOnlyWithExtraFive", Loan(1000, 30.0f, 480, Units(25)), Extra("5", ""),
+        TotalsCase{"InterestOnlyWithExtraFive",
+                   Loan(1000, 30.0f, 480, Units(25)),
+                   Extra("5", ""),
                    {"$25.00", "never", "never", "", ""},
-                   {"$25.00", "73", "01-2006", "$1,177.03", "$2,177.03"}, "", ""},
+                   {"$25.00", "73", "01-2006", "$1,177.03", "$2,177.03"},
+                   "",
+                   ""},
         // A what-if that does not change the payment never pays off either.
-        TotalsCase{"BothNever", Loan(1000, 30.0f, 480, Units(25)), Extra("0", ""),
-                   {"$25.00", "never", "never", "", ""}, {"$25.00", "never", "never", "", ""},
-                   "", ""},
+        TotalsCase{"BothNever",
+                   Loan(1000, 30.0f, 480, Units(25)),
+                   Extra("0", ""),
+                   {"$25.00", "never", "never", "", ""},
+                   {"$25.00", "never", "never", "", ""},
+                   "",
+                   ""},
         // The stored 5 a month pays it off in 73 payments.
         TotalsCase{"StoredPrepaymentPaysItOff",
-                   Loan(1000, 30.0f, 480, Units(25)).Recurring(Units(5), 1, 480), WhatIfEntry{},
+                   Loan(1000, 30.0f, 480, Units(25)).Recurring(Units(5), 1, 480),
+                   WhatIfEntry{},
                    {"$25.00", "73", "01-2006", "$1,177.03", "$2,177.03"},
-                   {"$25.00", "73", "01-2006", "$1,177.03", "$2,177.03"}, "$0.00", "0"}),
+                   {"$25.00", "73", "01-2006", "$1,177.03", "$2,177.03"},
+                   "$0.00",
+                   "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
@@ -359,8 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AtPaymentWithoutLumpSum", Lump("", "12"), "At Payment goes with a Lump Sum"},
         Refused{"FromPaymentWithoutExtra", Extra("", "12"),
                 "From Payment goes with an Extra Monthly"},
-        Refused{"TermBeyond999", Figures("", "1000"), "New Term (months) must be a whole number "
-                                                      "from 1 to 999."},
+        Refused{"TermBeyond999", Figures("", "1000"),
+                "New Term (months) must be a whole number "
+                "from 1 to 999."},
         Refused{"RefinanceAtTheLastPayment", Refinance("360", "5.5", "120", ""), "360"},
         Refused{"CostsWithoutRefinance", Refinance("", "", "", "3000"), "Refinance At Payment"}),
     [](const auto& info) { return std::string(info.param.name); });

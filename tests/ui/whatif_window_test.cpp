@@ -39,12 +39,19 @@ TEST_F(WhatIfWindow, CompareAppendsTheComparisonOfTheActiveLoan) {
     Trigger("WhatIf");
     EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts().front();
     const std::string expected =
-        "Before\r\n" + CrLfLines({std::string(55, '='), "What If Report", "", std::string(55, '='),
-                                  "", "Report Produced for: Pat Doe", "Report Date: 12-20-2026",
-                                  "", "Title     : House on Elm             ",
+        "Before\r\n" + CrLfLines({std::string(55, '='),
+                                  "What If Report",
+                                  "",
+                                  std::string(55, '='),
+                                  "",
+                                  "Report Produced for: Pat Doe",
+                                  "Report Date: 12-20-2026",
+                                  "",
+                                  "Title     : House on Elm             ",
                                   "Principal : $100,000.00    Interest  :  7.5%    Term  :  360 "
                                   "months",
-                                  "Starting Month and Year :  7, 1994", "",
+                                  "Starting Month and Year :  7, 1994",
+                                  "",
                                   "                              As stored          What if",
                                   "Monthly Payment     :           $699.21          $699.21",
                                   "Number of Payments  :               348              174",
