@@ -110,7 +110,8 @@ struct Walk {
 
 Walk Run(const LoanRecord& loan, const PrepaymentSource& prepayments) {
     Walk w;
-    ScheduleWalk walk = WalkSchedule(loan, prepayments);
+    // The last payment pays what is owed, so the totals add up to the principal and interest.
+    ScheduleWalk walk = SettledSchedule(loan, prepayments);
     w.rows = std::move(walk.rows);
     w.overflowAt = walk.overflowAt;
     for (const ScheduleRow& row : w.rows) {
@@ -124,8 +125,9 @@ std::string Summary(std::string_view name, const Walk& w) {
     const ScheduleRow& last = w.rows.back();
     return std::string(name) + ": paid off " + FormatMask(last.month, "00") + "-" +
            FormatMask(last.year, "0000") + " after " + std::to_string(w.rows.size()) +
-           " payments, total interest " + FormatMask(w.interest, kMoneyMask) + ", total paid " +
-           FormatMask(w.paid, kMoneyMask) + ".";
+           (w.rows.size() == 1 ? " payment" : " payments") + ", total interest " +
+           FormatMask(w.interest, kMoneyMask) + ", total paid " + FormatMask(w.paid, kMoneyMask) +
+           ".";
 }
 
 // Where months and amounts of the balance plot sit: x counts months from the first payment's

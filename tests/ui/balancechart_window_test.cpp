@@ -34,7 +34,7 @@ TEST_F(BalanceChartWindowTest, ShowsTheActiveLoanAndSaysItsFigures) {
          {"As stored: paid off 06-2023 after 348 payments, total interest $144,118.54, total "
           "paid $244,118.54.",
           "Without prepayments: paid off 06-2024 after 360 payments, total interest "
-          "$151,721.98, total paid $251,715.60."}) {
+          "$151,721.98, total paid $251,721.98."}) {
         EXPECT_NE(description.find(part), std::string::npos) << description;
     }
     auto* picture = window->findChild<QSvgWidget*>("BalanceChartPicture");
