@@ -56,7 +56,8 @@ class Generator {
         LoanRecord& loan = g.loan;
         loan = testing::TestLoan("Generated");
         const double logCents = std::uniform_real_distribution<double>(2, 9)(rng_);
-        loan.Principal = Money::FromTicks(static_cast<std::int64_t>(std::pow(10.0, logCents)) * 100);
+        loan.Principal =
+            Money::FromTicks(static_cast<std::int64_t>(std::pow(10.0, logCents)) * 100);
         loan.AnnualRate = Chance(0.1) ? 0.0f : static_cast<float>(Int(1, 3000)) / 100.0f;
         loan.TermMonths = static_cast<std::int16_t>(Chance(0.2) ? Int(1, 12) : Int(1, 999));
         loan.StartMonth = static_cast<std::int16_t>(Int(1, 12));
@@ -73,8 +74,9 @@ class Generator {
     Cents StoredPayment(const LoanRecord& loan) {
         const Cents principal = loan.Principal.ticks / 100;
         const Cents formula = *walkcheck::Payment(principal, loan.AnnualRate, loan.TermMonths);
-        const Cents interest = walkcheck::ShortestToCents(
-            static_cast<double>(loan.AnnualRate) / 100 / 12 * (static_cast<double>(principal) / 100));
+        const Cents interest =
+            walkcheck::ShortestToCents(static_cast<double>(loan.AnnualRate) / 100 / 12 *
+                                       (static_cast<double>(principal) / 100));
         if (Chance(0.05)) return std::max<Cents>(interest, 1);
         if (Chance(0.05)) {
             return std::max<Cents>(interest + 1, formula * Int(50, 99) / 100);
@@ -89,13 +91,14 @@ class Generator {
             const int entries = Int(1, 5);
             for (int i = 0; i < entries; ++i) {
                 g.table.Set(Int(1, std::min<int>(loan.TermMonths, 360)),
-                            static_cast<std::int32_t>(
-                                std::min<std::int64_t>(Int(1, 1000) * units / 2000 + 1, 2000000000)));
+                            static_cast<std::int32_t>(std::min<std::int64_t>(
+                                Int(1, 1000) * units / 2000 + 1, 2000000000)));
             }
         }
         if (Chance(0.25)) {
             const Cents payment = loan.MonthlyPayment.ticks / 100;
-            loan.FixedPrepayment = Money::FromTicks(Int(1, 100) * std::max<Cents>(payment, 2) / 100 * 100);
+            loan.FixedPrepayment =
+                Money::FromTicks(Int(1, 100) * std::max<Cents>(payment, 2) / 100 * 100);
             loan.FixedPrepayFrom = static_cast<std::int16_t>(Int(1, loan.TermMonths));
             loan.FixedPrepayTo =
                 static_cast<std::int16_t>(Int(loan.FixedPrepayFrom, loan.TermMonths + 5));
@@ -121,7 +124,8 @@ class Generator {
             e.refinanceAt = std::to_string(Int(1, term - 1));
             if (e.newRate.empty()) e.newRate = RateText();
             if (Chance(0.5)) e.newTerm.clear();
-            if (Chance(0.5)) e.closingCosts = CentsText(g.loan.Principal.ticks / 100 * Int(0, 5) / 100);
+            if (Chance(0.5))
+                e.closingCosts = CentsText(g.loan.Principal.ticks / 100 * Int(0, 5) / 100);
         }
     }
 
@@ -233,9 +237,9 @@ bool Refinanced(const Model& m, const walkcheck::Walk& stored, Expected& x) {
     const int term = m.q.term.value_or(l.TermMonths - k);
     const std::optional<Cents> newPay = walkcheck::Payment(last.balance, *m.q.rate, term);
     if (!newPay || *newPay <= 0) return false;
-    walkcheck::Walk w = m.Walk(last.balance, *m.q.rate, term, *newPay, k,
-                               m.q.biweekly ? Biweekly(*newPay) : 0, last.month % 12 + 1,
-                               last.year + last.month / 12, false);
+    walkcheck::Walk w =
+        m.Walk(last.balance, *m.q.rate, term, *newPay, k, m.q.biweekly ? Biweekly(*newPay) : 0,
+               last.month % 12 + 1, last.year + last.month / 12, false);
     walkcheck::Walk all;
     all.rows.assign(before.rows.begin(), before.rows.begin() + k);
     all.rows.insert(all.rows.end(), w.rows.begin(), w.rows.end());
@@ -251,24 +255,24 @@ Expected Expect(const Generated& g) {
     const LoanRecord& l = g.loan;
     Expected x;
     x.storedPayment = l.MonthlyPayment.ticks / 100;
-    const walkcheck::Walk stored = m.Walk(m.principal, l.AnnualRate, l.TermMonths,
-                                          x.storedPayment, 0, 0, l.StartMonth, l.StartYear(), true);
+    const walkcheck::Walk stored = m.Walk(m.principal, l.AnnualRate, l.TermMonths, x.storedPayment,
+                                          0, 0, l.StartMonth, l.StartYear(), true);
     x.stored = walkcheck::Sum(stored, 0);
     if (m.q.refinanceAt) {
         x.refused = !Refinanced(m, stored, x);
     } else {
         const float rate = m.q.rate.value_or(l.AnnualRate);
         const int term = m.q.term.value_or(l.TermMonths);
-        x.whatIfPayment = m.q.rate || m.q.term ? *walkcheck::Payment(m.principal, rate, term)
-                                               : x.storedPayment;
+        x.whatIfPayment =
+            m.q.rate || m.q.term ? *walkcheck::Payment(m.principal, rate, term) : x.storedPayment;
         // A new rate or term whose payment comes to nothing in cents is refused.
         if ((m.q.rate || m.q.term) && x.whatIfPayment <= 0) {
             x.refused = true;
             return x;
         }
-        const walkcheck::Walk w =
-            m.Walk(m.principal, rate, term, x.whatIfPayment, 0,
-                   m.q.biweekly ? Biweekly(x.whatIfPayment) : 0, l.StartMonth, l.StartYear(), false);
+        const walkcheck::Walk w = m.Walk(m.principal, rate, term, x.whatIfPayment, 0,
+                                         m.q.biweekly ? Biweekly(x.whatIfPayment) : 0, l.StartMonth,
+                                         l.StartYear(), false);
         x.whatIf = walkcheck::Sum(w, 0);
     }
     if (!x.refused && m.q.extra > 0 && m.q.from > x.whatIf.count) x.refused = true;
@@ -406,16 +410,17 @@ TEST(WhatIfProperty, TotalsAddUpAndAgreeWithTheIndependentWalk) {
                      " ticks at " + std::to_string(g.loan.AnnualRate) + " % over " +
                      std::to_string(g.loan.TermMonths) + ", payment " +
                      std::to_string(g.loan.MonthlyPayment.ticks) + "; rate '" + g.entry.newRate +
-                     "' term '" + g.entry.newTerm + "' extra '" + g.entry.extraMonthly + "' from '" +
-                     g.entry.extraFrom + "' lump '" + g.entry.lumpSum + "' at '" + g.entry.lumpAt +
-                     "' refinance '" + g.entry.refinanceAt + "' costs '" + g.entry.closingCosts +
-                     "' biweekly " + std::to_string(g.entry.biweekly));
+                     "' term '" + g.entry.newTerm + "' extra '" + g.entry.extraMonthly +
+                     "' from '" + g.entry.extraFrom + "' lump '" + g.entry.lumpSum + "' at '" +
+                     g.entry.lumpAt + "' refinance '" + g.entry.refinanceAt + "' costs '" +
+                     g.entry.closingCosts + "' biweekly " + std::to_string(g.entry.biweekly));
         CheckOne(g, counts);
     }
-    std::printf("loans %d, columns %d, refused %d, never %d, refinanced %d, charts %d, max "
-                "interest deviation %lld cents\n",
-                counts.loans, counts.columns, counts.refused, counts.never, counts.refinanced,
-                counts.charts, static_cast<long long>(counts.deviation));
+    std::printf(
+        "loans %d, columns %d, refused %d, never %d, refinanced %d, charts %d, max "
+        "interest deviation %lld cents\n",
+        counts.loans, counts.columns, counts.refused, counts.never, counts.refinanced,
+        counts.charts, static_cast<long long>(counts.deviation));
     EXPECT_EQ(counts.loans, 10000);
     EXPECT_GT(counts.columns, 15000);
     EXPECT_GT(counts.never, 100);

@@ -38,7 +38,8 @@ inline Cents ShortestToCents(double value) {
     const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
     Cents cents = 0;
     for (char c : whole) cents = cents * 10 + (c - '0');
-    for (std::size_t i = 0; i < 2; ++i) cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    for (std::size_t i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
     if (fraction.size() > 2 && fraction[2] >= '5') ++cents;
     return negative ? -cents : cents;
 }
