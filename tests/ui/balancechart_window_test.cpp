@@ -95,3 +95,28 @@ TEST_F(BalanceChartWindowTest, CopiesAPictureAtThePixelRatioAndSavesTheSvg) {
 
 }  // namespace
 }  // namespace ferrow::ui::testing
+
+namespace ferrow::ui::testing {
+namespace {
+
+// An open chart follows the active record: Next draws the car loan, Previous the house again.
+TEST_F(BalanceChartWindowTest, FollowsTheActiveRecord) {
+    OpenHouseAndCar();
+    Trigger("ReportsBalanceChart");
+    QPointer<BalanceChartWindow> window = Window();
+    ASSERT_TRUE(window);
+    const auto description = [&] { return window->accessibleDescription().toStdString(); };
+    EXPECT_NE(description().find("Balance chart of House on Elm."), std::string::npos);
+    menu->NextRecord();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(description().find("Balance chart of Car."), std::string::npos) << description();
+    EXPECT_NE(window->Svg().find("Balance of Car"), std::string::npos);
+    menu->PreviousRecord();
+    EXPECT_NE(description().find("Balance chart of House on Elm."), std::string::npos)
+        << description();
+    window->close();
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing
