@@ -110,8 +110,8 @@ void WhatIf::CreateBiweekly() {
 void WhatIf::CreateHint() {
     auto* hint = MakeLabel(this, "Hint",
                            "Leave a box empty to keep the loan as stored. Refinancing uses New "
-                           "Rate and New Term.",
-                           360, 3660, 3735, 495);
+                           "Rate, and New Term or else the payments the loan has left.",
+                           360, 3660, 7560, 495);
     hint->setWordWrap(true);
 }
 
