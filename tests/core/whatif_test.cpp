@@ -276,7 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "-7",
                       "$1,000.00",
                       "$1,798.84",
-                      "27"}),
+                      "27"},
+        // Without New Term the new loan runs the 300 payments left of the stored term, not the
+        // 29 left before the prepayments pay the stored loan off; it saves nothing.
+        RefinanceCase{"TermLeftIsTheStoredTerms",
+                      PrepaidMortgage(),
+                      Refinance("60", "7", "", ""),
+                      {"$1,498.88", "89", "05-2007", "$60,083.04", "$310,083.04"},
+                      {"$657.98", "100", "04-2008", "$64,376.67", "$314,376.67"},
+                      "-$4,293.63",
+                      "-11",
+                      "$0.00",
+                      "-$4,293.63",
+                      "never"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhatIf, StoredPrepaymentsCountInBothColumns) {

@@ -99,12 +99,12 @@ def case(name, stored, whatif, extra=None):
         print("  " + extra)
 
 
-def refinance(name, stored_rows, pay, prepay, k, rate, term, costs):
+def refinance(name, stored_rows, pay, prepay, k, rate, term, costs, stored_term=360):
     """The stored rows up to payment k, then a new loan of the balance at rate over term (the
     stored term's payments left when None), the stored prepayments going on by number."""
     before = stored_rows[:k]
     balance = before[-1][6]
-    term = term or len(stored_rows) - k
+    term = term or stored_term - k
     new_pay = payment(balance, rate, term)
     m, y = before[-1][1], before[-1][2]
     start = (1, y + 1) if m == 12 else (m + 1, y)
@@ -151,6 +151,11 @@ def issues():
     rows = walk(P, 7.5, 360, p, none)
     refinance("100,000 at 7.5; refinance at 60 to 5.5, term left", rows, p, none, 60, 5.5, None,
               Decimal(3000))
+    p = payment(250000, 6.0, 360)
+    rec = lambda n: Decimal(2000)
+    rows = walk(250000, 6.0, 360, p, rec)
+    refinance("250,000 at 6 with 2,000 a month; refinance at 60 to 7, term left", rows, p, rec, 60,
+              7.0, None, Decimal(0))
 
 
 def main():
