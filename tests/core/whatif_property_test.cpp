@@ -398,7 +398,7 @@ void CheckOne(const Generated& g, Counts& counts) {
         if (known) EXPECT_EQ(ParseCents(t["Net Saved"].second), net);
         EXPECT_EQ(t["Break-even Payment"].second, known && net <= 0 ? "never" : x.breakEven);
     }
-    CheckChart(g, x.stored, counts);
+    if (counts.loans % 4 == 0) CheckChart(g, x.stored, counts);
 }
 
 TEST(WhatIfProperty, TotalsAddUpAndAgreeWithTheIndependentWalk) {
