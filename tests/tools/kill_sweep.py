@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""Kills a session at every write, sync, rename, link, unlink and truncation it makes in the
+data folder, one point at a time (strace's fault injection), then starts the program again on
+what the kill left, once answering No and once Yes to the recovery question, and ends that run
+with the exit save. Every loan found afterwards must be one of the moment before the operation
+or after it, with the prepayment table of that same moment; a whole copy of unsaved changes
+kept beside it is allowed, a mixture of two moments is not.
+
+    kill_sweep.py --driver SESSION_DRIVER [--cli FERROWICK] [--jobs N] [--only OP,...]
+
+The folder, the loans and their tables are written here from the file layout, and the states
+expected before and after each operation are worked out here too, never taken from the
+program. Prints a table: operation, the points killed, and for Ferrow.dat as the kill left it
+and for each restart how many points gave the state before, the one after, or a mixture.
+Exit status 0 when no point gave a mixture or an error, 1 otherwise, 77 when strace cannot
+trace here.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SWEPT = ["pwrite64", "write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "link",
+         "linkat", "unlink", "unlinkat", "ftruncate"]
+RECORD = struct.Struct("<i25sqfhhh25sqhhq12s")
+assert RECORD.size == 104
+
+# --- The folder, written from the file layout --------------------------------------------------
+
+
+def table(r, gen):
+    """The prepayments of loan r at generation gen: three payments whose amounts carry both."""
+    return tuple((p, 1000 * (gen + 1) + 10 * r + p) for p in (1, 2, 3))
+
+
+def loan(r, comment_gen=0, table_gen=0):
+    return ("Loan %d" % r, "r%d gen%d" % (r, comment_gen), table(r, table_gen))
+
+
+NEW_LOAN = ("Loan 5", "r5 gen1", ())  # an added loan has an empty table
+
+
+def monthly_payment(principal, rate, months):
+    i = rate / 1200.0
+    return round(principal * i / (1 - (1 + i) ** -months), 2)
+
+
+def record_bytes(serial, title, comment, det_name, term=12):
+    text = lambda s, w: s.encode("cp1252").ljust(w, b" ")[:w]
+    principal = 100000.0
+    return RECORD.pack(serial, text(title, 25), int(principal * 10000), 7.5, term, 1, 56,
+                       text(comment, 25), 0, 0, 0,
+                       int(round(monthly_payment(principal, 7.5, term) * 10000)),
+                       text(det_name, 12))
+
+
+def detail_text(amounts, term=12):
+    given = dict(amounts)
+    lines = []
+    for p in range(1, term + 1):
+        amount = "$%d.00" % given[p] if p in given else "$.00"
+        lines.append(" %d,%s,\r\n" % (p, amount))
+    return "".join(lines).encode("cp1252")
+
+
+def write_first_folder(folder):
+    """Four loans, each with its detail file Det<r>.Dat holding its table of generation 0."""
+    os.makedirs(folder)
+    records = b""
+    for r in range(1, 5):
+        title, comment, amounts = loan(r)
+        name = "Det%d.Dat" % r
+        records += record_bytes(r, title, comment, name)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(detail_text(amounts))
+    with open(os.path.join(folder, "Ferrow.dat"), "wb") as f:
+        f.write(records)
+    with open(os.path.join(folder, "Qfen.Ptr"), "wb") as f:
+        f.write(b" 4\r\n")
+
+
+# --- What a folder holds, read from the file layout --------------------------------------------
+
+
+def read_table(folder, name, term):
+    """The nonzero prepayments of a detail file, or "missing" / "unreadable"."""
+    path = os.path.join(folder, name)
+    if not os.path.isfile(path):
+        matches = [e for e in os.listdir(folder) if e.lower() == name.lower()]
+        if len(matches) != 1:
+            return "missing"
+        path = os.path.join(folder, matches[0])
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1252")
+    except OSError:
+        return "unreadable"
+    amounts = []
+    for line in text.replace("\r\n", "\n").split("\n"):
+        if not line.strip():
+            continue
+        fields = line.split(",")
+        try:
+            payment = int(fields[0])
+            amount = float(fields[1].strip().lstrip("$").replace(",", "") or "0")
+        except (ValueError, IndexError):
+            return "unreadable"
+        if 1 <= payment <= min(term, 360) and amount != 0:
+            amounts.append((payment, int(round(amount))))
+    return tuple(sorted(amounts))
+
+
+def read_state(folder, leaf):
+    """The loans of a record file with their tables; None when there is no such file."""
+    path = os.path.join(folder, leaf)
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    loans = []
+    for at in range(0, len(data) - len(data) % 104, 104):
+        fields = RECORD.unpack_from(data, at)
+        title = fields[1].decode("cp1252").rstrip(" ")
+        comment = fields[7].decode("cp1252").rstrip(" ")
+        name = fields[12].decode("cp1252").rstrip(" ")
+        loans.append((title, comment, read_table(folder, name, fields[4])))
+    return tuple(loans)
+
+
+KEPT = re.compile(r"^Ferrow-(unsaved|replaced)-.*\.(tmp|dat)$", re.IGNORECASE)
+
+
+def kept_states(folder):
+    return [read_state(folder, e) for e in sorted(os.listdir(folder)) if KEPT.match(e)]
+
+
+def show(state):
+    if state is None:
+        return "(none)"
+    return "[" + "; ".join("%s|%s|%s" % (t, c, " ".join("%d:%d" % a for a in tb)
+                                                  if isinstance(tb, tuple) else tb)
+                           for t, c, tb in state) + "]"
+
+
+# --- The operations ----------------------------------------------------------------------------
+
+S0 = tuple(loan(r) for r in range(1, 5))
+S_UPDATE = (loan(1), loan(2, comment_gen=1), loan(3), loan(4))
+S_DETAIL = (loan(1), loan(2), loan(3, table_gen=1), loan(4))
+S_DELETE = (loan(1), loan(3), loan(4))
+S_ADD = S0 + (NEW_LOAN,)
+S_ALL = (loan(2, comment_gen=1), loan(3, table_gen=1), loan(4), NEW_LOAN)
+EMPTY = ()
+
+UPDATE = ["update", "2", "r2 gen1"]
+DETAIL = ["detail", "3", ",".join("%d=%d" % a for a in table(3, 1))]
+DELETE = ["delete", "2"]
+ADD = ["add", "Loan 5", "r5 gen1"]
+ALL_EDITS = UPDATE + DETAIL + ["delete", "1"] + ADD
+
+
+class Folder:
+    """A folder's loans as a moment: Ferrow.dat, the Working file and the kept copies."""
+
+    def __init__(self, main, working=None, kept=()):
+        self.main, self.working, self.kept = main, working, list(kept)
+
+    def restarted(self, answer):
+        """(Ferrow.dat, kept copies) after a start answering `answer` and the exit save."""
+        if self.working is None or self.working == self.main:
+            return self.main, self.kept
+        if answer == "no":
+            return self.main, self.kept + [self.working]
+        return self.working, self.kept
+
+
+# name: (session answer, steps, the steps swept, folder before, folder after, leftover made first)
+OPERATIONS = {
+    "start-up copy": ("no", ["exit"], {"start"}, Folder(S0), Folder(S0, S0), False),
+    "update": ("no", UPDATE + ["exit"], {"update"}, Folder(S0, S0), Folder(S0, S_UPDATE), False),
+    "detail save": ("no", DETAIL + ["exit"], {"detail"}, Folder(S0, S0), Folder(S0, S_DETAIL),
+                    False),
+    "delete": ("no", DELETE + ["exit"], {"delete"}, Folder(S0, S0), Folder(S0, S_DELETE), False),
+    "add": ("no", ADD + ["exit"], {"add"}, Folder(S0, S0), Folder(S0, S_ADD), False),
+    "purge": ("no", ["purge", "exit"], {"purge"}, Folder(S0, S0), Folder(EMPTY, EMPTY), False),
+    "exit save": ("no", ALL_EDITS + ["exit"], {"exit"}, Folder(S0, S_ALL), Folder(S_ALL), False),
+    "recovery Yes": ("yes", ["exit"], {"start", "exit"}, Folder(S0, S_ALL), Folder(S_ALL), True),
+    "recovery No": ("no", ["exit"], {"start", "exit"}, Folder(S0, S_ALL),
+                    Folder(S0, None, [S_ALL]), True),
+}
+
+# --- Running -----------------------------------------------------------------------------------
+
+
+def run_driver(args, driver, folder, answer, steps, tracer=()):
+    return subprocess.run(list(tracer) + [driver, folder, answer] + steps, capture_output=True,
+                          text=True, errors="replace", timeout=120)
+
+
+def points_of(args, folder, answer, steps, phases):
+    """(syscall, n) of every swept call the session makes in the data folder in `phases`."""
+    trace = folder + ".trace"
+    tracer = ["strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=" + ",".join(SWEPT)]
+    done = run_driver(args, args.driver, folder, answer, steps, tracer)
+    if done.returncode != 0:
+        raise RuntimeError("the session failed untraced: " + done.stderr)
+    counts, points, phase = {}, [], None
+    call = re.compile(r"^(?:\d+\s+)?(\w+)\((.*)$")
+    with open(trace) as f:
+        for line in f:
+            m = call.match(line)
+            if not m:
+                continue
+            name, rest = m.group(1), m.group(2)
+            if name == "write" and rest.startswith("1<"):
+                marker = re.search(r'"(step \w+|done)\\n"', rest)
+                if marker:
+                    phase = marker.group(1)[5:] if marker.group(1) != "done" else None
+                    continue
+            counts[name] = counts.get(name, 0) + 1
+            if phase in phases and folder in rest:
+                points.append((name, counts[name]))
+    return points
+
+
+def sweep_point(args, work, op, point, index):
+    answer, steps, _, before, after, _ = OPERATIONS[op]
+    syscall, n = point
+    base = os.path.join(work, "p%d" % index)
+    killed = base + "-killed"
+    shutil.copytree(os.path.join(work, "start-" + slug(op)), killed, symlinks=True)
+    tracer = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+              "inject=%s:signal=KILL:when=%d" % (syscall, n)]
+    run = run_driver(args, args.driver, killed, answer, steps, tracer)
+    result = {"op": op, "point": "%s #%d" % point, "errors": []}
+    if run.returncode != -9 and run.returncode != 137:
+        result["errors"].append("not killed (status %d)" % run.returncode)
+    at_kill = read_state(killed, "Ferrow.dat")
+    result["kill"] = classify(at_kill, [], before.main, [], after.main, [], strict_kept=False)
+    tie = moment_of(killed, before, after, result["kill"])
+    if result["kill"] == "mixed":
+        result["errors"].append("Ferrow.dat at the kill: " + show(at_kill))
+    for restart in ("no", "yes"):
+        folder = base + "-" + restart
+        shutil.copytree(killed, folder, symlinks=True)
+        done = run_driver(args, args.driver, folder, restart, ["exit"])
+        main, kept = read_state(folder, "Ferrow.dat"), kept_states(folder)
+        b_main, b_kept = before.restarted(restart)
+        a_main, a_kept = after.restarted(restart)
+        verdict = classify(main, kept, b_main, b_kept, a_main, a_kept, tie=tie)
+        result[restart] = verdict
+        if done.returncode != 0:
+            result["errors"].append("restart %s failed: %s" % (restart, done.stderr.strip()))
+        if verdict == "mixed":
+            result["errors"].append("restart %s: Ferrow.dat %s, kept %s" % (
+                restart, show(main), ", ".join(show(k) for k in kept) or "none"))
+        if not args.keep:
+            shutil.rmtree(folder)
+    if not args.keep:
+        shutil.rmtree(killed)
+    return result
+
+
+def classify(main, kept, b_main, b_kept, a_main, a_kept, strict_kept=True, tie="before"):
+    """"before" or "after" when Ferrow.dat is that moment's and its kept copies are there, each
+    whole; any further kept copy must be a whole state of one of the two moments. Exactly the
+    kept copies of a moment count first; when both moments would give the same, `tie`."""
+    whole = {b_main, a_main} | set(b_kept) | set(a_kept)
+    if strict_kept and any(k not in whole for k in kept):
+        return "mixed"
+    exact = [name for name, m, k in (("before", b_main, b_kept), ("after", a_main, a_kept))
+             if main == m and sorted(map(repr, kept)) == sorted(map(repr, k))]
+    if len(exact) == 1:
+        return exact[0]
+    if exact:
+        return tie
+    for name, m, k in (("before", b_main, b_kept), ("after", a_main, a_kept)):
+        if main == m and all(kept.count(s) >= k.count(s) for s in set(k)):
+            return name
+    return "mixed"
+
+
+def moment_of(folder, before, after, fallback):
+    """Which of the two moments the folder a kill left is, when the restarts cannot tell."""
+    main, working = read_state(folder, "Ferrow.dat"), read_state(folder, "Ferrow.tmp")
+    if working == main:
+        working = None
+    kept = sorted(map(repr, kept_states(folder)))
+    for name, m in (("before", before), ("after", after)):
+        w = None if m.working == m.main else m.working
+        if (main, working, kept) == (m.main, w, sorted(map(repr, m.kept))):
+            return name
+    return fallback
+
+
+def slug(op):
+    return re.sub(r"\W+", "-", op)
+
+
+def prepare(args, work, op):
+    """The folder the operation starts from, and its swept points."""
+    answer, steps, phases, _, _, leftover = OPERATIONS[op]
+    start = os.path.join(work, "start-" + slug(op))
+    write_first_folder(start)
+    if leftover:
+        made = run_driver(args, args.driver, start, "no", ALL_EDITS + ["quit"])
+        if made.returncode != 0:
+            raise RuntimeError("the leftover could not be made: " + made.stderr)
+    dry = os.path.join(work, "dry-" + slug(op))
+    shutil.copytree(start, dry, symlinks=True)
+    return points_of(args, dry, answer, steps, phases)
+
+
+def print_table(results, order, points_by_op):
+    head = "%-14s %6s   %-18s   %-18s   %-18s" % ("operation", "points", "Ferrow.dat at kill",
+                                                  "restart No", "restart Yes")
+    print(head)
+    print("%-14s %6s   %-18s   %-18s   %-18s" % ("", "", *(["before after mixed"] * 3)))
+    total = 0
+    for op in order:
+        rows = [r for r in results if r["op"] == op]
+        total += len(rows)
+        cells = []
+        for column in ("kill", "no", "yes"):
+            cells.append("%6d %5d %5d" % tuple(sum(1 for r in rows if r[column] == v)
+                                                for v in ("before", "after", "mixed")))
+        print("%-14s %6d   %s   %s   %s" % (op, len(rows), *cells))
+    print("%-14s %6d" % ("all", total))
+    for op in order:
+        calls = {}
+        for name, _ in points_by_op[op]:
+            calls[name] = calls.get(name, 0) + 1
+        print("  %s: %s" % (op, ", ".join("%s x%d" % c for c in sorted(calls.items()))))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--only", default="")
+    parser.add_argument("--keep", help="keep the folders in this directory")
+    args = parser.parse_args()
+    args.driver = os.path.abspath(args.driver)
+    if shutil.which("strace") is None:
+        print("strace is not installed: nothing swept")
+        return 77
+    probe = subprocess.run(["strace", "-qq", "-o", "/dev/null", "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("strace cannot trace here: " + probe.stderr.decode(errors="replace"))
+        return 77
+    order = [op for op in OPERATIONS if not args.only or op in args.only.split(",")]
+    began = time.monotonic()
+    work = args.keep or tempfile.mkdtemp(prefix="kill-sweep-")
+    os.makedirs(work, exist_ok=True)
+    try:
+        points_by_op = {op: prepare(args, work, op) for op in order}
+        tasks = [(op, p) for op in order for p in points_by_op[op]]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            results = list(pool.map(lambda t: sweep_point(args, work, t[1][0], t[1][1], t[0]),
+                                    enumerate(tasks)))
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print_table(results, order, points_by_op)
+    failed = [r for r in results if r["errors"]]
+    for r in failed:
+        print("FAILED %s at %s: %s" % (r["op"], r["point"], "; ".join(r["errors"])))
+    empty = [op for op in order if not points_by_op[op]]
+    for op in empty:
+        print("FAILED %s: no call to kill" % op)
+    print("%d points in %.1f s" % (len(results), time.monotonic() - began))
+    return 1 if failed or empty else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
