@@ -8,6 +8,8 @@ kept beside it is allowed, a mixture of two moments is not.
 
     kill_sweep.py --driver SESSION_DRIVER [--cli FERROWICK] [--jobs N] [--only OP,...]
 
+With --cli the command line's import loans is swept too: the real binary, every call of it.
+
 The folder, the loans and their tables are written here from the file layout, and the states
 expected before and after each operation are worked out here too, never taken from the
 program. Prints a table: operation, the points killed, and for Ferrow.dat as the kill left it
@@ -181,19 +183,33 @@ class Folder:
         return self.working, self.kept
 
 
-# name: (session answer, steps, the steps swept, folder before, folder after, leftover made first)
+IMPORTED = (("Loan 5", "r5 gen1", ()), ("Loan 6", "r6 gen1", ()))
+IMPORT_FILE = ("number,title,comment,principal,annual_rate,term_months,start_month,start_year,"
+               "payment,detail_file,recurring_prepayment,recurring_from,recurring_to\n" +
+               "".join("%d,%s,%s,100000.00,7.50,12,1,2020,,,0.00,0,0\n" % (i + 1, t, c)
+                       for i, (t, c, _) in enumerate(IMPORTED)))
+
+
+def op(steps, swept, before, after, answer="no", leftover=False, cli=False):
+    """A session: the answer to the recovery question, its steps, the steps whose calls are
+    killed (None: all), the folder before and after them, whether the folder starts with the
+    Working file of a run killed after ALL_EDITS, and whether it is the command line's import
+    instead of a session of the desktop program."""
+    return {"answer": answer, "steps": steps, "swept": swept, "before": before, "after": after,
+            "leftover": leftover, "cli": cli}
+
+
 OPERATIONS = {
-    "start-up copy": ("no", ["exit"], {"start"}, Folder(S0), Folder(S0, S0), False),
-    "update": ("no", UPDATE + ["exit"], {"update"}, Folder(S0, S0), Folder(S0, S_UPDATE), False),
-    "detail save": ("no", DETAIL + ["exit"], {"detail"}, Folder(S0, S0), Folder(S0, S_DETAIL),
-                    False),
-    "delete": ("no", DELETE + ["exit"], {"delete"}, Folder(S0, S0), Folder(S0, S_DELETE), False),
-    "add": ("no", ADD + ["exit"], {"add"}, Folder(S0, S0), Folder(S0, S_ADD), False),
-    "purge": ("no", ["purge", "exit"], {"purge"}, Folder(S0, S0), Folder(EMPTY, EMPTY), False),
-    "exit save": ("no", ALL_EDITS + ["exit"], {"exit"}, Folder(S0, S_ALL), Folder(S_ALL), False),
-    "recovery Yes": ("yes", ["exit"], {"start", "exit"}, Folder(S0, S_ALL), Folder(S_ALL), True),
-    "recovery No": ("no", ["exit"], {"start", "exit"}, Folder(S0, S_ALL),
-                    Folder(S0, None, [S_ALL]), True),
+    "start-up copy": op(["exit"], {"start"}, Folder(S0), Folder(S0, S0)),
+    "update": op(UPDATE + ["exit"], {"update"}, Folder(S0, S0), Folder(S0, S_UPDATE)),
+    "detail save": op(DETAIL + ["exit"], {"detail"}, Folder(S0, S0), Folder(S0, S_DETAIL)),
+    "delete": op(DELETE + ["exit"], {"delete"}, Folder(S0, S0), Folder(S0, S_DELETE)),
+    "add": op(ADD + ["exit"], {"add"}, Folder(S0, S0), Folder(S0, S_ADD)),
+    "purge": op(["purge", "exit"], {"purge"}, Folder(S0, S0), Folder(EMPTY, EMPTY)),
+    "exit save": op(ALL_EDITS + ["exit"], {"exit"}, Folder(S0, S_ALL), Folder(S_ALL)),
+    "recovery Yes": op(["exit"], None, Folder(S0, S_ALL), Folder(S_ALL), "yes", True),
+    "recovery No": op(["exit"], None, Folder(S0, S_ALL), Folder(S0, None, [S_ALL]), "no", True),
+    "import (cli)": op([], None, Folder(S0), Folder(S0 + IMPORTED), cli=True),
 }
 
 # --- Running -----------------------------------------------------------------------------------
@@ -204,11 +220,22 @@ def run_driver(args, driver, folder, answer, steps, tracer=()):
                           text=True, errors="replace", timeout=120)
 
 
-def points_of(args, folder, answer, steps, phases):
-    """(syscall, n) of every swept call the session makes in the data folder in `phases`."""
+def run_operation(args, work, name, folder, tracer=()):
+    o = OPERATIONS[name]
+    if not o["cli"]:
+        return run_driver(args, args.driver, folder, o["answer"], o["steps"], tracer)
+    command = [args.cli, "import", "loans", os.path.join(work, "import.csv"), "--dir", folder]
+    return subprocess.run(list(tracer) + command, capture_output=True, text=True,
+                          errors="replace", timeout=120)
+
+
+def points_of(args, work, name, folder):
+    """(syscall, n) of every swept call the session makes in the data folder in its swept
+    steps."""
+    phases = OPERATIONS[name]["swept"]
     trace = folder + ".trace"
     tracer = ["strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=" + ",".join(SWEPT)]
-    done = run_driver(args, args.driver, folder, answer, steps, tracer)
+    done = run_operation(args, work, name, folder, tracer)
     if done.returncode != 0:
         raise RuntimeError("the session failed untraced: " + done.stderr)
     counts, points, phase = {}, [], None
@@ -225,20 +252,20 @@ def points_of(args, folder, answer, steps, phases):
                     phase = marker.group(1)[5:] if marker.group(1) != "done" else None
                     continue
             counts[name] = counts.get(name, 0) + 1
-            if phase in phases and folder in rest:
+            if (phases is None or phase in phases) and folder in rest:
                 points.append((name, counts[name]))
     return points
 
 
 def sweep_point(args, work, op, point, index):
-    answer, steps, _, before, after, _ = OPERATIONS[op]
+    before, after = OPERATIONS[op]["before"], OPERATIONS[op]["after"]
     syscall, n = point
     base = os.path.join(work, "p%d" % index)
     killed = base + "-killed"
     shutil.copytree(os.path.join(work, "start-" + slug(op)), killed, symlinks=True)
     tracer = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
               "inject=%s:signal=KILL:when=%d" % (syscall, n)]
-    run = run_driver(args, args.driver, killed, answer, steps, tracer)
+    run = run_operation(args, work, op, killed, tracer)
     result = {"op": op, "point": "%s #%d" % point, "errors": []}
     if run.returncode != -9 and run.returncode != 137:
         result["errors"].append("not killed (status %d)" % run.returncode)
@@ -306,16 +333,15 @@ def slug(op):
 
 def prepare(args, work, op):
     """The folder the operation starts from, and its swept points."""
-    answer, steps, phases, _, _, leftover = OPERATIONS[op]
     start = os.path.join(work, "start-" + slug(op))
     write_first_folder(start)
-    if leftover:
+    if OPERATIONS[op]["leftover"]:
         made = run_driver(args, args.driver, start, "no", ALL_EDITS + ["quit"])
         if made.returncode != 0:
             raise RuntimeError("the leftover could not be made: " + made.stderr)
     dry = os.path.join(work, "dry-" + slug(op))
     shutil.copytree(start, dry, symlinks=True)
-    return points_of(args, dry, answer, steps, phases)
+    return points_of(args, work, op, dry)
 
 
 def print_table(results, order, points_by_op):
@@ -343,11 +369,13 @@ def print_table(results, order, points_by_op):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--driver", required=True)
+    parser.add_argument("--cli", help="the command line, whose import is swept as well")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default="")
     parser.add_argument("--keep", help="keep the folders in this directory")
     args = parser.parse_args()
     args.driver = os.path.abspath(args.driver)
+    args.cli = args.cli and os.path.abspath(args.cli)
     if shutil.which("strace") is None:
         print("strace is not installed: nothing swept")
         return 77
@@ -355,10 +383,13 @@ def main():
     if probe.returncode != 0:
         print("strace cannot trace here: " + probe.stderr.decode(errors="replace"))
         return 77
-    order = [op for op in OPERATIONS if not args.only or op in args.only.split(",")]
+    order = [op for op in OPERATIONS if (not args.only or op in args.only.split(",")) and
+             (args.cli or not OPERATIONS[op]["cli"])]
     began = time.monotonic()
     work = args.keep or tempfile.mkdtemp(prefix="kill-sweep-")
     os.makedirs(work, exist_ok=True)
+    with open(os.path.join(work, "import.csv"), "w") as f:
+        f.write(IMPORT_FILE)
     try:
         points_by_op = {op: prepare(args, work, op) for op in order}
         tasks = [(op, p) for op in order for p in points_by_op[op]]
