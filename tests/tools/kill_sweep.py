@@ -6,9 +6,14 @@ with the exit save. Every loan found afterwards must be one of the moment before
 or after it, with the prepayment table of that same moment; a whole copy of unsaved changes
 kept beside it is allowed, a mixture of two moments is not.
 
-    kill_sweep.py --driver SESSION_DRIVER [--cli FERROWICK] [--jobs N] [--only OP,...]
+    kill_sweep.py --driver SESSION_DRIVER [--cli FERROWICK] [--desktop FERROWICK_DESKTOP
+                  [--display DISPLAY|env]] [--jobs N] [--only OP,...] [--keep DIR]
 
-With --cli the command line's import loans is swept too: the real binary, every call of it.
+The sessions of the desktop program are run by session_driver, which makes the calls its windows
+make, without them. With --cli the command line's import loans is swept too, and with --desktop
+the desktop program itself, driven by xdotool (desktop_session.sh) on an edit and on both answers
+to the recovery question: each such session must first make exactly the calls in the data folder
+that session_driver makes for it, then it is killed at every one of them.
 
 The folder, the loans and their tables are written here from the file layout, and the states
 expected before and after each operation are worked out here too, never taken from the
@@ -31,6 +36,7 @@ import time
 
 SWEPT = ["pwrite64", "write", "fsync", "fdatasync", "rename", "renameat", "renameat2", "link",
          "linkat", "unlink", "unlinkat", "ftruncate"]
+HERE = os.path.dirname(os.path.abspath(__file__))
 RECORD = struct.Struct("<i25sqfhhh25sqhhq12s")
 assert RECORD.size == 104
 
@@ -160,6 +166,7 @@ S_DELETE = (loan(1), loan(3), loan(4))
 S_ADD = S0 + (NEW_LOAN,)
 S_ALL = (loan(2, comment_gen=1), loan(3, table_gen=1), loan(4), NEW_LOAN)
 EMPTY = ()
+S_TITLE = (("Edited", "r1 gen0", table(1, 0)),) + S0[1:]
 
 UPDATE = ["update", "2", "r2 gen1"]
 DETAIL = ["detail", "3", ",".join("%d=%d" % a for a in table(3, 1))]
@@ -190,13 +197,14 @@ IMPORT_FILE = ("number,title,comment,principal,annual_rate,term_months,start_mon
                        for i, (t, c, _) in enumerate(IMPORTED)))
 
 
-def op(steps, swept, before, after, answer="no", leftover=False, cli=False):
+def op(steps, swept, before, after, answer="no", leftover=False, cli=False, desktop=None):
     """A session: the answer to the recovery question, its steps, the steps whose calls are
     killed (None: all), the folder before and after them, whether the folder starts with the
     Working file of a run killed after ALL_EDITS, and whether it is the command line's import
-    instead of a session of the desktop program."""
+    or the desktop program itself (desktop_session.sh's mode; the steps are then the driver's
+    that make the same calls) instead of the driver."""
     return {"answer": answer, "steps": steps, "swept": swept, "before": before, "after": after,
-            "leftover": leftover, "cli": cli}
+            "leftover": leftover, "cli": cli, "desktop": desktop}
 
 
 OPERATIONS = {
@@ -210,6 +218,12 @@ OPERATIONS = {
     "recovery Yes": op(["exit"], None, Folder(S0, S_ALL), Folder(S_ALL), "yes", True),
     "recovery No": op(["exit"], None, Folder(S0, S_ALL), Folder(S0, None, [S_ALL]), "no", True),
     "import (cli)": op([], None, Folder(S0), Folder(S0 + IMPORTED), cli=True),
+    "desktop: edit": op(["update", "1", "Edited", "exit"], None, Folder(S0), Folder(S_TITLE),
+                        desktop="edit"),
+    "desktop: Yes": op(["exit"], None, Folder(S0, S_ALL), Folder(S_ALL), "yes", True,
+                       desktop="yes"),
+    "desktop: No": op(["exit"], None, Folder(S0, S_ALL), Folder(S0, None, [S_ALL]), "no", True,
+                      desktop="no"),
 }
 
 # --- Running -----------------------------------------------------------------------------------
@@ -220,8 +234,34 @@ def run_driver(args, driver, folder, answer, steps, tracer=()):
                           text=True, errors="replace", timeout=120)
 
 
+def run_desktop(args, folder, mode, tracer=()):
+    """The desktop program's session; its status in returncode (137 when it was killed)."""
+    run = folder + ".run"
+    os.makedirs(run, exist_ok=True)
+    command = ["sh", os.path.join(HERE, "desktop_session.sh"), run, mode] + list(tracer) + [
+        args.desktop, "--dir", folder]
+    env = dict(os.environ)
+    if args.display:
+        env["DISPLAY"] = args.display
+    else:
+        command = [os.path.join(HERE, "xvfb-exec")] + command
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, errors="replace",
+                              timeout=90, env=env)
+        with open(os.path.join(run, "status")) as f:
+            done.returncode = int(f.read().split()[1])
+    except (OSError, IndexError, ValueError, subprocess.TimeoutExpired) as e:
+        done = subprocess.CompletedProcess(command, -1, "", "the session did not end: %s" % e)
+    if done.returncode not in (0, 137):
+        with open(os.path.join(run, "program.log"), errors="replace") as f:
+            done.stderr += f.read()
+    return done
+
+
 def run_operation(args, work, name, folder, tracer=()):
     o = OPERATIONS[name]
+    if o["desktop"]:
+        return run_desktop(args, folder, o["desktop"], tracer)
     if not o["cli"]:
         return run_driver(args, args.driver, folder, o["answer"], o["steps"], tracer)
     command = [args.cli, "import", "loans", os.path.join(work, "import.csv"), "--dir", folder]
@@ -229,32 +269,65 @@ def run_operation(args, work, name, folder, tracer=()):
                           errors="replace", timeout=120)
 
 
-def points_of(args, work, name, folder):
-    """(syscall, n) of every swept call the session makes in the data folder in its swept
-    steps."""
-    phases = OPERATIONS[name]["swept"]
-    trace = folder + ".trace"
-    tracer = ["strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=" + ",".join(SWEPT)]
-    done = run_operation(args, work, name, folder, tracer)
-    if done.returncode != 0:
-        raise RuntimeError("the session failed untraced: " + done.stderr)
-    counts, points, phase = {}, [], None
-    call = re.compile(r"^(?:\d+\s+)?(\w+)\((.*)$")
+def traced_calls(trace, folder, phases):
+    """The swept calls of the first thread in the data folder: (point, its form with the names
+    relative to the folder and the temporary names' random part left out), in order."""
+    counts, calls, phase, first = {}, [], None, None
+    call = re.compile(r"^(\d+)\s+(\w+)\((.*)$")
+    temporary = re.compile(r"\.[0-9a-f]{8}\.tmp")
     with open(trace) as f:
         for line in f:
             m = call.match(line)
             if not m:
                 continue
-            name, rest = m.group(1), m.group(2)
+            tid, name, rest = int(m.group(1)), m.group(2), m.group(3)
+            first = tid if first is None else first
+            inside = folder in rest
+            if tid != first:
+                if inside:
+                    raise RuntimeError("a second thread works in the data folder: " + line)
+                continue
             if name == "write" and rest.startswith("1<"):
                 marker = re.search(r'"(step \w+|done)\\n"', rest)
                 if marker:
                     phase = marker.group(1)[5:] if marker.group(1) != "done" else None
                     continue
             counts[name] = counts.get(name, 0) + 1
-            if (phases is None or phase in phases) and folder in rest:
-                points.append((name, counts[name]))
-    return points
+            if (phases is None or phase in phases) and inside:
+                names = [os.path.relpath(p, folder) for p in
+                         re.findall(r'[<"](' + re.escape(folder) + r'[^>"]*)[>"]', rest)]
+                sizes = re.findall(r", (\d+), (\d+)(?:\)| <unfinished)", rest)
+                form = " ".join([name] + [temporary.sub(".*.tmp", n) for n in names] +
+                                ["%s@%s" % sz for sz in sizes[:1]])
+                calls.append(((name, counts[name]), form))
+    return calls
+
+
+def points_of(args, work, name, folder):
+    """(syscall, n) of every swept call the session makes in the data folder in its swept
+    steps; for the desktop program, also whether the driver makes the same calls."""
+    o = OPERATIONS[name]
+    trace = folder + ".trace"
+    tracer = ["strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=" + ",".join(SWEPT)]
+    done = run_operation(args, work, name, folder, tracer)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed untraced: %s" % (name, done.stderr))
+    calls = traced_calls(trace, folder, o["swept"])
+    if o["desktop"]:
+        same = folder + "-driver"
+        shutil.copytree(os.path.join(work, "start-" + slug(name)), same, symlinks=True)
+        driven = run_driver(args, args.driver, same, o["answer"], o["steps"], tracer[:5] + [
+            same + ".trace"] + tracer[6:])
+        if driven.returncode != 0:
+            raise RuntimeError("the driver failed: " + driven.stderr)
+        ours = [form for _, form in traced_calls(same + ".trace", same, None)]
+        theirs = [form for _, form in calls]
+        if ours != theirs:
+            raise RuntimeError("%s makes other calls than the driver:\n  %s\nthe driver:\n  %s"
+                               % (name, "\n  ".join(theirs), "\n  ".join(ours)))
+        print("%s: the same %d calls as session_driver %s %s" % (
+            name, len(ours), o["answer"], " ".join(o["steps"])))
+    return [point for point, _ in calls]
 
 
 def sweep_point(args, work, op, point, index):
@@ -267,7 +340,7 @@ def sweep_point(args, work, op, point, index):
               "inject=%s:signal=KILL:when=%d" % (syscall, n)]
     run = run_operation(args, work, op, killed, tracer)
     result = {"op": op, "point": "%s #%d" % point, "errors": []}
-    if run.returncode != -9 and run.returncode != 137:
+    if run.returncode not in (-9, 137):
         result["errors"].append("not killed (status %d)" % run.returncode)
     at_kill = read_state(killed, "Ferrow.dat")
     result["kill"] = classify(at_kill, [], before.main, [], after.main, [], strict_kept=False)
@@ -370,12 +443,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--driver", required=True)
     parser.add_argument("--cli", help="the command line, whose import is swept as well")
+    parser.add_argument("--desktop", help="the desktop program, whose sessions are swept too")
+    parser.add_argument("--display", help="a display for the desktop program, one session at "
+                        "a time, \"env\" for $DISPLAY (otherwise each session has a virtual "
+                        "display of its own, xvfb-exec)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default="")
     parser.add_argument("--keep", help="keep the folders in this directory")
     args = parser.parse_args()
     args.driver = os.path.abspath(args.driver)
     args.cli = args.cli and os.path.abspath(args.cli)
+    args.desktop = args.desktop and os.path.abspath(args.desktop)
+    if args.display == "env":
+        args.display = os.environ.get("DISPLAY")
+        if not args.display:
+            print("--display env: DISPLAY is not set")
+            return 2
     if shutil.which("strace") is None:
         print("strace is not installed: nothing swept")
         return 77
@@ -384,7 +467,8 @@ def main():
         print("strace cannot trace here: " + probe.stderr.decode(errors="replace"))
         return 77
     order = [op for op in OPERATIONS if (not args.only or op in args.only.split(",")) and
-             (args.cli or not OPERATIONS[op]["cli"])]
+             (args.cli or not OPERATIONS[op]["cli"]) and
+             (args.desktop or not OPERATIONS[op]["desktop"])]
     began = time.monotonic()
     work = args.keep or tempfile.mkdtemp(prefix="kill-sweep-")
     os.makedirs(work, exist_ok=True)
@@ -392,10 +476,13 @@ def main():
         f.write(IMPORT_FILE)
     try:
         points_by_op = {op: prepare(args, work, op) for op in order}
-        tasks = [(op, p) for op in order for p in points_by_op[op]]
+        tasks = list(enumerate((op, p) for op in order for p in points_by_op[op]))
+        sweep = lambda t: sweep_point(args, work, t[1][0], t[1][1], t[0])
+        shared = [t for t in tasks if args.display and OPERATIONS[t[1][0]]["desktop"]]
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            results = list(pool.map(lambda t: sweep_point(args, work, t[1][0], t[1][1], t[0]),
-                                    enumerate(tasks)))
+            results = list(pool.map(sweep, [t for t in tasks if t not in shared]))
+        # One display shows one session at a time, or their windows would be mixed up.
+        results += [sweep(t) for t in shared]
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
