@@ -5,8 +5,15 @@
 #
 #   desktop_session.sh WORK edit|yes|no PROGRAM [ARGUMENT...]
 #
-#   edit   past Welcome, Data, Edit: the title of record 1 becomes "Edited", Escape (which
+#   edit   past Welcome, Data, Edit (record 1): its title becomes "Edited", Escape (which
 #          stores it), then File, Exit
+#   delete the same editor: "Delete Record", Yes, Escape, then File, Exit
+#   detail the same editor: "PrePayments", 2011 for payment 1, "Update", "Exit", Escape, then
+#          File, Exit
+#   add    the same editor: " Add New  Record", the title "Loan 5", 100000 at 7.5 for 12 months,
+#          the comment "r5 gen1", "* OK *", then File, Exit
+#   purge  File, Purge All Loan Records, OK (Cancel is the default), OK to the new empty
+#          database, then File, Exit
 #   yes|no the question about the Working file a run left behind answered Yes or No, then past
 #          Welcome and File, Exit
 set -u
@@ -66,13 +73,81 @@ focus 'Ferrowick, ver'
 xdotool key Return
 gone 'Ferrowick, ver'
 focus '^QfeN'
-if [ "$mode" = edit ]; then
-    menu d e
-    focus '^Loan Data Record$'
-    xdotool key alt+t ctrl+a
-    xdotool type 'Edited'
-    xdotool key Escape
-    gone '^Loan Data Record$'
+# From the title box along the editor's tab order to its $1th control.
+tabs() {
+    xdotool key alt+t
+    i=0
+    while [ $i -lt "$1" ]; do
+        xdotool key Tab
+        i=$((i + 1))
+    done
+}
+case $mode in
+    edit | delete | detail | add)
+        menu d e
+        focus '^Loan Data Record$'
+        ;;
+esac
+case $mode in
+    edit)
+        xdotool key alt+t ctrl+a
+        xdotool type 'Edited'
+        ;;
+    delete)
+        tabs 12
+        xdotool key space
+        focus '^Delete Loan Record$'
+        xdotool key alt+y
+        gone '^Delete Loan Record$'
+        ;;
+    detail)
+        tabs 10
+        xdotool key space
+        focus '^Prepayment Detail for'
+        xdotool key alt+a
+        xdotool type '2011'
+        # Comments, Update; then Exit, which writes the table.
+        xdotool key Tab Tab space Tab space
+        gone '^Prepayment Detail for'
+        ;;
+    add)
+        tabs 11
+        xdotool key space
+        xdotool type 'Loan 5'
+        xdotool key alt+p ctrl+a
+        xdotool type '100000'
+        xdotool key alt+i ctrl+a
+        xdotool type '7.5'
+        xdotool key Tab ctrl+a
+        xdotool type '12'
+        xdotool key alt+c ctrl+a
+        xdotool type 'r5 gen1'
+        tabs 14
+        xdotool key space
+        ;;
+esac
+case $mode in
+    edit | delete | detail)
+        # Without a window manager the focus does not come back from a closed box by itself.
+        focus '^Loan Data Record$'
+        xdotool key Escape
+        ;;
+esac
+case $mode in
+    edit | delete | detail | add)
+        gone '^Loan Data Record$'
+        focus '^QfeN'
+        ;;
+esac
+if [ "$mode" = purge ]; then
+    menu f p
+    focus '^Delete All'
+    xdotool key shift+Tab space
+    gone '^Delete All'
+    # "Building New Loan Data Base"
+    focus '^QFEN$'
+    xdotool key Return
+    gone '^QFEN$'
     focus '^QfeN'
 fi
 menu f x

@@ -220,6 +220,13 @@ OPERATIONS = {
     "import (cli)": op([], None, Folder(S0), Folder(S0 + IMPORTED), cli=True),
     "desktop: edit": op(["update", "1", "Edited", "exit"], None, Folder(S0), Folder(S_TITLE),
                         desktop="edit"),
+    "desktop: delete": op(["delete", "1", "exit"], None, Folder(S0), Folder(S0[1:]),
+                          desktop="delete"),
+    "desktop: detail": op(["detail", "1", "1=2011,2=1012,3=1013", "exit"], None, Folder(S0),
+                          Folder(((("Loan 1", "r1 gen0", ((1, 2011), (2, 1012), (3, 1013))),) +
+                                  S0[1:])), desktop="detail"),
+    "desktop: add": op(ADD + ["exit"], None, Folder(S0), Folder(S_ADD), desktop="add"),
+    "desktop: purge": op(["purge", "exit"], None, Folder(S0), Folder(EMPTY), desktop="purge"),
     "desktop: Yes": op(["exit"], None, Folder(S0, S_ALL), Folder(S_ALL), "yes", True,
                        desktop="yes"),
     "desktop: No": op(["exit"], None, Folder(S0, S_ALL), Folder(S0, None, [S_ALL]), "no", True,
@@ -313,6 +320,10 @@ def points_of(args, work, name, folder):
     if done.returncode != 0:
         raise RuntimeError("%s failed untraced: %s" % (name, done.stderr))
     calls = traced_calls(trace, folder, o["swept"])
+    final = o["after"].working if o["after"].working is not None else o["after"].main
+    if read_state(folder, "Ferrow.dat") != final:
+        raise RuntimeError("%s untraced ends with %s, not %s" % (
+            name, show(read_state(folder, "Ferrow.dat")), show(final)))
     if o["desktop"]:
         same = folder + "-driver"
         shutil.copytree(os.path.join(work, "start-" + slug(name)), same, symlinks=True)
