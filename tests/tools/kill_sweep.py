@@ -241,8 +241,13 @@ def run_driver(args, driver, folder, answer, steps, tracer=()):
                           text=True, errors="replace", timeout=120)
 
 
+NO_DISPLAY = re.compile(r"cannot reach the display|could not connect to display")
+
+
 def run_desktop(args, folder, mode, tracer=()):
-    """The desktop program's session; its status in returncode (137 when it was killed)."""
+    """The desktop program's session; its status in returncode (137 when it was killed). A start
+    that could not reach the display, which happens now and then on a busy machine before the
+    program has touched the folder, is tried again."""
     run = folder + ".run"
     os.makedirs(run, exist_ok=True)
     command = ["sh", os.path.join(HERE, "desktop_session.sh"), run, mode] + list(tracer) + [
@@ -252,17 +257,25 @@ def run_desktop(args, folder, mode, tracer=()):
         env["DISPLAY"] = args.display
     else:
         command = [os.path.join(HERE, "xvfb-exec")] + command
-    try:
-        done = subprocess.run(command, capture_output=True, text=True, errors="replace",
-                              timeout=90, env=env)
-        with open(os.path.join(run, "status")) as f:
-            done.returncode = int(f.read().split()[1])
-    except (OSError, IndexError, ValueError, subprocess.TimeoutExpired) as e:
-        done = subprocess.CompletedProcess(command, -1, "", "the session did not end: %s" % e)
-    if done.returncode not in (0, 137):
+    for attempt in range(3):
+        try:
+            done = subprocess.run(command, capture_output=True, text=True, errors="replace",
+                                  timeout=90, env=env)
+            with open(os.path.join(run, "status")) as f:
+                done.returncode = int(f.read().split()[1])
+        except (OSError, IndexError, ValueError, subprocess.TimeoutExpired) as e:
+            done = subprocess.CompletedProcess(command, -1, "", "the session did not end: %s" % e)
+        if done.returncode in (0, 137):
+            return done
         with open(os.path.join(run, "program.log"), errors="replace") as f:
             done.stderr += f.read()
+        if not NO_DISPLAY.search(done.stderr):
+            break
+        RETRIED.append(folder)
     return done
+
+
+RETRIED = []  # the sessions started again because the display could not be reached
 
 
 def run_operation(args, work, name, folder, tracer=()):
@@ -352,7 +365,9 @@ def sweep_point(args, work, op, point, index):
     run = run_operation(args, work, op, killed, tracer)
     result = {"op": op, "point": "%s #%d" % point, "errors": []}
     if run.returncode not in (-9, 137):
-        result["errors"].append("not killed (status %d)" % run.returncode)
+        said = run.stderr.strip().splitlines()
+        result["errors"].append("not killed (status %d%s)" % (
+            run.returncode, ": " + said[-1] if said else ""))
     at_kill = read_state(killed, "Ferrow.dat")
     result["kill"] = classify(at_kill, [], before.main, [], after.main, [], strict_kept=False)
     tie = moment_of(killed, before, after, result["kill"])
@@ -504,6 +519,9 @@ def main():
     empty = [op for op in order if not points_by_op[op]]
     for op in empty:
         print("FAILED %s: no call to kill" % op)
+    if RETRIED:
+        print("%d starts of the desktop program could not reach the display and were tried "
+              "again" % len(RETRIED))
     print("%d points in %.1f s" % (len(results), time.monotonic() - began))
     return 1 if failed or empty else 0
 
