@@ -401,16 +401,14 @@ def classify(main, kept, b_main, b_kept, a_main, a_kept, strict_kept=True, tie="
     whole = {b_main, a_main} | set(b_kept) | set(a_kept)
     if strict_kept and any(k not in whole for k in kept):
         return "mixed"
-    exact = [name for name, m, k in (("before", b_main, b_kept), ("after", a_main, a_kept))
+    moments = (("before", b_main, b_kept), ("after", a_main, a_kept))
+    exact = [name for name, m, k in moments
              if main == m and sorted(map(repr, kept)) == sorted(map(repr, k))]
-    if len(exact) == 1:
-        return exact[0]
-    if exact:
-        return tie
-    for name, m, k in (("before", b_main, b_kept), ("after", a_main, a_kept)):
-        if main == m and all(kept.count(s) >= k.count(s) for s in set(k)):
-            return name
-    return "mixed"
+    found = exact or [name for name, m, k in moments
+                      if main == m and all(kept.count(s) >= k.count(s) for s in set(k))]
+    if not found:
+        return "mixed"
+    return found[0] if len(found) == 1 else tie
 
 
 def moment_of(folder, before, after, fallback):
