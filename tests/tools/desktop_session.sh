@@ -3,9 +3,9 @@
 # the kill sweep (kill_sweep.py). The program may be killed at any moment: every wait ends when
 # it has gone, and the script then ends too. "ended STATUS" goes into WORK/status.
 #
-#   desktop_session.sh WORK edit|yes|no PROGRAM [ARGUMENT...]
+#   desktop_session.sh WORK MODE PROGRAM [ARGUMENT...]
 #
-#   edit   past Welcome, Data, Edit (record 1): its title becomes "Edited", Escape (which
+#   edit   past Welcome, Details, Edit (record 1): its title becomes "Edited", Escape (which
 #          stores it), then File, Exit
 #   delete the same editor: "Delete Record", Yes, Escape, then File, Exit
 #   detail the same editor: "PrePayments", 2011 for payment 1, "Update", "Exit", Escape, then
