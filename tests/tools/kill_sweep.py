@@ -474,6 +474,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default="")
     parser.add_argument("--keep", help="keep the folders in this directory")
+    parser.add_argument("--points", action="store_true",
+                        help="also print each point: Ferrow.dat at the kill, restart No, Yes")
     args = parser.parse_args()
     args.driver = os.path.abspath(args.driver)
     args.cli = args.cli and os.path.abspath(args.cli)
@@ -511,6 +513,12 @@ def main():
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
     print_table(results, order, points_by_op)
+    if args.points:
+        letter = {"before": "b", "after": "a", "mixed": "M"}
+        for op in order:
+            print("%s: %s" % (op, "  ".join(
+                "%s %s%s%s" % (r["point"].replace(" ", ""), letter[r["kill"]], letter[r["no"]],
+                               letter[r["yes"]]) for r in results if r["op"] == op)))
     failed = [r for r in results if r["errors"]]
     for r in failed:
         print("FAILED %s at %s: %s" % (r["op"], r["point"], "; ".join(r["errors"])))
