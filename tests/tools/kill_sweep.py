@@ -271,7 +271,7 @@ def run_desktop(args, folder, mode, tracer=()):
             done.stderr += f.read()
         if not NO_DISPLAY.search(done.stderr):
             break
-        RETRIED.append(folder)
+        RETRIED.append(NO_DISPLAY.search(done.stderr).group(0))
     return done
 
 
@@ -527,7 +527,7 @@ def main():
         print("FAILED %s: no call to kill" % op)
     if RETRIED:
         print("%d starts of the desktop program could not reach the display and were tried "
-              "again" % len(RETRIED))
+              "again (%s)" % (len(RETRIED), ", ".join(sorted(set(RETRIED)))))
     print("%d points in %.1f s" % (len(results), time.monotonic() - began))
     return 1 if failed or empty else 0
 
