@@ -181,6 +181,9 @@ class Folder:
     def __init__(self, main, working=None, kept=()):
         self.main, self.working, self.kept = main, working, list(kept)
 
+    def states(self):
+        return [s for s in [self.main, self.working] + self.kept if s is not None]
+
     def restarted(self, answer):
         """(Ferrow.dat, kept copies) after a start answering `answer` and the exit save."""
         if self.working is None or self.working == self.main:
@@ -380,7 +383,8 @@ def sweep_point(args, work, op, point, index):
         main, kept = read_state(folder, "Ferrow.dat"), kept_states(folder)
         b_main, b_kept = before.restarted(restart)
         a_main, a_kept = after.restarted(restart)
-        verdict = classify(main, kept, b_main, b_kept, a_main, a_kept, tie=tie)
+        verdict = classify(main, kept, b_main, b_kept, a_main, a_kept, tie=tie,
+                           known=before.states() + after.states())
         result[restart] = verdict
         if done.returncode != 0:
             result["errors"].append("restart %s failed: %s" % (restart, done.stderr.strip()))
@@ -394,11 +398,13 @@ def sweep_point(args, work, op, point, index):
     return result
 
 
-def classify(main, kept, b_main, b_kept, a_main, a_kept, strict_kept=True, tie="before"):
+def classify(main, kept, b_main, b_kept, a_main, a_kept, strict_kept=True, tie="before",
+             known=()):
     """"before" or "after" when Ferrow.dat is that moment's and its kept copies are there, each
-    whole; any further kept copy must be a whole state of one of the two moments. Exactly the
-    kept copies of a moment count first; when both moments would give the same, `tie`."""
-    whole = {b_main, a_main} | set(b_kept) | set(a_kept)
+    whole; any further kept copy (a copy of what a recovery replaced, say) must be a whole state
+    of one of the two moments, which `known` adds to. Exactly the kept copies of a moment count
+    first; when both moments would give the same, `tie`."""
+    whole = {b_main, a_main} | set(b_kept) | set(a_kept) | set(known)
     if strict_kept and any(k not in whole for k in kept):
         return "mixed"
     moments = (("before", b_main, b_kept), ("after", a_main, a_kept))
