@@ -7,13 +7,15 @@ or after it, with the prepayment table of that same moment; a whole copy of unsa
 kept beside it is allowed, a mixture of two moments is not.
 
     kill_sweep.py --driver SESSION_DRIVER [--cli FERROWICK] [--desktop FERROWICK_DESKTOP
-                  [--display DISPLAY|env]] [--jobs N] [--only OP,...] [--keep DIR]
+                  [--display DISPLAY|env]] [--jobs N] [--only OP,...] [--keep DIR] [--points]
 
 The sessions of the desktop program are run by session_driver, which makes the calls its windows
 make, without them. With --cli the command line's import loans is swept too, and with --desktop
-the desktop program itself, driven by xdotool (desktop_session.sh) on an edit and on both answers
-to the recovery question: each such session must first make exactly the calls in the data folder
-that session_driver makes for it, then it is killed at every one of them.
+the desktop program itself, driven by xdotool (desktop_session.sh) on an edit, a delete, a
+prepayment table, an add, a purge and both answers to the recovery question: each such session
+must first make exactly the calls in the data folder that session_driver makes for it, then it
+is killed at every one of them. Each desktop session has a virtual display of its own
+(xvfb-exec), N at a time, unless --display names one for all of them in turn.
 
 The folder, the loans and their tables are written here from the file layout, and the states
 expected before and after each operation are worked out here too, never taken from the
