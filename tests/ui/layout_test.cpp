@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 
 #include "ui/mainmenu/windowsize.h"
 #include "ui_fixture.h"
@@ -176,19 +177,49 @@ TEST_F(LayoutTest, AGrownWindowGivesTheRoomToTheWorkspace) {
     EXPECT_EQ(Control("Exit")->geometry(), QRect(480, 304, 89, 65));
 }
 
+std::string SizeText(QSize size, bool maximized = false) {
+    return WindowPlaceText(WindowPlace{size, maximized});
+}
+
 TEST_F(LayoutTest, TheSizeAtTheEndIsTheFirstSizeOfTheNextRun) {
     Open({"One"});
     const QSize designed = menu->size();
-    EXPECT_EQ(platform.settings.count(kWindowSizeSetting), 0u) << "nothing kept yet";
     menu->resize(designed + QSize(150, 40));
     Trigger("ExitExit");
     ASSERT_EQ(platform.endStatuses.size(), 1u);
-    EXPECT_EQ(platform.settings[kWindowSizeSetting], WindowSizeText(designed + QSize(150, 40)));
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(150, 40)));
 
     menu.reset();
     Open({"One"}, false);
     EXPECT_EQ(menu->size(), designed + QSize(150, 40));
     EXPECT_EQ(Control("Buffer")->size(), QSize(521 + 150, 244 + 40));
+}
+
+// A run that leaves the size as it found it does not write the settings file for it, at the
+// designed size or at a kept one (here one larger than the screen, which the window takes only
+// as far as the screen goes and which stays kept for a larger one).
+TEST_F(LayoutTest, AnUnchangedSizeIsNotWrittenAgain) {
+    for (const std::string kept : {"", "20000x20000"}) {
+        SCOPED_TRACE(kept);
+        platform.settings.clear();
+        if (!kept.empty()) platform.settings[kWindowSizeSetting] = kept;
+        Open({"One"});
+        Trigger("ExitExit");
+        EXPECT_EQ(platform.settings.count(kWindowSizeSetting), kept.empty() ? 0u : 1u);
+        if (!kept.empty()) {
+            EXPECT_EQ(platform.settings[kWindowSizeSetting], kept);
+        }
+        menu.reset();
+    }
+}
+
+// Once a resize is over the size is kept, before any exit.
+TEST_F(LayoutTest, AResizedWindowKeepsItsSizeWithoutAnExit) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    menu->resize(designed + QSize(60, 30));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return platform.settings.count(kWindowSizeSetting); }));
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(60, 30)));
 }
 
 // Left maximised, it comes back maximised, and restored it has the size it had before.
@@ -200,8 +231,7 @@ TEST_F(LayoutTest, AMaximisedWindowComesBackMaximised) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(menu->isMaximized());
     Trigger("ExitExit");
-    EXPECT_EQ(platform.settings[kWindowMaximizedSetting], "1");
-    EXPECT_EQ(platform.settings[kWindowSizeSetting], WindowSizeText(designed + QSize(100, 50)));
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(100, 50), true));
 
     menu.reset();
     Open({"One"}, false);
@@ -211,7 +241,7 @@ TEST_F(LayoutTest, AMaximisedWindowComesBackMaximised) {
     QCoreApplication::processEvents();
     EXPECT_EQ(menu->size(), designed + QSize(100, 50));
     Trigger("ExitExit");
-    EXPECT_EQ(platform.settings[kWindowMaximizedSetting], "0");
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(100, 50)));
 }
 
 struct KeptSize {
@@ -227,6 +257,8 @@ TEST_F(LayoutTest, AKeptSizeIsUsedOnlyWhenItFits) {
     const KeptSize cases[] = {
         {"None", "", {0, 0}},
         {"Grown", "700x500", {98, 102}},
+        {"GrownAndMaximized", "700x500 maximized", {98, 102}},
+        {"UnknownWord", "700x500 minimized", {0, 0}},
         {"Designed", "602x398", {0, 0}},
         {"SmallerThanDesigned", "500x398", {0, 0}},
         {"NoHeight", "700x", {0, 0}},
@@ -247,8 +279,11 @@ TEST_F(LayoutTest, AKeptSizeIsUsedOnlyWhenItFits) {
         ASSERT_EQ(designed.width(), 602);
         // The menu bar's height is the style's; the rows are written for one of 19 pixels.
         const QSize shift(0, designed.height() - 398);
-        EXPECT_EQ(menu->size(),
-                  c.grownBy == QSize(0, 0) ? designed : QSize(602, 398) + c.grownBy + shift);
+        // Maximised, the size it is restored to.
+        const QSize size = menu->isMaximized() ? menu->normalGeometry().size() : menu->size();
+        EXPECT_EQ(size, c.grownBy == QSize(0, 0) ? designed : QSize(602, 398) + c.grownBy + shift);
+        EXPECT_EQ(menu->windowState().testFlag(Qt::WindowMaximized),
+                  c.setting.ends_with(" maximized"));
         menu.reset();
     }
 }

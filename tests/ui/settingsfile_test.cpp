@@ -75,8 +75,9 @@ TEST(SettingsWithWindowSize, KeepTheFileReadableWithoutQt) {
         settings.setValue(kOwnerSetting, "Smith, Jane");
         settings.setValue(kDataFolderSetting, "/home/jane/loans");
         if (file == newer)
-            settings.setValue(kWindowSizeSetting,
-                              QString::fromStdString(WindowSizeText(QSize(1024, 700))));
+            settings.setValue(
+                kWindowSizeSetting,
+                QString::fromStdString(WindowPlaceText(WindowPlace{QSize(1024, 700), true})));
         settings.sync();
         ASSERT_EQ(settings.status(), QSettings::NoError);
     }
@@ -89,8 +90,8 @@ TEST(SettingsWithWindowSize, KeepTheFileReadableWithoutQt) {
     EXPECT_EQ(ReadSettingsValue(RealFileSystem(), older, kWindowSizeSetting), std::nullopt);
     const auto size = ReadSettingsValue(RealFileSystem(), newer, kWindowSizeSetting);
     ASSERT_TRUE(size);
-    EXPECT_EQ(*size, "1024x700") << ReadBytes(newer);
-    EXPECT_EQ(ParseWindowSize(*size, QSize(602, 398)), QSize(1024, 700));
+    EXPECT_EQ(*size, "1024x700 maximized") << ReadBytes(newer);
+    EXPECT_EQ(ParseWindowPlace(*size, QSize(602, 398)), (WindowPlace{QSize(1024, 700), true}));
 }
 
 TEST(SettingsFilePath, IsWhereQtKeepsTheApplicationsSettings) {

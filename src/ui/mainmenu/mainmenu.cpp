@@ -54,6 +54,8 @@ constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
 // How long the start waits for the display to show the main window before it goes on.
 constexpr int kFirstPaintLimitMs = 100;
+// How long the window stands at a new size before the size is kept.
+constexpr int kKeepSizeDelayMs = 1000;
 
 QPushButton* Placed(QPushButton* button, const char* name, int left, int top, int width,
                     int height) {
@@ -189,27 +191,38 @@ void MainMenu::BuildControls() {
 
 void MainMenu::RestoreSize() {
     const QSize designed = minimumSizeHint();
-    QSize size = designed;
+    WindowPlace place{designed, false};
     if (const auto kept =
-            ParseWindowSize(state_.platform.Setting(kWindowSizeSetting, ""), designed)) {
-        size = *kept;
+            ParseWindowPlace(state_.platform.Setting(kWindowSizeSetting, ""), designed)) {
+        place = *kept;
         // A size kept on a larger screen fits this one.
         if (const QScreen* shown = screen())
-            size = size.boundedTo(shown->availableSize()).expandedTo(designed);
+            place.size = place.size.boundedTo(shown->availableSize()).expandedTo(designed);
     }
-    resize(size);
+    resize(place.size);
     // Shown maximised when it was left so; restored, it takes the size above.
-    if (state_.platform.Setting(kWindowMaximizedSetting, "0") == "1")
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    keptPlace_ = place;
+    // Resizing by its edges is many steps: the size is kept once they are over.
+    keepSizeTimer_ = new QTimer(this);
+    keepSizeTimer_->setSingleShot(true);
+    keepSizeTimer_->setInterval(kKeepSizeDelayMs);
+    connect(keepSizeTimer_, &QTimer::timeout, this, &MainMenu::KeepSize);
 }
 
 void MainMenu::KeepSize() {
+    keepSizeTimer_->stop();
     const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    const auto keep = [this](const char* key, const std::string& value) {
-        if (state_.platform.Setting(key, "") != value) state_.platform.SetSetting(key, value);
-    };
-    keep(kWindowSizeSetting, WindowSizeText(maximized ? normalGeometry().size() : size()));
-    keep(kWindowMaximizedSetting, maximized ? "1" : "0");
+    const WindowPlace place{maximized ? normalGeometry().size() : size(), maximized};
+    // Only a change is written: a run that leaves the size alone does not touch the file.
+    if (place == keptPlace_) return;
+    keptPlace_ = place;
+    state_.platform.SetSetting(kWindowSizeSetting, WindowPlaceText(place));
+}
+
+void MainMenu::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (keepSizeTimer_ && isVisible()) keepSizeTimer_->start();
 }
 
 // "Select an Option above", the year being processed and the calculator's picture.

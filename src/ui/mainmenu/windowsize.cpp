@@ -21,17 +21,25 @@ std::optional<int> Side(std::string_view text, int smallest) {
 
 }  // namespace
 
-std::optional<QSize> ParseWindowSize(std::string_view text, QSize smallest) {
+std::optional<WindowPlace> ParseWindowPlace(std::string_view text, QSize smallest) {
+    WindowPlace place;
+    constexpr std::string_view kMaximized = " maximized";
+    if (text.ends_with(kMaximized)) {
+        place.maximized = true;
+        text.remove_suffix(kMaximized.size());
+    }
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) return std::nullopt;
     const auto width = Side(text.substr(0, x), smallest.width());
     const auto height = Side(text.substr(x + 1), smallest.height());
     if (!width || !height) return std::nullopt;
-    return QSize(*width, *height);
+    place.size = QSize(*width, *height);
+    return place;
 }
 
-std::string WindowSizeText(QSize size) {
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+std::string WindowPlaceText(const WindowPlace& place) {
+    return std::to_string(place.size.width()) + "x" + std::to_string(place.size.height()) +
+           (place.maximized ? " maximized" : "");
 }
 
 GrowingClient::GrowingClient(QWidget* client)

@@ -1,7 +1,9 @@
 // The main window's size: its client area grows with the window (the workspace takes the room
 // gained, the controls beside its right and bottom edges move with them, the rest stays where it
 // was designed), and the size the user last gave it is kept between runs as the text
-// "WIDTHxHEIGHT", which leaves the settings file plain text for the command line's reader.
+// "WIDTHxHEIGHT" (and " maximized"), which leaves the settings file plain text for the command
+// line's reader. It is written only when the user has changed it, once the window has stood
+// still for a moment (or at the exit, if that comes first), so an exit seldom writes it.
 #pragma once
 
 #include <QObject>
@@ -16,15 +18,20 @@ class QWidget;
 
 namespace ferrow::ui {
 
-// The settings that keep the main window's last size (when not maximised) and whether it was
-// maximised ("1" or "0").
+// The setting that keeps the main window's last size (its size when not maximised) and
+// whether it was maximised: "1000x700", or "1000x700 maximized".
 inline constexpr const char* kWindowSizeSetting = "mainWindowSize";
-inline constexpr const char* kWindowMaximizedSetting = "mainWindowMaximized";
 
-// "1000x700" as a size, when both figures are whole numbers from `smallest` up to 100,000;
-// nullopt for anything else (a setting an older or a damaged file holds).
-std::optional<QSize> ParseWindowSize(std::string_view text, QSize smallest);
-std::string WindowSizeText(QSize size);
+struct WindowPlace {
+    QSize size;
+    bool maximized = false;
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// The setting's text as a place, when both figures are whole numbers from `smallest` up to
+// 100,000; nullopt for anything else (a setting an older or a damaged file holds).
+std::optional<WindowPlace> ParseWindowPlace(std::string_view text, QSize smallest);
+std::string WindowPlaceText(const WindowPlace& place);
 
 // Places the controls of a client area designed for one size at any larger size.
 class GrowingClient : public QObject {
