@@ -5,9 +5,13 @@
 // only look at the desktop program's lock, never take it.
 #include "app/cli.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -718,11 +722,41 @@ class StderrPrompter : public Prompter {
     std::ostream& err_;
 };
 
-// A CSV file of loans is small; this keeps a wrong file name from filling the memory.
-constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+// The signal that asked the import to stop (SIGINT, SIGTERM, SIGHUP), 0 for none: set by the
+// handler, looked at between the import's files.
+volatile std::sig_atomic_t importSignal = 0;
 
-// File > Import Loans from CSV... without the windows: the whole file is checked first, then the
-// loans are appended under the folder's lock and the data file is saved as at the end of a run.
+extern "C" void NoteImportSignal(int signal) { importSignal = signal; }
+
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the import to stop instead of ending the
+// process, so that it can take back what it made.
+class ImportSignals {
+  public:
+    ImportSignals() {
+        importSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteImportSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t k = 0; k < kSignals.size(); ++k)
+            sigaction(kSignals[k], &action, &before_[k]);
+    }
+    ImportSignals(const ImportSignals&) = delete;
+    ImportSignals& operator=(const ImportSignals&) = delete;
+    ~ImportSignals() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k)
+            sigaction(kSignals[k], &before_[k], nullptr);
+    }
+
+  private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> before_{};
+};
+
+// The most loans one import can bring: every loan takes a detail number of its own.
+constexpr std::size_t kMostImportLoans = 32767;
+
+// File > Import Loans from CSV... without the windows: the whole file is checked first, then,
+// under the folder's lock, the detail files are made and Ferrow.dat replaced in one step.
 int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
     if (parsed.positional.empty() || parsed.positional.front() != "loans") {
@@ -738,17 +772,16 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!CheckDataDir(dir, err)) return kExitRefused;
 
     FileSystem& fs = RealFileSystem();
-    std::string text;
     std::error_code ec;
-    // Only a regular file is read: a FIFO or a device would make the import wait or never end.
-    if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
+    LoanImport loans = ReadLoanImportFile(fs, file, kMostImportLoans, ec);
+    if (ec) {
         err << "ferrowick: cannot read " << file << ": "
-            << (ec ? ec.message()
-                   : std::string(fs.Exists(file) ? "not a regular file" : "no such file"))
+            << (ec == make_error_code(StorageErrc::NotRegularFile) ? "not a regular file"
+                : ec == std::errc::no_such_file_or_directory       ? "no such file"
+                                                                   : ec.message())
             << '\n';
         return kExitRefused;
     }
-    const LoanImport loans = ReadLoanImport(text);
     if (!loans.error.empty()) {
         err << loans.error << '\n';
         return kExitRefused;
@@ -756,9 +789,8 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
 
     DataLockResult lock = LockDataDirectory(fs, dir);
     if (lock.status == DataLockStatus::InUse) {
-        // The desktop program's own box speaks of its window; here one line says what to do.
-        err << "ferrowick: a desktop program has " << Where(dir).string()
-            << " open: end it first, then import (nothing was imported)\n";
+        err << "Another import or a desktop program has " << Where(dir).string()
+            << " open: let it end, then import again; nothing was imported.\n";
         return kExitRefused;
     }
     if (lock.status != DataLockStatus::Held) {
@@ -766,7 +798,8 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         return kExitRefused;
     }
     if (fs.Exists(dir / kWorkingFile)) {
-        // Changes of a run that did not end normally: only the desktop program asks what to do.
+        // Changes of a desktop run that did not end normally: only the desktop program asks
+        // what to do with them.
         err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
             << " holds the changes of a run that did not end normally; start the desktop "
                "program on the folder to recover them, then import\n";
@@ -776,11 +809,20 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     LoanDatabase db;
     db.Dir = dir;
     ReadPointerFile(db, prompter);
-    if (!OpenLoanDatabase(db, prompter)) return kExitRefused;
-    const bool appended = AppendLoans(db, prompter, loans.loans);
-    // Saved either way, as a run ends: after a failed append the records are those of before.
-    if (!SaveDataFile(db, prompter) || !appended) return kExitRefused;
-    out << ImportedText(loans.loans.size()) << '\n';
+    const ImportSignals signals;
+    const FolderImport done =
+        ImportIntoFolder(db, std::move(loans.loans), loans.rows, [] { return importSignal != 0; });
+    if (done.stopped) {
+        err << "The import was stopped by a signal (" << ::strsignal(importSignal)
+            << "): nothing was imported.\n";
+        return 128 + importSignal;
+    }
+    if (!done.imported) {
+        err << done.message << '\n';
+        return kExitRefused;
+    }
+    if (!done.message.empty()) err << "ferrowick: " << done.message << '\n';
+    out << ImportedText(loans.rows, loans.windows1252) << '\n';
     return kExitOk;
 }
 

@@ -245,18 +245,30 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
     EditorFields typed = fields;
     LoanRecord taken = loan;
     TakeFields(typed, taken);
-    if (PaymentOfTaken(fields, taken).beyondRange) {
-        return Message::Plain(
-            "Record not stored: the payment of this principal, rate and term would be beyond " +
-            LargestAmount());
-    }
-    if (taken.TermMonths >= 1 &&
-        AmortizeLoan(taken, PrepaymentTable{}, taken.TermMonths).OverflowAt != 0) {
-        return Message::Plain(
-            "Record not stored: the interest and balances of this loan would go beyond " +
-            LargestAmount());
-    }
+    if (PaymentOfTaken(fields, taken).beyondRange)
+        return Message::Plain("Record not stored: " + PaymentBeyondRangeText());
+    if (auto beyond = LoanBeyondRange(taken))
+        return Message::Plain("Record not stored: " + *beyond);
     return std::nullopt;
+}
+
+std::string PaymentBeyondRangeText() {
+    return "the payment of this principal, rate and term would be beyond " + LargestAmount();
+}
+
+std::optional<std::string> LoanBeyondRange(const LoanRecord& loan) {
+    if (loan.TermMonths < 1) return std::nullopt;
+    // A payment that covers the first month's interest never lets the balance grow, so no
+    // figure of the walk can exceed the principal with the interest of every month on it: well
+    // within the range, the walk itself is not needed (an import checks thousands of loans).
+    const double principal = loan.Principal.ToDouble();
+    const double monthly = static_cast<double>(loan.AnnualRate) / 1200.0;
+    const double payment = loan.MonthlyPayment.ToDouble();
+    const double bound = principal * (1.0 + monthly * loan.TermMonths) + payment * loan.TermMonths;
+    const bool covers = std::isfinite(monthly) && monthly >= 0 && payment >= principal * monthly;
+    if (covers && principal >= 0 && bound < 1e13) return std::nullopt;
+    if (AmortizeLoan(loan, PrepaymentTable{}, loan.TermMonths).OverflowAt == 0) return std::nullopt;
+    return "the interest and balances of this loan would go beyond " + LargestAmount();
 }
 
 bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prompter& prompter) {

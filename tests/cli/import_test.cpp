@@ -110,9 +110,9 @@ TEST_F(Import, ABadFileLockedFolderOrUnrecoveredRunChangesNothing) {
             RunCli({"import", "loans", (files_ / "good.csv").string(), "--dir", target});
         EXPECT_EQ(run.exitCode, 1);
         // A line of the command line's own, not the desktop program's box about its window.
-        EXPECT_EQ(run.err, "ferrowick: a desktop program has " +
+        EXPECT_EQ(run.err, "Another import or a desktop program has " +
                                std::filesystem::canonical(from_.Path()).string() +
-                               " open: end it first, then import (nothing was imported)\n");
+                               " open: let it end, then import again; nothing was imported.\n");
         EXPECT_EQ(FilesBelow(from_.Path()), locked);
     }
 
