@@ -19,8 +19,9 @@ std::string NoRoomText(std::size_t count, std::size_t room) {
            "numbers run to 32767).";
 }
 
-LoanAppend::LoanAppend(LoanDatabase& db, Prompter& prompter, std::vector<LoanRecord> loans)
-    : db_(db), prompter_(prompter), loans_(std::move(loans)), files_(db) {}
+LoanAppend::LoanAppend(LoanDatabase& db, Prompter& prompter, std::vector<LoanRecord> loans,
+                       std::size_t wanted)
+    : db_(db), prompter_(prompter), loans_(std::move(loans)), wanted_(wanted), files_(db) {}
 
 LoanAppend::~LoanAppend() = default;
 
@@ -40,10 +41,10 @@ bool LoanAppend::Start() {
         return Fail(std::string(kWorkingFile) + " could not be read (" + ec.message() + ")");
     std::size_t room = 0;
     std::vector<std::int16_t> numbers =
-        FreeDetailNumbers(db_.LastDetailNo, entries, live, loans_.size(), room);
-    if (numbers.size() < loans_.size()) {
+        FreeDetailNumbers(db_.LastDetailNo, entries, live, wanted_, room);
+    if (numbers.size() < wanted_ || loans_.size() < wanted_) {
         failed_ = true;
-        prompter_.Show(Message::Plain(NoRoomText(loans_.size(), room)));
+        prompter_.Show(Message::Plain(NoRoomText(wanted_, room)));
         return false;
     }
     std::string error;
@@ -95,7 +96,7 @@ void LoanAppend::Cancel() {
 }
 
 bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRecord>& loans) {
-    LoanAppend append(db, prompter, loans);
+    LoanAppend append(db, prompter, loans, loans.size());
     return append.Start() && append.Finish();
 }
 

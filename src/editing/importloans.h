@@ -73,7 +73,10 @@ std::optional<std::string> ImportRefusal(const LoanDatabase& db, bool editorOpen
 // numbers taken stay taken (Qfen.Ptr is only ever raised).
 class LoanAppend {
   public:
-    LoanAppend(LoanDatabase& db, Prompter& prompter, std::vector<LoanRecord> loans);
+    // `wanted` is the loans the file holds, of which `loans` may be the first only (more than a
+    // folder can take are never all kept): Start refuses more than the folder has room for.
+    LoanAppend(LoanDatabase& db, Prompter& prompter, std::vector<LoanRecord> loans,
+               std::size_t wanted);
     LoanAppend(const LoanAppend&) = delete;
     LoanAppend& operator=(const LoanAppend&) = delete;
     ~LoanAppend();
@@ -92,6 +95,7 @@ class LoanAppend {
     LoanDatabase& db_;
     Prompter& prompter_;
     std::vector<LoanRecord> loans_;
+    std::size_t wanted_;
     NewDetailFiles files_;
     bool failed_ = false;
 };
