@@ -227,11 +227,15 @@ chart balance writes an SVG document (UTF-8): the balance month by month as stor
 and without any prepayment, and the interest and principal of each year as bars.
 
 import loans reads the columns export loans writes (a header row, any column
-order; number and detail_file ignored; an empty payment is computed). When any
-row is bad nothing is imported and the bad rows and columns are named (the first
-20); otherwise the loans are appended, each with an empty detail file, and saved.
-It is the one command that changes files: it takes the folder's lock, so it
-refuses while the desktop program works on the folder.
+order and letter case; number and detail_file ignored; an empty payment is
+computed), as spreadsheets save them: UTF-8 or Windows-1252, commas or semicolons
+(then amounts like 1.234,56), empty rows and a trailing empty column ignored. When
+any row is bad nothing is imported and the bad rows and columns are named (the
+first 20); otherwise each loan gets an empty detail file and Ferrow.dat is replaced
+in one step. A folder holds at most 32767 loans. An import stopped by a failure or
+a signal removes what it made. It is the one command that changes files: it takes
+the folder's lock, so it refuses while the desktop program or another import works
+on the folder.
 
 export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates
 as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row
