@@ -759,6 +759,27 @@ class ImportSignals {
 // The most loans one import can bring: every loan takes a detail number of its own.
 constexpr std::size_t kMostImportLoans = 32767;
 
+// The folder's lock for an import, or a refusal said on `err` (the lock not held): another
+// program has the folder, or a desktop run left changes that only the desktop program recovers.
+DataLockResult LockForImport(FileSystem& fs, const std::filesystem::path& dir, std::ostream& err) {
+    DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status == DataLockStatus::InUse) {
+        err << "Another import or a desktop program has " << Where(dir).string()
+            << " open: let it end, then import again; nothing was imported.\n";
+    } else if (lock.status != DataLockStatus::Held) {
+        err << DataLockRefusal(lock, dir).text << '\n';
+    } else if (fs.Exists(dir / kWorkingFile)) {
+        // Changes of a desktop run that did not end normally: only the desktop program asks
+        // what to do with them.
+        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
+            << " holds the changes of a run that did not end normally; start the desktop "
+               "program on the folder to recover them, then import\n";
+        lock.lock.Release();
+        lock.status = DataLockStatus::Failed;
+    }
+    return lock;
+}
+
 // File > Import Loans from CSV... without the windows: the whole file is checked first, then,
 // under the folder's lock, the detail files are made and Ferrow.dat replaced in one step.
 int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
@@ -790,25 +811,8 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         err << loans.error << '\n';
         return kExitRefused;
     }
-
-    DataLockResult lock = LockDataDirectory(fs, dir);
-    if (lock.status == DataLockStatus::InUse) {
-        err << "Another import or a desktop program has " << Where(dir).string()
-            << " open: let it end, then import again; nothing was imported.\n";
-        return kExitRefused;
-    }
-    if (lock.status != DataLockStatus::Held) {
-        err << DataLockRefusal(lock, dir).text << '\n';
-        return kExitRefused;
-    }
-    if (fs.Exists(dir / kWorkingFile)) {
-        // Changes of a desktop run that did not end normally: only the desktop program asks
-        // what to do with them.
-        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
-            << " holds the changes of a run that did not end normally; start the desktop "
-               "program on the folder to recover them, then import\n";
-        return kExitRefused;
-    }
+    const DataLockResult lock = LockForImport(fs, dir, err);
+    if (lock.status != DataLockStatus::Held) return kExitRefused;
     StderrPrompter prompter(err);
     LoanDatabase db;
     db.Dir = dir;

@@ -1,8 +1,8 @@
 // `ferrowick import loans` stopped by SIGINT, SIGTERM or SIGHUP while it makes its detail files
 // takes back every file it made, leaves no temporary file and says that nothing was imported;
 // after SIGKILL the next import goes ahead and is not held up by what the killed one left.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
