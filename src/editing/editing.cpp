@@ -258,15 +258,16 @@ std::string PaymentBeyondRangeText() {
 
 std::optional<std::string> LoanBeyondRange(const LoanRecord& loan) {
     if (loan.TermMonths < 1) return std::nullopt;
-    // A payment that covers the first month's interest never lets the balance grow, so no
-    // figure of the walk can exceed the principal with the interest of every month on it: well
-    // within the range, the walk itself is not needed (an import checks thousands of loans).
+    // No balance of the walk exceeds the principal grown by a month's interest every month, nor
+    // can the totals of interest, principal and prepayments exceed what that allows: well within
+    // the range, the walk itself is not needed (an import checks thousands of loans).
     const double principal = loan.Principal.ToDouble();
     const double monthly = static_cast<double>(loan.AnnualRate) / 1200.0;
-    const double payment = loan.MonthlyPayment.ToDouble();
-    const double bound = principal * (1.0 + monthly * loan.TermMonths) + payment * loan.TermMonths;
-    const bool covers = std::isfinite(monthly) && monthly >= 0 && payment >= principal * monthly;
-    if (covers && principal >= 0 && bound < 1e13) return std::nullopt;
+    const double months = loan.TermMonths;
+    const double highest = principal * std::pow(1.0 + monthly, months);
+    const double bound =
+        highest * (2.0 + 2.0 * monthly * months) + loan.MonthlyPayment.ToDouble() * months;
+    if (principal >= 0 && monthly >= 0 && std::isfinite(bound) && bound < 1e13) return std::nullopt;
     if (AmortizeLoan(loan, PrepaymentTable{}, loan.TermMonths).OverflowAt == 0) return std::nullopt;
     return "the interest and balances of this loan would go beyond " + LargestAmount();
 }
