@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "storage/datafiles.h"
+#include "storage/detailnote.h"
 #include "storage/filesystem.h"
 
 namespace ferrow {
@@ -100,11 +101,39 @@ bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRec
     return append.Start() && append.Finish();
 }
 
+namespace {
+
+// The note of detail numbers in Ferrow.lck as an import found it (after the files of a killed
+// run were removed): put back once the import has ended either way, when its numbers are named
+// by Ferrow.dat or their files are gone. Left as the import made it only by a kill.
+class NoteAsFound {
+  public:
+    explicit NoteAsFound(LoanDatabase& db) : db_(db) {
+        RemoveDeadRunDetailFiles(db_);
+        readable_ = ReadDetailNote(*db_.Fs, db_.Dir, noted_, ec_);
+    }
+    void PutBack() {
+        if (readable_) RewriteDetailNote(*db_.Fs, db_.Dir, noted_, ec_);
+    }
+
+  private:
+    LoanDatabase& db_;
+    DetailNumberSet noted_;
+    std::error_code ec_;
+    bool readable_ = false;
+};
+
+}  // namespace
+
 FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, std::size_t wanted,
                               const std::function<bool()>& stopRequested) {
     FolderImport result;
-    const auto fail = [&result](const std::string& what) {
-        result.message = what + ": nothing was imported.";
+    NoteAsFound note(db);
+    NewDetailFiles files(db);
+    const auto fail = [&](const std::string& what) {
+        files.RemoveMade();
+        note.PutBack();
+        result.message = what.empty() ? std::string() : what + ": nothing was imported.";
         return result;
     };
     FileSystem& fs = *db.Fs;
@@ -123,12 +152,11 @@ FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, s
         result.message = NoRoomText(wanted, room);
         return result;
     }
-    NewDetailFiles files(db);
     if (!files.Take(std::move(numbers), error)) return fail(error);
     for (std::size_t k = 0; k < loans.size(); ++k) {
         if (stopRequested()) {
             result.stopped = true;
-            return result;
+            return fail("");
         }
         if (!files.MakeNext(DetailLineCount(loans[k]), error)) return fail(error);
         loans[k].PrepayFileName.Assign(files.NameAt(k));
@@ -137,9 +165,10 @@ FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, s
     const DataFileAppend append = AppendToLoanDataFile(fs, db.Dir, loans, stopRequested);
     if (!append.replaced) {
         result.stopped = append.interrupted;
-        return append.interrupted ? result : fail(append.error);
+        return fail(append.interrupted ? "" : append.error);
     }
     files.Keep();
+    note.PutBack();
     result.imported = true;
     result.message = append.error;
     return result;

@@ -6,6 +6,7 @@
 #include "storage/database_internal.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/detailnote.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/recordblocks.h"
@@ -66,6 +67,15 @@ NewDetailFiles::~NewDetailFiles() { RemoveMade(); }
 
 bool NewDetailFiles::Take(std::vector<std::int16_t> numbers, std::string& error) {
     if (numbers.empty()) return true;
+    // Noted in Ferrow.lck first, in one write and one sync, so that after a kill the next start
+    // or import knows the files of these numbers for this run's. A note that cannot be written
+    // only leaves such files behind, which loses nothing.
+    DetailNumberSet taken;
+    for (const std::int16_t n : numbers) taken.Add(n);
+    std::error_code noteEc;
+    AppendDetailNote(*db_.Fs, db_.Dir, taken, noteEc);
+    for (const DetailNumberRange& range : taken.Ranges())
+        db_.HandedOut.AddRange(range.first, range.last);
     const std::int16_t before = db_.LastDetailNo;
     db_.LastDetailNo = numbers.back();
     std::error_code ec;
@@ -76,7 +86,6 @@ bool NewDetailFiles::Take(std::vector<std::int16_t> numbers, std::string& error)
         error = NewFileFailureText(kPointerFile, ec);
         return false;
     }
-    db_.HandedOut.insert(db_.HandedOut.end(), numbers.begin(), numbers.end());
     numbers_ = std::move(numbers);
     return true;
 }

@@ -1,6 +1,7 @@
 // `ferrowick import loans` stopped by SIGINT, SIGTERM or SIGHUP while it makes its detail files
 // takes back every file it made, leaves no temporary file and says that nothing was imported;
-// after SIGKILL the next import goes ahead and is not held up by what the killed one left.
+// after SIGKILL the next import goes ahead, not held up by what the killed one left, and removes
+// the files the killed one made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,7 +118,7 @@ TEST_F(ImportSignal, SigintSigtermAndSighupTakeBackTheFilesMade) {
     }
 }
 
-TEST_F(ImportSignal, AfterSigkillTheNextImportGoesAhead) {
+TEST_F(ImportSignal, AfterSigkillTheNextImportGoesAheadAndRemovesWhatItLeft) {
     const pid_t pid = StartImport(scratch_, files_ / "loans.csv", dir_.Path());
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForFiles(pid, dir_.Path(), 50));
@@ -136,6 +137,8 @@ TEST_F(ImportSignal, AfterSigkillTheNextImportGoesAhead) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "2 loans imported.\n");
     EXPECT_EQ(ReadAll(dir_ / "Ferrow.dat").size(), 3 * kRecordSize);
+    // The files the killed import made went: the old loan's and the two new ones stay.
+    EXPECT_EQ(DetailFilesIn(dir_.Path()), 3);
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
