@@ -49,7 +49,8 @@ bool LoanAppend::Start() {
         return false;
     }
     std::string error;
-    if (!files_.Take(std::move(numbers), error)) return Fail(error);
+    if (!files_.Take(std::move(numbers), ResolveAmong(db_.Dir, entries, kPointerFile), error))
+        return Fail(error);
     return true;
 }
 
@@ -144,7 +145,8 @@ FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, s
     NameSet live;
     std::int32_t count = 0;
     std::string error;
-    if (!ReadLoanDataNames(fs, db.Dir, live, count, error)) return fail(error);
+    const std::filesystem::path dataFile = ResolveAmong(db.Dir, entries, kLoanDataFile);
+    if (!ReadLoanDataNames(fs, dataFile, live, count, error)) return fail(error);
     std::size_t room = 0;
     std::vector<std::int16_t> numbers =
         FreeDetailNumbers(db.LastDetailNo, entries, live, wanted, room);
@@ -152,7 +154,8 @@ FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, s
         result.message = NoRoomText(wanted, room);
         return result;
     }
-    if (!files.Take(std::move(numbers), error)) return fail(error);
+    if (!files.Take(std::move(numbers), ResolveAmong(db.Dir, entries, kPointerFile), error))
+        return fail(error);
     for (std::size_t k = 0; k < loans.size(); ++k) {
         if (stopRequested()) {
             result.stopped = true;
@@ -162,7 +165,7 @@ FolderImport ImportIntoFolder(LoanDatabase& db, std::vector<LoanRecord> loans, s
         loans[k].PrepayFileName.Assign(files.NameAt(k));
     }
     if (!files.SyncFolder(error)) return fail(error);
-    const DataFileAppend append = AppendToLoanDataFile(fs, db.Dir, loans, stopRequested);
+    const DataFileAppend append = AppendToLoanDataFile(fs, db.Dir, dataFile, loans, stopRequested);
     if (!append.replaced) {
         result.stopped = append.interrupted;
         return fail(append.interrupted ? "" : append.error);

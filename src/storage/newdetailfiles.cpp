@@ -51,6 +51,16 @@ std::vector<std::int16_t> FreeDetailNumbers(std::int16_t lastDetailNo,
     return numbers;
 }
 
+std::filesystem::path ResolveAmong(const std::filesystem::path& dir,
+                                   const std::vector<std::string>& entries, std::string_view name) {
+    const std::string* match = nullptr;
+    for (const std::string& entry : entries) {
+        if (entry == name) return dir / entry;
+        if (EqualsNoCase(entry, name) && (match == nullptr || entry < *match)) match = &entry;
+    }
+    return dir / (match != nullptr ? *match : std::string(name));
+}
+
 std::string FreshDetailContent(std::int32_t lines) {
     std::string content;
     for (std::int32_t i = 1; i <= lines; ++i)
@@ -65,7 +75,8 @@ std::string NewFileFailureText(const std::string& file, const std::error_code& e
 
 NewDetailFiles::~NewDetailFiles() { RemoveMade(); }
 
-bool NewDetailFiles::Take(std::vector<std::int16_t> numbers, std::string& error) {
+bool NewDetailFiles::Take(std::vector<std::int16_t> numbers,
+                          const std::filesystem::path& pointerFile, std::string& error) {
     if (numbers.empty()) return true;
     // Noted in Ferrow.lck first, in one write and one sync, so that after a kill the next start
     // or import knows the files of these numbers for this run's. A note that cannot be written
@@ -81,7 +92,7 @@ bool NewDetailFiles::Take(std::vector<std::int16_t> numbers, std::string& error)
     std::error_code ec;
     const std::string content =
         NumberToText(static_cast<int>(db_.LastDetailNo)) + std::string(kCrLf);
-    if (!db_.Fs->ReplaceFile(Resolve(db_, kPointerFile), content, ec)) {
+    if (!db_.Fs->ReplaceFile(pointerFile, content, ec)) {
         db_.LastDetailNo = before;
         error = NewFileFailureText(kPointerFile, ec);
         return false;
@@ -138,10 +149,9 @@ void NewDetailFiles::RemoveMade() {
     db_.Fs->SyncDirectory(db_.Dir, ignored);
 }
 
-bool ReadLoanDataNames(FileSystem& fs, const std::filesystem::path& dir, NameSet& names,
+bool ReadLoanDataNames(FileSystem& fs, const std::filesystem::path& path, NameSet& names,
                        std::int32_t& count, std::string& error) {
     count = 0;
-    const std::filesystem::path path = ResolveDataFile(fs, dir, kLoanDataFile);
     if (!fs.Exists(path)) return true;
     std::error_code ec;
     const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
@@ -217,10 +227,10 @@ bool WriteAppended(const RecordFile& old, RecordFile& fresh, const std::vector<L
 }  // namespace
 
 DataFileAppend AppendToLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
+                                    const std::filesystem::path& path,
                                     const std::vector<LoanRecord>& added,
                                     const std::function<bool()>& stopRequested) {
     DataFileAppend result;
-    const std::filesystem::path path = ResolveDataFile(fs, dir, kLoanDataFile);
     std::error_code ec;
     RecordFile old;
     if (fs.Exists(path)) {

@@ -27,6 +27,12 @@ std::vector<std::int16_t> FreeDetailNumbers(std::int16_t lastDetailNo,
                                             const NameSet& liveNames, std::size_t wanted,
                                             std::size_t& freeCount);
 
+// The file meant by `name` in `dir`, found among the folder's `entries` (its one listing) as
+// DirectoryNames finds it: the name as spelt when it is there, else the first entry that matches
+// without regard to letter case, else the name as spelt.
+std::filesystem::path ResolveAmong(const std::filesystem::path& dir,
+                                   const std::vector<std::string>& entries, std::string_view name);
+
 // What a fresh detail file of `lines` payments holds: " n,0.0," and thirteen blanks, CR LF.
 std::string FreshDetailContent(std::int32_t lines);
 
@@ -45,7 +51,9 @@ class NewDetailFiles {
     // to Qfen.Ptr, synced, before any file is made, so every file made lies within its count and
     // a number skipped by a failed batch is never handed out again until the numbers come round.
     // False with `error` set when Qfen.Ptr could not be written (nothing taken).
-    bool Take(std::vector<std::int16_t> numbers, std::string& error);
+    // `pointerFile` is Qfen.Ptr as the folder spells it.
+    bool Take(std::vector<std::int16_t> numbers, const std::filesystem::path& pointerFile,
+              std::string& error);
     const std::vector<std::int16_t>& Numbers() const { return numbers_; }
     std::size_t Made() const { return made_; }
     // The name of the file for the loan at `index` (0 on).
@@ -80,13 +88,15 @@ struct DataFileAppend {
     bool interrupted = false;  // stopRequested said so
     std::string error;         // empty when all went well
 };
+// `dataFile` is Ferrow.dat as the folder spells it (ResolveAmong).
 DataFileAppend AppendToLoanDataFile(FileSystem& fs, const std::filesystem::path& dir,
+                                    const std::filesystem::path& dataFile,
                                     const std::vector<LoanRecord>& added,
                                     const std::function<bool()>& stopRequested);
 
-// The whole records of Ferrow.dat in `dir`: their number and detail names. A missing file holds
-// none. False with `error` set when it cannot be read to its end.
-bool ReadLoanDataNames(FileSystem& fs, const std::filesystem::path& dir, NameSet& names,
+// The whole records of Ferrow.dat at `dataFile`: their number and detail names. A missing file
+// holds none. False with `error` set when it cannot be read to its end.
+bool ReadLoanDataNames(FileSystem& fs, const std::filesystem::path& dataFile, NameSet& names,
                        std::int32_t& count, std::string& error);
 
 // The detail names the records of the open Working file give their loans; false with `ec` set

@@ -180,6 +180,19 @@ TEST_F(ImportFolder, TheFolderWorkDoesNotGrowWithTheRows) {
     EXPECT_EQ(few[1], 3);
 }
 
+TEST(ImportIntoAnEmptyFolder, ListsTheFolderOnce) {
+    TempDir dir;
+    FaultyFileSystem fs;
+    LoanDatabase db;
+    db.Dir = dir.Path();
+    db.Fs = &fs;
+    const FolderImport done = ImportIntoFolder(db, NewLoans(20), 20, [] { return false; });
+    EXPECT_TRUE(done.imported) << done.message;
+    EXPECT_EQ(fs.Calls(FsOp::List), 1);
+    EXPECT_EQ(Bytes(dir / "Ferrow.dat").size(), 20 * kRecordSize);
+    EXPECT_EQ(Bytes(dir / "Qfen.Ptr"), " 20\r\n");
+}
+
 TEST_F(ImportFolder, AFailureAtAnyStepLeavesTheFolderAsItWasOrImportsAll) {
     // The steps of a whole import, counted on a copy of the folder.
     int steps = 0;
