@@ -72,6 +72,8 @@ TEST_F(Import, ExportImportExportGivesTheSameRows) {
     EXPECT_EQ(ReadAll(to_ / "Det2.Dat"), ZeroDetail(48));
     EXPECT_EQ(ReadAll(to_ / "Qfen.Ptr"), " 2\r\n");
     EXPECT_FALSE(std::filesystem::exists(to_ / "Ferrow.tmp"));
+    // The note of the numbers taken is empty again: every file is a record's.
+    EXPECT_EQ(ReadAll(to_ / "Ferrow.lck"), "");
 
     // Once more into the same folder: appended after the loans there, with new detail files.
     const CliRun again =
