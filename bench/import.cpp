@@ -115,7 +115,7 @@ void BM_Import32767Against10000(benchmark::State& state) {
     state.counters["of32767_kb"] = static_cast<double>(PeakKb(32767));
 }
 
-BENCHMARK(BM_Import10000AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Import32767Against10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import10000AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Import32767Against10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -816,8 +816,10 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     StderrPrompter prompter(err);
     LoanDatabase db;
     db.Dir = dir;
-    ReadPointerFile(db, prompter);
+    // From here on a signal stops the import between two of its steps, so that nothing it made
+    // stays (Qfen.Ptr, when it is written anew, included).
     const ImportSignals signals;
+    ReadPointerFile(db, prompter);
     const FolderImport done =
         ImportIntoFolder(db, std::move(loans.loans), loans.rows, [] { return importSignal != 0; });
     if (done.stopped) {

@@ -624,7 +624,8 @@ class PieceParser {
     void Feed(std::string_view piece) {
         if (first_) {
             first_ = false;
-            if (!cp1252_ && piece.substr(0, kBom.size()) == kBom) piece.remove_prefix(kBom.size());
+            // A byte order mark goes, also in a file that then turns out not to be UTF-8.
+            if (piece.substr(0, kBom.size()) == kBom) piece.remove_prefix(kBom.size());
         }
         if (!cp1252_) {
             rows_.Feed(piece);

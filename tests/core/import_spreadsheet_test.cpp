@@ -67,6 +67,10 @@ TEST(ImportSpreadsheet, ReadsWhatSpreadsheetsWrite) {
          "title,principal,annual_rate,term_months,start_month,start_year\r\n"
          "Caf\xE9 \x80,1000,5,12,1,2020\r\n",
          Units(1000), 5.0f, 1, true, "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"bom_then_windows1252",
+         "\xEF\xBB\xBFtitle,principal,annual_rate,term_months,start_month,start_year\r\n"
+         "Caf\xE9,1000,5,12,1,2020\r\n",
+         Units(1000), 5.0f, 1, true, "Caf\xC3\xA9"},
         {"windows1252_semicolon_no_break_thousands",
          "title;principal;annual_rate;term_months;start_month;start_year\r\n"
          "\xC4rger;2\xA0"
