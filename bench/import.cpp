@@ -3,7 +3,8 @@
 //   - 10,000 rows against a plain loop that reads the same CSV, makes as many empty files and
 //     writes the 104-byte records, syncing them (aim: at most 2);
 //   - 32,767 rows, the most a folder can take, against 10,000 rows (aim: at most 3.6, linear);
-//   - the peak memory of each (aim: within 16 MB and 200 bytes a row).
+//   - the peak memory of each (aim: within 16 MB and 200 bytes a row);
+//   - 32,767 rows against the plain loop, for the record.
 // The rows are 360-month loans, so each detail file holds 360 lines.
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,19 @@ void BM_Import10000AgainstPlainLoop(benchmark::State& state) {
     state.counters["import_kb"] = static_cast<double>(PeakKb(10000));
 }
 
+// The same at the folder's limit, for the table of figures.
+void BM_Import32767AgainstPlainLoop(benchmark::State& state) {
+    Pair(
+        state, "loop",
+        [] {
+            return RunMs(FERROWICK_PLAINIMPORT, [](const TempDir& into) {
+                return std::vector<std::string>{Csv(32767), into.Path().string()};
+            });
+        },
+        "import",
+        [] { return RunMs(FERROWICK_BINARY, [](const TempDir& d) { return Import(32767, d); }); });
+}
+
 void BM_Import32767Against10000(benchmark::State& state) {
     Pair(
         state, "of10000",
@@ -117,5 +131,6 @@ void BM_Import32767Against10000(benchmark::State& state) {
 
 BENCHMARK(BM_Import10000AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import32767Against10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Import32767AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
