@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,55 @@ TEST_F(ImportFolder, AFailureAtAnyStepLeavesTheFolderAsItWasOrImportsAll) {
         ExpectAsBefore();
     }
     EXPECT_GT(refused, steps / 2);
+}
+
+// A power cut at any step (every call from it on failing, then the folder as the disk last
+// had it) leaves Ferrow.dat old or new, every loan of a new one with its whole detail file; the
+// next import finds nothing in its way and removes the files the cut one made.
+TEST_F(ImportFolder, APowerCutAtAnyStepLeavesTheOldOrTheNewFolder) {
+    Put(dir_ / "Ferrow.lck", "");  // the lock file, where the numbers taken are noted
+    before_ = FilesOf(dir_.Path());
+    int steps = 0;
+    {
+        fs_.ClearLog();
+        const int calls = fs_.CallsOfAnyKind();
+        ASSERT_TRUE(Import(3).imported);
+        steps = fs_.CallsOfAnyKind() - calls;
+    }
+    int cutBefore = 0;
+    for (int n = 1; n <= steps + 1; ++n) {
+        SCOPED_TRACE("power cut at call " + std::to_string(n));
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+            std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : before_) Put(dir_ / name, bytes);
+        fs_.Heal();
+        fs_.TrackDurability(dir_.Path());
+        fs_.CrashAtCall(n);
+        Import(3);
+        fs_.CutPower();
+        fs_.Heal();
+        const std::string data = Bytes(dir_ / "Ferrow.dat");
+        ASSERT_TRUE(data.size() == 2 * kRecordSize || data.size() == 5 * kRecordSize);
+        EXPECT_EQ(data.substr(0, 2 * kRecordSize), before_["Ferrow.dat"]);
+        if (data.size() == 2 * kRecordSize) ++cutBefore;
+        // The next import goes ahead, and afterwards every detail file is a record's.
+        const FolderImport next = Import(1);
+        ASSERT_TRUE(next.imported) << next.message;
+        const std::string after = Bytes(dir_ / "Ferrow.dat");
+        std::set<std::string> named;
+        for (std::size_t at = 0; at < after.size(); at += kRecordSize) {
+            RecordBytes bytes;
+            std::copy_n(after.data() + at, kRecordSize, bytes.data());
+            const LoanRecord loan = DecodeRecord(bytes);
+            named.insert(loan.PrepayFileName.Trimmed());
+            EXPECT_EQ(Bytes(dir_ / loan.PrepayFileName.Trimmed()), Fresh(loan.TermMonths));
+        }
+        for (const auto& [name, bytes] : FilesOf(dir_.Path())) {
+            if (name.rfind("Det", 0) == 0) EXPECT_TRUE(named.count(name)) << name;
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+    }
+    EXPECT_GT(cutBefore, steps / 2);
 }
 
 TEST_F(ImportFolder, AFullDiskSaysSoAndTakesBackTheFilesMade) {
