@@ -63,22 +63,19 @@ TEST_P(DetailNoteReading, OnlyWholeLinesNoteNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DetailNoteReading,
-    ::testing::Values(NoteCase{"empty", "", {}}, NoteCase{"one", "5 5 10\n", {5}},
-                      NoteCase{"range", "5 8 13\n", {5, 6, 7, 8}},
-                      NoteCase{"two_lines", "3 3 6\n9 10 19\n", {3, 9, 10}},
-                      NoteCase{"highest", "32767 32767 65534\n", {32767}},
-                      // A line a power cut cut short notes nothing, whatever the cut left.
-                      NoteCase{"no_line_feed", "5 5 10", {}},
-                      NoteCase{"cut_in_the_sum", "12 15 2\n", {}},
-                      NoteCase{"cut_after_first", "12\n", {}},
-                      NoteCase{"cut_in_the_last", "1 1\n", {}},
-                      NoteCase{"cut_then_whole", "1 1\n7 7 14\n", {7}},
-                      NoteCase{"zeros", std::string("\0\0\0\n4 4 8\n", 10), {4}},
-                      NoteCase{"leading_zero", "05 5 10\n", {}},
-                      NoteCase{"backwards", "9 5 14\n", {}},
-                      NoteCase{"zero", "0 0 0\n", {}},
-                      NoteCase{"past_the_last", "32768 32768 65536\n", {}},
-                      NoteCase{"words", "Det5.Dat\n", {}}),
+    ::testing::Values(
+        NoteCase{"empty", "", {}}, NoteCase{"one", "5 5 10\n", {5}},
+        NoteCase{"range", "5 8 13\n", {5, 6, 7, 8}},
+        NoteCase{"two_lines", "3 3 6\n9 10 19\n", {3, 9, 10}},
+        NoteCase{"highest", "32767 32767 65534\n", {32767}},
+        // A line a power cut cut short notes nothing, whatever the cut left.
+        NoteCase{"no_line_feed", "5 5 10", {}}, NoteCase{"cut_in_the_sum", "12 15 2\n", {}},
+        NoteCase{"cut_after_first", "12\n", {}}, NoteCase{"cut_in_the_last", "1 1\n", {}},
+        NoteCase{"cut_then_whole", "1 1\n7 7 14\n", {7}},
+        NoteCase{"zeros", std::string("\0\0\0\n4 4 8\n", 10), {4}},
+        NoteCase{"leading_zero", "05 5 10\n", {}}, NoteCase{"backwards", "9 5 14\n", {}},
+        NoteCase{"zero", "0 0 0\n", {}}, NoteCase{"past_the_last", "32768 32768 65536\n", {}},
+        NoteCase{"words", "Det5.Dat\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetailNote, AnEntryAfterACutLineStandsOnItsOwn) {
@@ -169,8 +166,8 @@ TEST(DetailNote, AUsersDetailFileOutlivesAStartAndAnExit) {
 TEST(DetailNote, AStartRemovesWhatAKilledRunMadeAndNothingNames) {
     KilledRun run("6 6 12\n");
     ASSERT_TRUE(run.s.Start());
-    EXPECT_EQ(FileNames(run.s.dir.Path()),
-              (Names{"Det1.Dat", "Det5.Dat", "Ferrow.dat", "Ferrow.lck", "Ferrow.tmp", "Qfen.Ptr"}));
+    EXPECT_EQ(FileNames(run.s.dir.Path()), (Names{"Det1.Dat", "Det5.Dat", "Ferrow.dat",
+                                                  "Ferrow.lck", "Ferrow.tmp", "Qfen.Ptr"}));
     EXPECT_EQ(NotedIn(run.s.dir.Path()), std::vector<int>{});
 }
 
@@ -185,14 +182,22 @@ TEST(DetailNote, ANoteNeverTakesAFileANamedStateNeeds) {
     EXPECT_EQ(FileNames(run.s.dir.Path()),
               (Names{"Det1.Dat", "Det5.Dat", "Det6.Dat", "Ferrow-unsaved-20200101-000000.tmp",
                      "Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    // The table the kept copy holds stays noted, and goes at the start after the copy went.
+    EXPECT_EQ(NotedIn(run.s.dir.Path()), (std::vector<int>{6}));
+    std::filesystem::remove(run.s.dir / "Ferrow-unsaved-20200101-000000.tmp");
+    ASSERT_TRUE(run.s.Start());
+    ASSERT_TRUE(SaveDataFile(run.s.db, run.s.prompter));
+    EXPECT_EQ(FileNames(run.s.dir.Path()),
+              (Names{"Det1.Dat", "Det5.Dat", "Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    EXPECT_EQ(NotedIn(run.s.dir.Path()), std::vector<int>{});
 }
 
 // Yes to the recovery: the killed run's table is named by the Working file only; it is this
 // run's own from then on, so the save removes it once the record naming it is gone.
 TEST(DetailNote, ATableOfARecoveredRunIsTheProgramsOwn) {
     KilledRun run("6 6 12\n");
-    WriteBytes(run.s.dir / kWorkingFile, DataFileBytes({MakeLoan("Saved", "Det1.Dat"),
-                                                        MakeLoan("Added", "Det6.Dat")}));
+    WriteBytes(run.s.dir / kWorkingFile,
+               DataFileBytes({MakeLoan("Saved", "Det1.Dat"), MakeLoan("Added", "Det6.Dat")}));
     run.s.prompter.QueueAnswer(Answer::Yes);
     ASSERT_TRUE(run.s.Start());
     ASSERT_EQ(run.s.db.RecordCount, 2);
