@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"principal_a_trillion",
                    [](LoanRecord& l) { l.Principal = Money::FromUnits(1'000'000'000'000); }, true},
         RecordCase{"principal_past_a_trillion",
-                   [](LoanRecord& l) { l.Principal = Money::FromUnits(1'000'000'000'001); },
-                   false},
+                   [](LoanRecord& l) { l.Principal = Money::FromUnits(1'000'000'000'001); }, false},
         RecordCase{"principal_negative", [](LoanRecord& l) { l.Principal = Money::FromTicks(-1); },
                    false},
         RecordCase{"rate_zero", [](LoanRecord& l) { l.AnnualRate = 0; }, true},
@@ -231,8 +230,8 @@ TEST(StorageRecovery, YesStopsWhenTheReplacedDatabaseCannotBeKept) {
         << texts.back();
     EXPECT_EQ(ReadBytes(run.s.dir / kLoanDataFile), run.data);
     EXPECT_EQ(run.Replaced(), "");
-    EXPECT_EQ(FileNames(run.s.dir.Path()), (Names{"Det1.Dat", "Det2.Dat", "Det3.Dat", "Ferrow.dat",
-                                                  "Ferrow.tmp", "Qfen.Ptr"}));
+    EXPECT_EQ(FileNames(run.s.dir.Path()),
+              (Names{"Det1.Dat", "Det2.Dat", "Det3.Dat", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}));
 }
 
 }  // namespace
