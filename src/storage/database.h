@@ -61,9 +61,13 @@ bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
 // one. The temporary files killed runs left (the program's names with ".<8 hex>.tmp") go first;
 // the caller holds the folder's lock. Once the Working file is open, the detail files a killed
 // run noted in Ferrow.lck and nothing names go as well (RemoveDeadRunDetailFiles). A Ferrow.tmp
-// left by a run that did not end normally is offered for recovery (Yes uses it, No, the default,
-// keeps it as Ferrow-unsaved-....tmp); otherwise Ferrow.dat, opened read-only, is copied into a new
-// Working file, which is synced with its folder before the run goes on. False (after a message)
+// left by a run that did not end normally is read first and offered for recovery, the question
+// saying how many of its records look damaged (LooksLikeStoredRecord): Yes uses it and keeps
+// the Ferrow.dat it will replace, copied whole and synced, as Ferrow-replaced-....dat (a copy
+// that cannot be made stops the start, nothing changed); No, the default, keeps the leftover
+// as Ferrow-unsaved-....tmp. A leftover that is all damage is only offered to be kept. Without
+// a leftover, Ferrow.dat, opened read-only, is copied into a new Working file, which is synced
+// with its folder before the run goes on. False (after a message)
 // when the run cannot start, which the start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
@@ -168,7 +172,8 @@ void DeletePrepaymentFile(LoanDatabase& db);
 // and no record of a kept copy (Ferrow-unsaved-....tmp, Ferrow-replaced-....dat) names. A number
 // at or below LastDetailNo alone makes no file the program's: it may be a user's own copy.
 // Lower-case names. Nothing is deleted when the folder or a kept copy cannot be read, and the
-// result is then false; true when every such file is gone.
+// result is then false; true when every such file is gone. The numbers of those that stay only
+// because a kept copy names them are added to `keptOnly`.
 //
 // The lower-case detail names, kept compact: a generated "det<n>.dat" is one bit of its number,
 // so a million records that each name their own file cost no million strings.
@@ -184,7 +189,8 @@ class NameSet {
     std::vector<bool> numbers_;
     std::unordered_set<std::string> others_;
 };
-bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames);
+bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames,
+                             DetailNumberSet* keptOnly = nullptr);
 // Deletes the temporary files killed runs of the program left in the data folder: the names of
 // Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
 // folder's `entries`. Call only with the folder's lock held.

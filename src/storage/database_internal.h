@@ -95,8 +95,9 @@ bool IsCountedDetailNumber(const LoanDatabase& db, std::string_view name);
 // when it cannot be read to its end.
 bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameSet& out);
 
-// The detail names the kept copies of unsaved changes in the folder name; false when the
-// folder or one of them cannot be read, so that nothing they might name is deleted.
+// The detail names the kept copies in the folder name (of unsaved changes, and of a Ferrow.dat
+// a recovery replaced); false when the folder or one of them cannot be read, so that nothing
+// they might name is deleted.
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
                       const std::vector<std::string>& entries, NameSet& out);
 

@@ -181,7 +181,8 @@ bool IsCountedDetailNumber(const LoanDatabase& db, std::string_view name) {
 
 }  // namespace detail
 
-bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames) {
+bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames,
+                             DetailNumberSet* keptOnly) {
     FileSystem& fs = *db.Fs;
     std::error_code ec;
     const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
@@ -192,8 +193,14 @@ bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const N
     for (const std::string& entry : entries) {
         if (DetailNumberOf(entry) == 0) continue;
         const std::string key = LowerCase(entry);
-        if (liveNames.Contains(key) || kept.Contains(key)) continue;
+        if (liveNames.Contains(key)) continue;
         if (!IsCountedDetailNumber(db, entry) && !oldNames.Contains(key)) continue;
+        if (kept.Contains(key)) {
+            // Ours, and held only by a kept copy: it goes once the copy has gone.
+            const int number = DetailNumberOf(entry);
+            if (keptOnly && entry == DetailFileName(number)) keptOnly->Add(number);
+            continue;
+        }
         const std::filesystem::path path = db.Dir / entry;
         std::error_code removeEc;
         if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) all = false;

@@ -51,7 +51,7 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
 // copies of a run's unsaved changes.
 bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
                   const NameSet& keptNames) {
-    if (IsUnsavedCopyName(name)) return false;
+    if (IsKeptCopyName(name)) return false;
     // The tables a kept copy names go with it.
     if (keptNames.Contains(LowerCase(name))) return false;
     std::vector<std::string> forms = {std::string(name)};

@@ -137,11 +137,14 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
     // then the run's own copy. A kill in between leaves files no record names, which the next
     // save or purge removes.
-    // Every number this run took is now named by the saved database or gone, so the note of
-    // them is emptied. When some could not go, the note keeps them for the next start.
-    // The removals are durable before the note forgets them.
-    if (RemoveOrphanDetailFiles(db, newNames, oldNames) && db.Fs->SyncDirectory(db.Dir, noteEc))
-        RewriteDetailNote(*db.Fs, db.Dir, DetailNumberSet{}, noteEc);
+    // Every number this run took is now named by the saved database or gone, or held by a kept
+    // copy only: the note keeps just those, so the start after the copy is deleted removes them.
+    // When some could not go, the note keeps every number for the next start. The removals are
+    // durable before the note forgets them.
+    DetailNumberSet keptOnly;
+    if (RemoveOrphanDetailFiles(db, newNames, oldNames, &keptOnly) &&
+        db.Fs->SyncDirectory(db.Dir, noteEc))
+        RewriteDetailNote(*db.Fs, db.Dir, keptOnly, noteEc);
     db.HandedOut.clear();
     const std::filesystem::path workPath = db.Working.Path();
     std::error_code closeEc, removeEc;

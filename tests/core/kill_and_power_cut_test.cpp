@@ -356,6 +356,13 @@ void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool complet
     // Every kept copy is a whole state too.
     auto checkKept = [&](const char* when) {
         for (const std::string& name : FileNames(dir)) {
+            // Yes keeps the Ferrow.dat it replaces: one saved state, with its tables.
+            if (IsKeptCopyName(name) && !IsUnsavedCopyName(name)) {
+                const State kept = StateOfFile(dir, dir / name);
+                EXPECT_NE(std::find(row.op->saved.begin(), row.op->saved.end(), kept),
+                          row.op->saved.end())
+                    << name << " " << when << ": " << Show(kept);
+            }
             if (!IsUnsavedCopyName(name)) continue;
             const State kept = StateOfFile(dir, dir / name);
             if (name == kKeptBefore) {
@@ -375,7 +382,7 @@ void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool complet
     std::set<std::string> named;
     for (const std::string& name : FileNames(dir)) {
         EXPECT_TRUE(TemporaryTarget(name).empty()) << name << " left behind";
-        if (IsUnsavedCopyName(name)) NamedBy(dir / name, named);
+        if (IsKeptCopyName(name)) NamedBy(dir / name, named);
     }
     NamedBy(dir / kLoanDataFile, named);
     for (const std::string& file : DetailFiles(dir))

@@ -182,6 +182,14 @@ TEST(DetailNote, ANoteNeverTakesAFileANamedStateNeeds) {
     EXPECT_EQ(FileNames(run.s.dir.Path()),
               (Names{"Det1.Dat", "Det5.Dat", "Det6.Dat", "Ferrow-unsaved-20200101-000000.tmp",
                      "Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    // The table the kept copy holds stays noted, and goes at the start after the copy went.
+    EXPECT_EQ(NotedIn(run.s.dir.Path()), (std::vector<int>{6}));
+    std::filesystem::remove(run.s.dir / "Ferrow-unsaved-20200101-000000.tmp");
+    ASSERT_TRUE(run.s.Start());
+    ASSERT_TRUE(SaveDataFile(run.s.db, run.s.prompter));
+    EXPECT_EQ(FileNames(run.s.dir.Path()),
+              (Names{"Det1.Dat", "Det5.Dat", "Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    EXPECT_EQ(NotedIn(run.s.dir.Path()), std::vector<int>{});
 }
 
 // Yes to the recovery: the killed run's table is named by the Working file only; it is this
