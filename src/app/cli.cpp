@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "app/plancommand.h"
 #include "editing/importloans.h"
 #include "reports/balancechart.h"
 #include "reports/csv.h"
@@ -83,6 +84,10 @@ constexpr OptionSpec kOptions[] = {
     {"--biweekly", false},
     {"--refinance-at", true},
     {"--closing-costs", true},
+    // plan
+    {"--budget", true},
+    {"--order", true},
+    {"--records", true},
 };
 
 struct ParsedArgs {
@@ -169,6 +174,12 @@ constexpr std::string_view kUsageRest =
        ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if
        ferrowick chart balance [--dir DIR] [--record N]
                                             the loan's balance chart as SVG
+       ferrowick plan --budget X [PLAN OPTIONS]
+                                            a payoff plan across the folder's loans
+       ferrowick export plan --budget X [PLAN OPTIONS]
+                                            the plan month by month as CSV
+       ferrowick chart plan --budget X [PLAN OPTIONS]
+                                            the plan's balances as SVG
        ferrowick import loans FILE [--dir DIR]
                                             appends the loans of a CSV file
        ferrowick --help | --version
@@ -223,6 +234,20 @@ absent one changes nothing:
   Numbers are read exactly as typed: thousands commas only between groups of
   three digits, no exponent.
 
+plan options (Finance > Payoff Plan... in the desktop program):
+  --budget X          paid to the loans together every month (needed)
+  --order ORDER       avalanche (highest rate first; the default), snowball
+                      (smallest balance first), listed (record order), or record
+                      numbers N,N,... (the loans not named follow in record order)
+  --records N,N,...   the loans to plan (default: every loan owing at the start)
+  --from MM-YYYY      the first month (default: the month of the report date)
+  --dir DIR --date MM-DD-YYYY --owner TEXT   as for report
+  Each month every loan pays its interest and its monthly payment (what it owes
+  when that is less); the rest of the budget goes to the loans in the plan's order.
+  Stored prepayments count up to the start, not after it. The block sets each loan
+  as stored beside the plan: payoff month, interest, debt-free date, total paid.
+  export plan writes date,record,title,payment,extra,principal,interest,balance.
+
 chart balance writes an SVG document (UTF-8): the balance month by month as stored
 and without any prepayment, and the interest and principal of each year as bars.
 
@@ -245,8 +270,8 @@ QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they g
 to Qt as given.
 
 Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.
-Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,
-export and list change no file; import changes the data folder.
+Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, plan,
+chart, export and list change no file; import changes the data folder.
 Exit status: 0 text written, 1 refused by the program's message (solve: no solution)
 or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,
 --months and --pmt left out).
@@ -623,6 +648,30 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The payoff plan over the folder's loans: its block, its CSV or its chart. Every text is
+// the plan's to check; only a missing --budget is a usage error.
+int RunPlan(const ParsedArgs& parsed, PlanOutput output, std::string_view command,
+            std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+    RequireOnly(parsed,
+                {"--dir", "--budget", "--order", "--records", "--from", "--date", "--owner"},
+                command);
+    PlanCommand plan;
+    plan.output = output;
+    plan.entry.budget = Require(parsed, "--budget", command);
+    plan.entry.order = parsed.Get("--order").value_or("");
+    plan.entry.records = parsed.Get("--records").value_or("");
+    plan.entry.from = parsed.Get("--from").value_or("");
+    CheckDirValue(parsed);
+    plan.date = ReportDate(parsed, env);
+    plan.owner = OwnerName(parsed, env);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    DirectoryNames names(RealFileSystem(), *found);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    return RunPlanCommand(plan, names, data, out, err);
+}
+
 // The loan --dir and --record name, with its prepayments read from its detail file (a message
 // about that file said first); false after a message.
 bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env, std::ostream& err,
@@ -682,6 +731,9 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
     if (parsed.positional.size() > 1) {
         throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+    }
+    if (parsed.positional.front() == "plan") {
+        return RunPlan(parsed, PlanOutput::Chart, "chart plan", out, err, env);
     }
     if (parsed.positional.front() != "balance") {
         throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
@@ -870,6 +922,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
     }
     const std::string& what = parsed.positional.front();
+    if (what == "plan") return RunPlan(parsed, PlanOutput::Csv, "export plan", out, err, env);
     if (what == "loans") {
         RequireOnly(parsed, {"--dir"}, "export loans");
         const std::optional<std::filesystem::path> dir = ReadingDir(parsed, env, err);
@@ -971,6 +1024,11 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
     if (command == "import") return RunImport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
+    if (command == "plan") {
+        const ParsedArgs parsed = ParseArgs(args, 1);
+        NoPositional(parsed, "plan");
+        return RunPlan(parsed, PlanOutput::Block, "plan", out, err, env);
+    }
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + command + "'"};

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "storage/loanrecord.h"
 #include "text/money.h"
 
 namespace ferrow {
+
+// A month's interest on `balance` at the record's rate, in whole cents (the shortest decimal
+// form of the double, halves away from zero); nothing when it leaves the Money range. Every
+// month walk takes its interest from here, so the schedule and the walks over several loans
+// agree to the cent.
+double MonthlyRate(const LoanRecord& loan);
+std::optional<Money> MonthInterest(double monthlyRate, Money balance);
 
 struct ScheduleRow {
     int number = 0;  // payment number, from 1

@@ -11,6 +11,9 @@
 
 namespace ferrow {
 
+// The owner and date lines of the common header under a report title, after a line end: what
+// a report on several loans has of it.
+void WriteOwnerHeader(LineWriter& out, const std::string& owner, const CivilDate& date);
 // The common header under a report title: a line end, then the header lines for `loan`.
 void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
                        const CivilDate& date);

@@ -33,8 +33,13 @@ class FakePlatform : public Platform {
     // When set, answers the questions instead of the queue (each is still recorded), so a test
     // can put them to the real message box and press a key there.
     std::function<Answer(const Question&)> asker;
+    // When set, shows each message (still recorded) as well, so a test can put it in a real box.
+    std::function<void(const Message&)> shower;
 
-    void Show(const Message& message) override { messages.push_back(message); }
+    void Show(const Message& message) override {
+        messages.push_back(message);
+        if (shower) shower(message);
+    }
     Answer Ask(const Question& question) override {
         questions.push_back(question);
         if (asker) return asker(question);
