@@ -2,6 +2,7 @@
 // Windows-1252; text at all), the separator of the header line, then the rows a piece at a time.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "editing/editing.h"
@@ -361,15 +362,15 @@ struct RowReader {
         }
         return text;
     }
-    std::optional<Money> Amount(Column c, bool positive) const {
+    // An amount of 0 or more in whole cents, as the editor stores it (a principal below 1 too:
+    // the editor stores it, with a payment of 0).
+    std::optional<Money> Amount(Column c) const {
         const std::optional<Decimal> value = Number(c, true);
         if (!value) return std::nullopt;
         const std::optional<Money> money = Money::TryFromDecimal(*value);
-        if (!money || value->negative || (positive && *money < Money::FromUnits(1))) {
+        if (!money || value->negative) {
             check.Note(line, kNames[c],
-                       "\"" + Text(c) + "\" must be an amount " +
-                           (positive ? "of at least 1" : "of 0 or more") +
-                           " that a loan can hold.");
+                       "\"" + Text(c) + "\" must be an amount of 0 or more that a loan can hold.");
             return std::nullopt;
         }
         if (money->RoundedToCents() != *money) {
@@ -411,7 +412,7 @@ struct RowReader {
 // without one, the payment numbers it may still hold (an older record's), kept as they are.
 bool ReadRecurring(const RowReader& r, std::optional<int> term, LoanRecord& loan) {
     std::optional<Money> amount = Money{};
-    if (!r.Empty(kRecurring)) amount = r.Amount(kRecurring, false);
+    if (!r.Empty(kRecurring)) amount = r.Amount(kRecurring);
     std::optional<int> from, to;
     if (amount && *amount > Money{}) {
         const int most = term.value_or(kMostMonths);
@@ -449,16 +450,17 @@ std::optional<LoanRecord> ReadBlankRecord(const RowReader& r) {
     return loan;
 }
 
+// A rate of 0 or more that the record's single precision holds, as the editor takes it.
 std::optional<float> ReadRate(const RowReader& r) {
     const auto value = r.Number(kRate, true);
     if (!value) return std::nullopt;
-    const double percent = value->ToDouble();
-    if (value->negative || !(percent < 100)) {
+    const float rate = ToSingle(value->ToDouble());
+    if (value->negative || !std::isfinite(rate)) {
         r.check.Note(r.line, "annual_rate",
-                     "\"" + r.Text(kRate) + "\" must be a rate from 0 to less than 100.");
+                     "\"" + r.Text(kRate) + "\" must be a rate of 0 or more that a loan can hold.");
         return std::nullopt;
     }
-    return ToSingle(percent);
+    return rate;
 }
 
 // The payment as given, or computed as the editor computes it; the loan's figures held to the
@@ -487,13 +489,13 @@ std::optional<LoanRecord> ReadRow(const RowReader& r) {
     LoanRecord loan;
     const auto title = r.FixedField(kTitle);
     const auto comment = r.FixedField(kComment);
-    const auto principal = r.Amount(kPrincipal, true);
+    const auto principal = r.Amount(kPrincipal);
     const auto rate = ReadRate(r);
     const auto term = r.Whole(kTerm, 1, kMostMonths);
     const auto month = r.Whole(kStartMonth, 1, 12);
     const auto year = r.Whole(kStartYear, kFirstYear, kLastYear);
     std::optional<Money> payment;
-    if (!r.Empty(kPayment)) payment = r.Amount(kPayment, false);
+    if (!r.Empty(kPayment)) payment = r.Amount(kPayment);
     const bool paymentGood = r.Empty(kPayment) || payment;
     const bool recurringGood = ReadRecurring(r, term, loan);
     if (!title || !comment || !principal || !rate || !term || !month || !year || !paymentGood ||

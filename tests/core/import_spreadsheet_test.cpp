@@ -208,6 +208,19 @@ TEST(ImportSpreadsheet, EveryExportedRowReadsBackAsItsRecord) {
     std::mt19937_64 random(20270103);
     std::vector<LoanRecord> loans;
     for (int k = 0; k < 3000; ++k) loans.push_back(RandomRecord(random));
+    // What the editor stores from a title alone (no principal, a term of 1, no payment), a
+    // principal below 1, and a rate beyond the box's two digits.
+    LoanRecord titleOnly;
+    titleOnly.Title.Assign("Only a title");
+    titleOnly.TermMonths = 1;
+    titleOnly.StartMonth = 1;
+    titleOnly.StartYearIndex = 63;
+    loans.push_back(titleOnly);
+    LoanRecord small = titleOnly;
+    small.Principal = Cents(50);
+    small.AnnualRate = 150.0f;
+    small.TermMonths = 12;
+    loans.push_back(small);
     const LoanImport read = ReadLoanImport(LoansCsv(loans));
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.loans.size(), loans.size());

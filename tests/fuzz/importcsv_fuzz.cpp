@@ -3,6 +3,7 @@
 // take (or blank records, every figure 0); those loans written by the export and read again are the
 // same loans; and the What If block of each, with a few boxes filled from the input, is refused or
 // laid out in its columns.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(loan.TermMonths >= 1 && loan.TermMonths <= 999, "term in range");
         Check(loan.StartMonth >= 1 && loan.StartMonth <= 12, "start month in range");
         Check(loan.StartYear() >= 1965 && loan.StartYear() <= 2099, "start year in range");
-        Check(loan.AnnualRate >= 0 && loan.AnnualRate < 100, "rate in range");
-        Check(loan.Principal >= ferrow::Money::FromUnits(1), "principal at least 1");
+        Check(loan.AnnualRate >= 0 && std::isfinite(loan.AnnualRate), "rate in range");
+        Check(loan.Principal >= ferrow::Money{}, "principal not negative");
         Check(loan.FixedPrepayment == ferrow::Money{} ||
                   (loan.FixedPrepayFrom >= 1 && loan.FixedPrepayFrom <= loan.FixedPrepayTo &&
                    loan.FixedPrepayTo <= loan.TermMonths),
