@@ -222,15 +222,19 @@ solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is sol
 
 compare options (What If in the desktop program), each optional; a blank or
 absent one changes nothing:
-  --dir DIR --record N --owner TEXT   as for report
+  --dir DIR --record N --date MM-DD-YYYY --owner TEXT   as for report
   --rate R            the new annual rate in percent (recomputes the payment)
-  --term N            the new term in months (recomputes the payment)
+  --term N            the new term in months, 1 to 999 (recomputes the payment)
   --extra X [--from K]   X more with every payment from payment K (default 1)
   --lump X --at K     one prepayment of X with payment K
   --biweekly          half the payment every two weeks: a twelfth more a month
   --refinance-at K [--closing-costs X]
-                      after payment K a new loan of the balance at --rate over
-                      --term (both needed); X paid in cash, and its break-even
+                      after payment K a new loan of the balance at --rate (needed)
+                      over --term (default: the payments left); the stored
+                      prepayments go on; X paid in cash, its net saving and
+                      break-even
+  The block is headed like the reports: title, owner, report date, the loan.
+  A loan whose payment does not pay the interest shows "never" for its payoff.
   Numbers are read exactly as typed: thousands commas only between groups of
   three digits, no exponent.
 
@@ -692,21 +696,11 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
                const CliEnvironment& env) {
     NoPositional(parsed, "compare");
     RequireOnly(parsed,
-                {"--dir", "--record", "--owner", "--rate", "--term", "--extra", "--from", "--lump",
-                 "--at", "--biweekly", "--refinance-at", "--closing-costs"},
+                {"--dir", "--record", "--date", "--owner", "--rate", "--term", "--extra", "--from",
+                 "--lump", "--at", "--biweekly", "--refinance-at", "--closing-costs"},
                 "compare");
-    if (parsed.Has("--from") && !parsed.Has("--extra")) {
-        throw UsageError{"compare: --from goes with --extra"};
-    }
-    if (parsed.Has("--lump") != parsed.Has("--at")) {
-        throw UsageError{"compare: --lump and --at go together"};
-    }
-    if (parsed.Has("--closing-costs") && !parsed.Has("--refinance-at")) {
-        throw UsageError{"compare: --closing-costs goes with --refinance-at"};
-    }
-    if (parsed.Has("--refinance-at") && !(parsed.Has("--rate") && parsed.Has("--term"))) {
-        throw UsageError{"compare: --refinance-at needs --rate and --term"};
-    }
+    // Which options go together is the builder's rule, the same as in the window's boxes.
+    const CivilDate date = ReportDate(parsed, env);
     WhatIfEntry entry;
     entry.newRate = parsed.Get("--rate").value_or("");
     entry.newTerm = parsed.Get("--term").value_or("");
@@ -722,6 +716,7 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     PrepaymentLoad prepayments;
     if (!ReadLoanWithPrepayments(parsed, env, err, ctx.loan, prepayments)) return kExitRefused;
     ctx.owner = OwnerName(parsed, env);
+    ctx.date = date;
     return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
 }
 

@@ -80,4 +80,25 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
     return walk;
 }
 
+void PayWhatIsOwed(Money owed, ScheduleRow& row) {
+    if (row.principal >= owed) {
+        row.principal = owed;
+        row.prepayment = Money{};
+    } else if (row.principal + row.prepayment >= owed) {
+        row.prepayment = owed - row.principal;
+    } else {
+        row.principal = owed - row.prepayment;
+    }
+    row.payment = row.principal + row.interest;
+}
+
+ScheduleWalk SettledSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor) {
+    ScheduleWalk walk = WalkSchedule(loan, prepaymentFor);
+    std::vector<ScheduleRow>& rows = walk.rows;
+    if (walk.overflowAt != 0 || rows.empty() || rows.back().balance != Money{}) return walk;
+    const Money owed = rows.size() >= 2 ? rows[rows.size() - 2].balance : loan.Principal;
+    PayWhatIsOwed(owed, rows.back());
+    return walk;
+}
+
 }  // namespace ferrow

@@ -59,4 +59,14 @@ inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
     return WalkSchedule(loan, prepaymentFor).rows;
 }
 
+// The last row of a walk (the one whose balance is 0) made to pay exactly what was owed before
+// it, `owed`, plus its interest: the principal part first, up to what is owed, then the
+// prepayment, and what both leave falls to the principal. Its payment is principal + interest.
+void PayWhatIsOwed(Money owed, ScheduleRow& row);
+
+// WalkSchedule with its last row paying what is owed, so that the principal parts and
+// prepayments of the rows add up to the principal: the figures of the CSV export and of the
+// totals the program adds to the reports (what if, the balance chart).
+ScheduleWalk SettledSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor);
+
 }  // namespace ferrow

@@ -34,6 +34,12 @@ void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::strin
     out.Blank();
 }
 
+void WriteReportStart(LineWriter& out, const ReportContext& ctx, std::string_view title) {
+    out.Separator();
+    out.Line(title);
+    WriteReportHeader(out, ctx.loan, ctx.owner, ctx.date);
+}
+
 std::string WriteReportHeader(std::string_view workspace, const LoanRecord& loan,
                               const std::string& owner, const CivilDate& date) {
     LineWriter out(workspace);

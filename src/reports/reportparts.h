@@ -18,6 +18,10 @@ void WriteOwnerHeader(LineWriter& out, const std::string& owner, const CivilDate
 void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
                        const CivilDate& date);
 
+// The opening of the short reports (Estimated Monthly Payment and the others of its kind): the
+// separator, `title` and the common header for the loan of `ctx`.
+void WriteReportStart(LineWriter& out, const ReportContext& ctx, std::string_view title);
+
 // The opening of the reports on the stored fields (Full Detail, Yearly Summary): separator,
 // `title`, the report date and the Loan Detail block, closed by an empty line.
 void WriteLoanDetail(LineWriter& out, std::string_view title, const LoanRecord& loan,

@@ -572,6 +572,7 @@ void MainMenu::UpdatePanel() {
     activeTitle_->setToolTip(shown == title ? QString() : title);
     activeTitle_->setAccessibleDescription(
         shown == title ? QString("Title of the loan the reports are about") : title);
+    emit ActiveRecordShown();
 }
 
 void MainMenu::UpdateFolderHint() {
