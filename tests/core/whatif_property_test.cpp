@@ -395,7 +395,9 @@ void CheckOne(const Generated& g, Counts& counts) {
     if (!g.entry.refinanceAt.empty()) {
         ++counts.refinanced;
         const Cents net = x.stored.interest - x.whatIf.interest - costs;
-        if (known) EXPECT_EQ(ParseCents(t["Net Saved"].second), net);
+        if (known) {
+            EXPECT_EQ(ParseCents(t["Net Saved"].second), net);
+        }
         EXPECT_EQ(t["Break-even Payment"].second, known && net <= 0 ? "never" : x.breakEven);
     }
     if (counts.loans % 4 == 0) CheckChart(g, x.stored, counts);
