@@ -34,7 +34,13 @@ class FakePlatform : public Platform {
     // can put them to the real message box and press a key there.
     std::function<Answer(const Question&)> asker;
 
-    void Show(const Message& message) override { messages.push_back(message); }
+    // When set, runs as each message is shown (recorded first): what happens while a box is up.
+    std::function<void(const Message&)> shower;
+
+    void Show(const Message& message) override {
+        messages.push_back(message);
+        if (shower) shower(message);
+    }
     Answer Ask(const Question& question) override {
         questions.push_back(question);
         if (asker) return asker(question);

@@ -55,11 +55,16 @@ bool DataFolderSwitch::Move(const std::filesystem::path& dir, DataLock& lock,
                             const Window& window) {
     if (!window.storeEditor()) return false;
     window.closeLoanWindows();
+    // From the save of this folder to the opening of the other, an ending waits (FolderOpened).
+    shutdown_.OpeningFolder();
     {
         HourglassScope hourglass(state_.platform);
         // As on exit; a failed save has said so and keeps this folder open, its changes in
         // Ferrow.tmp.
-        if (!SaveDataFile(state_.db, state_.platform)) return false;
+        if (!SaveDataFile(state_.db, state_.platform)) {
+            shutdown_.FolderOpened();
+            return false;
+        }
     }
     const std::filesystem::path previous = state_.db.Dir;
     state_.dataLock = std::move(lock);
