@@ -7,6 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
 #include "storage/filesystem.h"
+#include "text/quoting.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/shutdownsave.h"
 
@@ -39,7 +40,7 @@ bool DataFolderSwitch::SwitchTo(const std::string& chosen, const Window& window)
         return false;
     }
     if (!state_.db.Fs->IsDirectory(dir)) {
-        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened: " +
+        state_.platform.ShowStop("The folder " + Excerpt(dir.string()) + " cannot be opened: " +
                                      FolderProblem(*state_.db.Fs, dir) + ".",
                                  "Data Folder");
         return false;
