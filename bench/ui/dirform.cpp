@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QListWidget>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
             form = new ferrow::ui::DirForm(state);
             form->show();
         });
-        QListView* list = form->list();
+        QTableView* list = form->list();
         list->selectionModel()->setCurrentIndex(list->model()->index(kRecords / 2, 0),
                                                 QItemSelectionModel::ClearAndSelect);
         const double displayStall = LongestStall([&] { form->DisplaySelected(); });

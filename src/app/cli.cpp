@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "app/desktopargs.h"
+#include "app/plancommand.h"
 #include "editing/importloans.h"
 #include "reports/balancechart.h"
 #include "reports/csv.h"
@@ -80,6 +81,10 @@ constexpr OptionSpec kOptions[] = {
     {"--biweekly", false},
     {"--refinance-at", true},
     {"--closing-costs", true},
+    // plan
+    {"--budget", true},
+    {"--order", true},
+    {"--records", true},
 };
 
 struct ParsedArgs {
@@ -166,6 +171,12 @@ constexpr std::string_view kUsageRest =
        ferrowick compare [COMPARE OPTIONS]  the loan as stored beside a what-if
        ferrowick chart balance [--dir DIR] [--record N]
                                             the loan's balance chart as SVG
+       ferrowick plan --budget X [PLAN OPTIONS]
+                                            a payoff plan across the folder's loans
+       ferrowick export plan --budget X [PLAN OPTIONS]
+                                            the plan month by month as CSV
+       ferrowick chart plan --budget X [PLAN OPTIONS]
+                                            the plan's balances as SVG
        ferrowick import loans FILE [--dir DIR]
                                             appends the loans of a CSV file
        ferrowick --help | --version
@@ -208,17 +219,35 @@ solve options: leave out exactly one of --pv, --rate, --months, --pmt; it is sol
 
 compare options (What If in the desktop program), each optional; a blank or
 absent one changes nothing:
-  --dir DIR --record N --owner TEXT   as for report
+  --dir DIR --record N --date MM-DD-YYYY --owner TEXT   as for report
   --rate R            the new annual rate in percent (recomputes the payment)
-  --term N            the new term in months (recomputes the payment)
+  --term N            the new term in months, 1 to 999 (recomputes the payment)
   --extra X [--from K]   X more with every payment from payment K (default 1)
   --lump X --at K     one prepayment of X with payment K
   --biweekly          half the payment every two weeks: a twelfth more a month
   --refinance-at K [--closing-costs X]
-                      after payment K a new loan of the balance at --rate over
-                      --term (both needed); X paid in cash, and its break-even
+                      after payment K a new loan of the balance at --rate (needed)
+                      over --term (default: the payments left); the stored
+                      prepayments go on; X paid in cash, its net saving and
+                      break-even
+  The block is headed like the reports: title, owner, report date, the loan.
+  A loan whose payment does not pay the interest shows "never" for its payoff.
   Numbers are read exactly as typed: thousands commas only between groups of
   three digits, no exponent.
+
+plan options (Finance > Payoff Plan... in the desktop program):
+  --budget X          paid to the loans together every month (needed)
+  --order ORDER       avalanche (highest rate first; the default), snowball
+                      (smallest balance first), listed (record order), or record
+                      numbers N,N,... (the loans not named follow in record order)
+  --records N,N,...   the loans to plan (default: every loan owing at the start)
+  --from MM-YYYY      the first month (default: the month of the report date)
+  --dir DIR --date MM-DD-YYYY --owner TEXT   as for report
+  Each month every loan pays its interest and its monthly payment (what it owes
+  when that is less); the rest of the budget goes to the loans in the plan's order.
+  Stored prepayments count up to the start, not after it. The block sets each loan
+  as stored beside the plan: payoff month, interest, debt-free date, total paid.
+  export plan writes date,record,title,payment,extra,principal,interest,balance.
 
 chart balance writes an SVG document (UTF-8): the balance month by month as stored
 and without any prepayment, and the interest and principal of each year as bars.
@@ -238,8 +267,8 @@ QT OPTIONS are Qt's own, such as -platform NAME, -style NAME or -reverse; they g
 to Qt as given.
 
 Each TEXT of report and tvm is taken exactly as typed into the program's dialog box.
-Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, chart,
-export and list change no file; import changes the data folder.
+Output lines end with CR LF (the SVG's with LF). report, tvm, solve, compare, plan,
+chart, export and list change no file; import changes the data folder.
 Exit status: 0 text written, 1 refused by the program's message (solve: no solution)
 or the data could not be read, 2 usage error (solve: not exactly one of --pv, --rate,
 --months and --pmt left out).
@@ -619,6 +648,30 @@ int RunSolve(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     return Finish(LoanSolverReport(entry, OwnerName(parsed, env), ""), out, err);
 }
 
+// The payoff plan over the folder's loans: its block, its CSV or its chart. Every text is
+// the plan's to check; only a missing --budget is a usage error.
+int RunPlan(const ParsedArgs& parsed, PlanOutput output, std::string_view command,
+            std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+    RequireOnly(parsed,
+                {"--dir", "--budget", "--order", "--records", "--from", "--date", "--owner"},
+                command);
+    PlanCommand plan;
+    plan.output = output;
+    plan.entry.budget = Require(parsed, "--budget", command);
+    plan.entry.order = parsed.Get("--order").value_or("");
+    plan.entry.records = parsed.Get("--records").value_or("");
+    plan.entry.from = parsed.Get("--from").value_or("");
+    CheckDirValue(parsed);
+    plan.date = ReportDate(parsed, env);
+    plan.owner = OwnerName(parsed, env);
+    const std::optional<std::filesystem::path> found = ReadingDir(parsed, env, err);
+    if (!found) return kExitRefused;
+    DirectoryNames names(RealFileSystem(), *found);
+    LoanDataReader data;
+    if (!OpenLoanData(names, data, err)) return kExitRefused;
+    return RunPlanCommand(plan, names, data, out, err);
+}
+
 // The loan --dir and --record name, with its prepayments read from its detail file (a message
 // about that file said first); false after a message.
 bool ReadLoanWithPrepayments(const ParsedArgs& parsed, const CliEnvironment& env, std::ostream& err,
@@ -639,21 +692,11 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
                const CliEnvironment& env) {
     NoPositional(parsed, "compare");
     RequireOnly(parsed,
-                {"--dir", "--record", "--owner", "--rate", "--term", "--extra", "--from", "--lump",
-                 "--at", "--biweekly", "--refinance-at", "--closing-costs"},
+                {"--dir", "--record", "--date", "--owner", "--rate", "--term", "--extra", "--from",
+                 "--lump", "--at", "--biweekly", "--refinance-at", "--closing-costs"},
                 "compare");
-    if (parsed.Has("--from") && !parsed.Has("--extra")) {
-        throw UsageError{"compare: --from goes with --extra"};
-    }
-    if (parsed.Has("--lump") != parsed.Has("--at")) {
-        throw UsageError{"compare: --lump and --at go together"};
-    }
-    if (parsed.Has("--closing-costs") && !parsed.Has("--refinance-at")) {
-        throw UsageError{"compare: --closing-costs goes with --refinance-at"};
-    }
-    if (parsed.Has("--refinance-at") && !(parsed.Has("--rate") && parsed.Has("--term"))) {
-        throw UsageError{"compare: --refinance-at needs --rate and --term"};
-    }
+    // Which options go together is the builder's rule, the same as in the window's boxes.
+    const CivilDate date = ReportDate(parsed, env);
     WhatIfEntry entry;
     entry.newRate = parsed.Get("--rate").value_or("");
     entry.newTerm = parsed.Get("--term").value_or("");
@@ -669,6 +712,7 @@ int RunCompare(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     PrepaymentLoad prepayments;
     if (!ReadLoanWithPrepayments(parsed, env, err, ctx.loan, prepayments)) return kExitRefused;
     ctx.owner = OwnerName(parsed, env);
+    ctx.date = date;
     return Finish(WhatIfReport(ctx, prepayments.table, entry), out, err);
 }
 
@@ -678,6 +722,9 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
     if (parsed.positional.size() > 1) {
         throw UsageError{"chart: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
+    }
+    if (parsed.positional.front() == "plan") {
+        return RunPlan(parsed, PlanOutput::Chart, "chart plan", out, err, env);
     }
     if (parsed.positional.front() != "balance") {
         throw UsageError{"unknown chart '" + Excerpt(parsed.positional.front()) + "'"};
@@ -822,6 +869,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         throw UsageError{"export: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     const std::string& what = parsed.positional.front();
+    if (what == "plan") return RunPlan(parsed, PlanOutput::Csv, "export plan", out, err, env);
     if (what == "loans") {
         RequireOnly(parsed, {"--dir"}, "export loans");
         const std::optional<std::filesystem::path> dir = ReadingDir(parsed, env, err);
@@ -923,6 +971,11 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (command == "chart") return RunChart(ParseArgs(args, 1), out, err, env);
     if (command == "import") return RunImport(ParseArgs(args, 1), out, err, env);
     if (command == "list") return RunList(ParseArgs(args, 1), out, err, env);
+    if (command == "plan") {
+        const ParsedArgs parsed = ParseArgs(args, 1);
+        NoPositional(parsed, "plan");
+        return RunPlan(parsed, PlanOutput::Block, "plan", out, err, env);
+    }
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
     throw UsageError{"unknown command '" + Excerpt(command) + "'"};

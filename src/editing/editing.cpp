@@ -264,17 +264,21 @@ bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prom
         prompter.Show(*refused);
         return false;
     }
-    if (auto refusal = TakeFields(fields, loan)) {
-        prompter.Show(*refusal);
+    // What the store has to say comes in one box: a store before a move is one step for the
+    // user, and a second box would come up while the move waits.
+    std::optional<Message> said = TakeFields(fields, loan);
+    if (said && adding) {
         // A new loan must not take over the recurring prepayment of the record shown before.
-        if (adding) {
-            ClearRecurring(loan);
-            if (fields.recurring) *fields.recurring = RecurringFields{};
-        }
+        ClearRecurring(loan);
+        if (fields.recurring) *fields.recurring = RecurringFields{};
     }
     // A record without a payment is stored, but not without a word: every report would show 0.
     const std::string why = PaymentOfTaken(fields, loan).whyNone;
-    if (!why.empty()) prompter.Show(Message::Plain("Payment not computed: " + why));
+    if (!why.empty()) {
+        const std::string text = "Payment not computed: " + why;
+        said = said ? Message::Plain(said->text + "\n\n" + text) : Message::Plain(text);
+    }
+    if (said) prompter.Show(*said);
     return true;
 }
 

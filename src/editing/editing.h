@@ -103,7 +103,7 @@ enum class SaveResult { Updated, Appended, Failed };
 // CheckEditorAmounts refuses are said and false comes back, nothing taken. Otherwise the fields
 // are taken into `loan` (TakeFields); a recurring prepayment that is not stored is said, and a
 // new record (`adding`) then has none, its boxes emptied; a record without a payment is said too
-// ("Payment not computed: " and why).
+// ("Payment not computed: " and why), in the same message when both are.
 bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prompter& prompter);
 
 enum class DeleteAction {

@@ -8,12 +8,6 @@
 namespace ferrow {
 namespace {
 
-// The interest of a month in whole cents (as ShownCents), nothing beyond the Money range.
-std::optional<Money> InterestCents(double value) {
-    if (!std::isfinite(value)) return std::nullopt;
-    return Money::TryFromDecimal(Decimal::FromDouble(value).RoundedTo(2));
-}
-
 // The row that pays off the loan before its term: its principal and prepayment take exactly
 // the balance before it, and its payment is what it then pays.
 void SettleLastRow(ScheduleRow& row, Money balance) {
@@ -28,6 +22,16 @@ void SettleLastRow(ScheduleRow& row, Money balance) {
 
 }  // namespace
 
+double MonthlyRate(const LoanRecord& loan) {
+    return static_cast<double>(loan.AnnualRate) / 100 / 12;
+}
+
+std::optional<Money> MonthInterest(double monthlyRate, Money balance) {
+    const double value = monthlyRate * balance.ToDouble();
+    if (!std::isfinite(value)) return std::nullopt;
+    return Money::TryFromDecimal(Decimal::FromDouble(value).RoundedTo(2));
+}
+
 ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentTable& prepayments) {
     return WalkSchedule(loan, [&](int n) { return PrepaymentFor(loan, prepayments, n); });
 }
@@ -40,7 +44,7 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
     int month = loan.StartMonth >= 1 && loan.StartMonth <= 12 ? loan.StartMonth : 1;
     int year = loan.StartYear();
     Money balance = loan.Principal;
-    const double monthlyRate = static_cast<double>(loan.AnnualRate) / 100 / 12;
+    const double monthlyRate = MonthlyRate(loan);
     const Money payment = loan.MonthlyPayment;
     for (int n = 1; n <= loan.TermMonths; ++n) {
         ScheduleRow row;
@@ -49,7 +53,7 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
         row.year = year;
         row.payment = payment;
         // Kept as Money, so the balance and the year sums stay exact whole cents.
-        std::optional<Money> interest = InterestCents(monthlyRate * balance.ToDouble());
+        std::optional<Money> interest = MonthInterest(monthlyRate, balance);
         std::optional<Money> principal, after;
         row.prepayment = prepaymentFor(n);
         if (interest) principal = Money::TryDifference(payment, *interest);
@@ -73,6 +77,27 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
             ++year;
         }
     }
+    return walk;
+}
+
+void PayWhatIsOwed(Money owed, ScheduleRow& row) {
+    if (row.principal >= owed) {
+        row.principal = owed;
+        row.prepayment = Money{};
+    } else if (row.principal + row.prepayment >= owed) {
+        row.prepayment = owed - row.principal;
+    } else {
+        row.principal = owed - row.prepayment;
+    }
+    row.payment = row.principal + row.interest;
+}
+
+ScheduleWalk SettledSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor) {
+    ScheduleWalk walk = WalkSchedule(loan, prepaymentFor);
+    std::vector<ScheduleRow>& rows = walk.rows;
+    if (walk.overflowAt != 0 || rows.empty() || rows.back().balance != Money{}) return walk;
+    const Money owed = rows.size() >= 2 ? rows[rows.size() - 2].balance : loan.Principal;
+    PayWhatIsOwed(owed, rows.back());
     return walk;
 }
 

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "storage/loanrecord.h"
 #include "text/money.h"
 
 namespace ferrow {
+
+// A month's interest on `balance` at the record's rate, in whole cents (the shortest decimal
+// form of the double, halves away from zero); nothing when it leaves the Money range. Every
+// month walk takes its interest from here, so the schedule and the walks over several loans
+// agree to the cent.
+double MonthlyRate(const LoanRecord& loan);
+std::optional<Money> MonthInterest(double monthlyRate, Money balance);
 
 struct ScheduleRow {
     int number = 0;  // payment number, from 1
@@ -50,5 +58,15 @@ inline std::vector<ScheduleRow> MonthlySchedule(const LoanRecord& loan,
                                                 const PrepaymentSource& prepaymentFor) {
     return WalkSchedule(loan, prepaymentFor).rows;
 }
+
+// The last row of a walk (the one whose balance is 0) made to pay exactly what was owed before
+// it, `owed`, plus its interest: the principal part first, up to what is owed, then the
+// prepayment, and what both leave falls to the principal. Its payment is principal + interest.
+void PayWhatIsOwed(Money owed, ScheduleRow& row);
+
+// WalkSchedule with its last row paying what is owed, so that the principal parts and
+// prepayments of the rows add up to the principal: the figures of the CSV export and of the
+// totals the program adds to the reports (what if, the balance chart).
+ScheduleWalk SettledSchedule(const LoanRecord& loan, const PrepaymentSource& prepaymentFor);
 
 }  // namespace ferrow

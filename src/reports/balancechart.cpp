@@ -72,23 +72,49 @@ double GridStep(double top, int lines) {
     return 10 * power;
 }
 
-// Whole units with thousands commas ("$100,000") while they fit in the left margin; on an axis
-// that reaches a billion, millions ("$2,000M"), and from a trillion billions ("$500B"). The grid
-// steps are then whole millions or billions.
-std::string MoneyLabel(double value, double top) {
+// The unit of the money labels of both plots: whole units while they fit in the left margin;
+// for amounts that reach a billion, millions ("$2,000M"), and from a trillion billions ("$500B").
+struct MoneyUnit {
+    double size = 1;
+    const char* suffix = "";
+};
+
+MoneyUnit UnitFor(double top) {
+    if (top >= 1e12) return {1e9, "B"};
+    if (top >= 1e9) return {1e6, "M"};
+    return {};
+}
+
+// "$2,000M"; a step finer than the unit shows its cents of the unit ("$0.50B").
+std::string MoneyLabel(double value, double step, const MoneyUnit& unit) {
     if (value == 0) return "$0";
-    const auto [unit, suffix] = top >= 1e12  ? std::pair{1e9, "B"}
-                                : top >= 1e9 ? std::pair{1e6, "M"}
-                                             : std::pair{1.0, ""};
-    return FormatMask(Money::FromUnits(static_cast<std::int64_t>(std::llround(value / unit))),
+    if (step < unit.size) {
+        return FormatMask(Money::FromDouble(value / unit.size), "$###,###,###,##0.00") +
+               unit.suffix;
+    }
+    return FormatMask(Money::FromUnits(static_cast<std::int64_t>(std::llround(value / unit.size))),
                       "$###,###,###,##0") +
-           suffix;
+           unit.suffix;
+}
+
+// A grid of at most `lines` steps of 1, 2 or 5 times a power of ten up to the top at or above
+// `most`.
+struct Scale {
+    double step = 1, top = 1;
+};
+
+Scale ScaleFor(double most, int lines) {
+    Scale scale;
+    scale.step = GridStep(most, lines);
+    scale.top = std::ceil(most / scale.step) * scale.step;
+    return scale;
 }
 
 // Grid lines every `step` up to `top` across the plot, and their labels on the left; `y` places
 // an amount.
 template <typename Place>
-void MoneyGrid(std::string& s, const std::string& id, double step, double top, const Place& y) {
+void MoneyGrid(std::string& s, const std::string& id, double step, double top,
+               const MoneyUnit& unit, const Place& y) {
     s += "<g id=\"" + id + "-grid\" stroke=\"#c8c8c8\" stroke-width=\"1\">\n";
     for (double v = step; v <= top + step / 2; v += step) {
         s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(v)) + "\" x2=\"" + Num(kRight) +
@@ -97,7 +123,7 @@ void MoneyGrid(std::string& s, const std::string& id, double step, double top, c
     s += "</g>\n<g id=\"" + id + "-labels\" text-anchor=\"end\">\n";
     for (double v = 0; v <= top + step / 2; v += step) {
         s += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(v) + 4) + "\">" +
-             MoneyLabel(v, top) + "</text>\n";
+             MoneyLabel(v, step, unit) + "</text>\n";
     }
     s += "</g>\n";
 }
@@ -110,7 +136,8 @@ struct Walk {
 
 Walk Run(const LoanRecord& loan, const PrepaymentSource& prepayments) {
     Walk w;
-    ScheduleWalk walk = WalkSchedule(loan, prepayments);
+    // The last payment pays what is owed, so the totals add up to the principal and interest.
+    ScheduleWalk walk = SettledSchedule(loan, prepayments);
     w.rows = std::move(walk.rows);
     w.overflowAt = walk.overflowAt;
     for (const ScheduleRow& row : w.rows) {
@@ -124,8 +151,27 @@ std::string Summary(std::string_view name, const Walk& w) {
     const ScheduleRow& last = w.rows.back();
     return std::string(name) + ": paid off " + FormatMask(last.month, "00") + "-" +
            FormatMask(last.year, "0000") + " after " + std::to_string(w.rows.size()) +
-           " payments, total interest " + FormatMask(w.interest, kMoneyMask) + ", total paid " +
-           FormatMask(w.paid, kMoneyMask) + ".";
+           (w.rows.size() == 1 ? " payment" : " payments") + ", total interest " +
+           FormatMask(w.interest, kMoneyMask) + ", total paid " + FormatMask(w.paid, kMoneyMask) +
+           ".";
+}
+
+// Interest and principal (with prepayments) of a calendar year, and the months it covers.
+struct YearSums {
+    double interest = 0, principal = 0;
+    int firstMonth = 12, lastMonth = 1;
+};
+
+std::map<int, YearSums> SumsByYear(const Walk& w) {
+    std::map<int, YearSums> byYear;
+    for (const ScheduleRow& row : w.rows) {
+        YearSums& sums = byYear[row.year];
+        sums.interest += row.interest.ToDouble();
+        sums.principal += (row.principal + row.prepayment).ToDouble();
+        sums.firstMonth = std::min(sums.firstMonth, row.month);
+        sums.lastMonth = std::max(sums.lastMonth, row.month);
+    }
+    return byYear;
 }
 
 // Where months and amounts of the balance plot sit: x counts months from the first payment's
@@ -134,6 +180,8 @@ struct Frame {
     int firstMonth = 1, firstYear = 0;
     double months = 1;
     double step = 1, top = 1;
+    Scale bars;      // the bars' grid
+    MoneyUnit unit;  // of both plots' labels, from the larger of their tops
 
     double X(double m) const { return kLeft + (kRight - kLeft) * m / months; }
     double MonthsTo(int month, int year) const {
@@ -153,6 +201,11 @@ Frame FrameOf(const LoanRecord& loan, const Walk& stored, const Walk& without) {
     }
     f.step = GridStep(top, 5);
     f.top = std::ceil(top / f.step) * f.step;
+    double barMost = 1;
+    for (const auto& [year, sums] : SumsByYear(stored))
+        barMost = std::max(barMost, sums.interest + sums.principal);
+    f.bars = ScaleFor(barMost, 3);
+    f.unit = UnitFor(std::max(f.top, f.bars.top));
     return f;
 }
 
@@ -173,13 +226,22 @@ void WriteOpening(std::string& s, const std::string& title, const std::string& d
 
 // Money grid lines with their labels; the zero line is the x axis.
 void WriteMoneyAxis(std::string& s, const Frame& f) {
-    MoneyGrid(s, "money", f.step, f.top, [&f](double money) { return f.Y(money); });
+    MoneyGrid(s, "money", f.step, f.top, f.unit, [&f](double money) { return f.Y(money); });
     s += "<line id=\"zero-line\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(f.Y(0)) + "\" x2=\"" +
          Num(kRight) + "\" y2=\"" + Num(f.Y(0)) + "\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 }
 
+std::string TimeLabel(double at, const std::string& text) {
+    return "<text x=\"" + Num(at) + "\" y=\"" + Num(kLineBottom + 19) + "\">" + text + "</text>\n";
+}
+
+std::string MonthText(int month, int year) {
+    return FormatMask(month, "00") + "-" + FormatMask(year, "0000");
+}
+
 // Years along the x axis: a tick at each January, labelled every `every` years.
 void WriteYearAxis(std::string& s, const Frame& f) {
+    int labels = 0;
     const int lastYear = f.firstYear + static_cast<int>((f.firstMonth - 1 + f.months - 1) / 12);
     const int years = lastYear - f.firstYear + 1;
     const int every = years <= 12 ? 1 : years <= 30 ? 5 : 10;
@@ -191,8 +253,16 @@ void WriteYearAxis(std::string& s, const Frame& f) {
         s += "<line x1=\"" + Num(at) + "\" y1=\"" + Num(kLineBottom) + "\" x2=\"" + Num(at) +
              "\" y2=\"" + Num(kLineBottom + 5) + "\" stroke=\"#000000\"/>\n";
         if (year % every == 0 || every == 1) {
-            s += "<text x=\"" + Num(at) + "\" y=\"" + Num(kLineBottom + 19) + "\">" +
-                 std::to_string(year) + "</text>\n";
+            s += TimeLabel(at, std::to_string(year));
+            ++labels;
+        }
+    }
+    // A loan within one year that meets no January is told by its first and last months.
+    if (labels == 0) {
+        const int last = f.firstMonth - 1 + static_cast<int>(f.months) - 1;
+        s += TimeLabel(f.X(0), MonthText(f.firstMonth, f.firstYear));
+        if (f.months > 1) {
+            s += TimeLabel(f.X(f.months), MonthText(last % 12 + 1, f.firstYear + last / 12));
         }
     }
     s += "</g>\n";
@@ -232,24 +302,6 @@ void WriteLineLegend(std::string& s, const Walk& stored, const Walk& without) {
     s += "</g>\n";
 }
 
-// Interest and principal (with prepayments) of a calendar year, and the months it covers.
-struct YearSums {
-    double interest = 0, principal = 0;
-    int firstMonth = 12, lastMonth = 1;
-};
-
-std::map<int, YearSums> SumsByYear(const Walk& w) {
-    std::map<int, YearSums> byYear;
-    for (const ScheduleRow& row : w.rows) {
-        YearSums& sums = byYear[row.year];
-        sums.interest += row.interest.ToDouble();
-        sums.principal += (row.principal + row.prepayment).ToDouble();
-        sums.firstMonth = std::min(sums.firstMonth, row.month);
-        sums.lastMonth = std::max(sums.lastMonth, row.month);
-    }
-    return byYear;
-}
-
 // One year's stacked bar, interest below principal; `barY` places an amount.
 template <typename Place>
 void WriteYearBar(std::string& s, const Frame& f, int year, const YearSums& sums,
@@ -271,17 +323,12 @@ void WriteYearBar(std::string& s, const Frame& f, int year, const YearSums& sums
 // Interest and principal (with prepayments) of each calendar year, as stored.
 void WriteYearBars(std::string& s, const Frame& f, const Walk& stored) {
     const std::map<int, YearSums> byYear = SumsByYear(stored);
-    double barMost = 0;
-    for (const auto& [year, sums] : byYear)
-        barMost = std::max(barMost, sums.interest + sums.principal);
-    const double barStep = GridStep(std::max(barMost, 1.0), 3);
-    const double barTop = std::ceil(std::max(barMost, 1.0) / barStep) * barStep;
     const auto barY = [&](double money) {
-        return kBarBottom - (kBarBottom - kBarTop) * money / barTop;
+        return kBarBottom - (kBarBottom - kBarTop) * money / f.bars.top;
     };
     s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(kBarTop - 14) +
          "\" font-weight=\"bold\">Interest and principal paid each year (as stored)</text>\n";
-    MoneyGrid(s, "bar", barStep, barTop, barY);
+    MoneyGrid(s, "bar", f.bars.step, f.bars.top, f.unit, barY);
     s += "<g id=\"bars\" stroke=\"#000000\" stroke-width=\"0.5\">\n";
     for (const auto& [year, sums] : byYear) WriteYearBar(s, f, year, sums, barY);
     s += "</g>\n";

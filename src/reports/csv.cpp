@@ -41,21 +41,6 @@ void AddRow(std::string& out, std::initializer_list<std::string> fields) {
     out += kCrLf;
 }
 
-// The schedule's last row clears the balance whatever the arithmetic left; in the file the row
-// pays exactly what was owed, so that every row's balance is the one before less its principal
-// and prepayment: the principal part first, up to what is owed, then the prepayment, and what
-// both leave falls to the principal.
-void SettleLastRow(Money owed, ScheduleRow& row) {
-    if (row.principal >= owed) {
-        row.principal = owed;
-        row.prepayment = Money{};
-    } else if (row.principal + row.prepayment >= owed) {
-        row.prepayment = owed - row.principal;
-    } else {
-        row.principal = owed - row.prepayment;
-    }
-}
-
 // Field writers for the loans' rows: each writes at `p`, with room enough, and returns the end.
 // Some copy a few bytes more than they keep; the room of a row allows for that.
 
@@ -245,7 +230,9 @@ bool WriteScheduleCsv(const LoanRecord& loan, const PrepaymentTable& prepayments
            {"payment", "date", "prepayment", "payment_amount", "principal", "interest", "balance"});
     Money owed = loan.Principal;
     for (ScheduleRow row : MonthlySchedule(loan, prepayments)) {
-        if (row.balance == Money{}) SettleLastRow(owed, row);
+        // The last row clears the balance: in the file it pays exactly what was owed, so that
+        // every row's balance is the one before less its principal and prepayment.
+        if (row.balance == Money{}) PayWhatIsOwed(owed, row);
         owed = row.balance;
         AddRow(out, {Whole(row.number), Date(row.year, row.month), Amount(row.prepayment),
                      Amount(row.principal + row.interest), Amount(row.principal),

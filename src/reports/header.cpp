@@ -7,8 +7,7 @@
 
 namespace ferrow {
 
-void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
-                       const CivilDate& date) {
+void WriteOwnerHeader(LineWriter& out, const std::string& owner, const CivilDate& date) {
     // After a report title this line end makes the empty line between title and header.
     out.Blank();
     out.Separator();
@@ -16,6 +15,11 @@ void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::strin
     out.Line("Report Produced for: ", owner);
     out.Line("Report Date: ", FormatReportDate(date));
     out.Blank();
+}
+
+void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
+                       const CivilDate& date) {
+    WriteOwnerHeader(out, owner, date);
     out.Line("Title     : ", loan.Title.Utf8());
     out.Line("Principal : ", FormatMask(loan.Principal, "$###,###.00"),
              "    Interest  : ", NumberToText(loan.AnnualRate),
@@ -28,6 +32,12 @@ void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::strin
                  NumberToText(loan.FixedPrepayTo));
     }
     out.Blank();
+}
+
+void WriteReportStart(LineWriter& out, const ReportContext& ctx, std::string_view title) {
+    out.Separator();
+    out.Line(title);
+    WriteReportHeader(out, ctx.loan, ctx.owner, ctx.date);
 }
 
 std::string WriteReportHeader(std::string_view workspace, const LoanRecord& loan,

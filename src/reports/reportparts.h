@@ -11,9 +11,16 @@
 
 namespace ferrow {
 
+// The owner and date lines of the common header under a report title, after a line end: what
+// a report on several loans has of it.
+void WriteOwnerHeader(LineWriter& out, const std::string& owner, const CivilDate& date);
 // The common header under a report title: a line end, then the header lines for `loan`.
 void WriteReportHeader(LineWriter& out, const LoanRecord& loan, const std::string& owner,
                        const CivilDate& date);
+
+// The opening of the short reports (Estimated Monthly Payment and the others of its kind): the
+// separator, `title` and the common header for the loan of `ctx`.
+void WriteReportStart(LineWriter& out, const ReportContext& ctx, std::string_view title);
 
 // The opening of the reports on the stored fields (Full Detail, Yearly Summary): separator,
 // `title`, the report date and the Loan Detail block, closed by an empty line.

@@ -33,9 +33,7 @@ std::optional<Message> CountRangeCheck(std::string_view text, std::int64_t low) 
 // The separator line and the title, then the common header.
 LineWriter ReportStart(const ReportContext& ctx, std::string_view title) {
     LineWriter text(ctx.workspace);
-    text.Separator();
-    text.Line(title);
-    WriteReportHeader(text, ctx.loan, ctx.owner, ctx.date);
+    WriteReportStart(text, ctx, title);
     return text;
 }
 

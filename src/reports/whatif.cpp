@@ -20,7 +20,8 @@ namespace {
 constexpr Mask kMoneyMask = "$###,###,##0.00";
 constexpr int kLabelWidth = 20;
 constexpr std::size_t kColumnWidth = 17;
-constexpr int kMostMonths = 32767;  // a term as the record holds it
+constexpr int kMostMonths = 32767;  // a payment number of a term as the record holds it
+constexpr int kMostTerm = 999;      // a term as the record editor takes it
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -87,12 +88,18 @@ struct Asked {
 Asked Read(const WhatIfEntry& entry) {
     Asked q;
     q.rate = Rate("New Rate (%)", entry.newRate);
-    q.term = Count("New Term (months)", entry.newTerm, kMostMonths);
-    q.extra = Amount("Extra Monthly", entry.extraMonthly).value_or(Money{});
-    q.extraFrom = Count("From Payment", entry.extraFrom, kMostMonths).value_or(1);
+    q.term = Count("New Term (months)", entry.newTerm, kMostTerm);
+    const std::optional<Money> extra = Amount("Extra Monthly", entry.extraMonthly);
+    q.extra = extra.value_or(Money{});
+    const std::optional<int> from = Count("From Payment", entry.extraFrom, kMostMonths);
+    if (from && !extra) {
+        throw Refusal{"From Payment goes with an Extra Monthly: fill in Extra Monthly too."};
+    }
+    q.extraFrom = from.value_or(1);
     q.lump = Amount("Lump Sum", entry.lumpSum);
     const std::optional<int> at = Count("At Payment", entry.lumpAt, kMostMonths);
     if (q.lump && !at) throw Refusal{"A Lump Sum needs the payment it goes with (At Payment)."};
+    if (at && !q.lump) throw Refusal{"At Payment goes with a Lump Sum: fill in Lump Sum too."};
     q.lumpAt = at.value_or(0);
     q.biweekly = entry.biweekly;
     q.refinanceAt = Count("Refinance At Payment", entry.refinanceAt, kMostMonths);
@@ -101,29 +108,34 @@ Asked Read(const WhatIfEntry& entry) {
         throw Refusal{"Closing Costs go with refinancing: fill in Refinance At Payment too."};
     }
     q.closingCosts = costs.value_or(Money{});
-    if (q.refinanceAt && (!q.rate || !q.term)) {
-        throw Refusal{"Refinancing needs the new loan's New Rate and New Term."};
-    }
+    if (q.refinanceAt && !q.rate) throw Refusal{"Refinancing needs the new loan's New Rate."};
     return q;
 }
 
+// A month walk, its last payment paying what is owed.
+struct Walked {
+    std::vector<ScheduleRow> rows;
+    // The walk reached the term with a payment that does not even pay that month's interest:
+    // the balance does not fall, and paying it off would take the whole of it at once.
+    bool never = false;
+};
+
 // The engine's month walk; a walk whose figures leave the Money range refuses the question.
-std::vector<ScheduleRow> Walk(const LoanRecord& loan, const PrepaymentSource& prepayments) {
+Walked Walk(const LoanRecord& loan, const PrepaymentSource& prepayments) {
     ScheduleWalk walk = WalkSchedule(loan, prepayments);
     if (walk.overflowAt != 0) {
         throw Refusal{"The figures of payment " + std::to_string(walk.overflowAt) +
                       " would leave the range of amounts a loan can hold."};
     }
-    // The term's last payment clears the balance whatever its prepayment: of a prepayment with
-    // it only what the principal part leaves owing is paid.
-    std::vector<ScheduleRow>& rows = walk.rows;
-    if (!rows.empty() && rows.back().number == loan.TermMonths) {
-        const Money before = rows.size() >= 2 ? rows[rows.size() - 2].balance : loan.Principal;
-        const Money owed = before - rows.back().principal;
-        ScheduleRow& last = rows.back();
-        if (last.prepayment > owed) last.prepayment = std::max(owed, Money{});
-    }
-    return std::move(walk.rows);
+    Walked w;
+    w.rows = std::move(walk.rows);
+    if (w.rows.empty()) return w;
+    ScheduleRow& last = w.rows.back();
+    const Money owed = w.rows.size() >= 2 ? w.rows[w.rows.size() - 2].balance : loan.Principal;
+    w.never = last.number == loan.TermMonths && last.principal <= Money{} &&
+              last.principal + last.prepayment < owed;
+    PayWhatIsOwed(owed, last);
+    return w;
 }
 
 // MonthlyPayment / 12 in cents, halves up: half the payment every two weeks is 13 payments'
@@ -131,20 +143,6 @@ std::vector<ScheduleRow> Walk(const LoanRecord& loan, const PrepaymentSource& pr
 Money BiweeklyExtra(Money payment) {
     const std::int64_t cents = payment.RoundedToCents().ticks / 100;
     return Money::FromTicks((cents * 2 + 12) / 24 * 100);
-}
-
-// The stored payment must do more than pay the interest, or the walk would never end.
-void CheckPaymentCoversInterest(const LoanRecord& loan, std::string_view which) {
-    if (loan.MonthlyPayment <= Money{}) {
-        throw Refusal{std::string(which) + " has no monthly payment: its figures give none."};
-    }
-    const std::vector<ScheduleRow> first = Walk(loan, [](int) { return Money{}; });
-    if (!first.empty() && first.front().principal <= Money{}) {
-        throw Refusal{std::string(which) + ": the monthly payment of " +
-                      FormatMask(loan.MonthlyPayment, kMoneyMask) +
-                      " does not cover the interest of " +
-                      FormatMask(first.front().interest, kMoneyMask) + "."};
-    }
 }
 
 // A copy of `loan` with another rate and term and the payment they give.
@@ -166,20 +164,24 @@ LoanRecord WithFigures(LoanRecord loan, std::optional<float> rate, std::optional
 
 struct Totals {
     Money payment;  // the monthly payment in force at the end
+    bool never = false;
     int count = 0;
     int lastMonth = 0, lastYear = 0;
     Money interest;
-    Money paid;  // every payment and prepayment
+    Money paid;  // every payment and prepayment, and the closing costs
 };
 
-Totals Sum(const std::vector<ScheduleRow>& rows, Money payment) {
+Totals Sum(const Walked& walked, Money payment, Money costs) {
+    const std::vector<ScheduleRow>& rows = walked.rows;
     Totals t;
     t.payment = payment;
+    t.never = walked.never;
     t.count = static_cast<int>(rows.size());
     if (!rows.empty()) {
         t.lastMonth = rows.back().month;
         t.lastYear = rows.back().year;
     }
+    t.paid = costs;
     for (const ScheduleRow& row : rows) {
         t.interest += row.interest;
         t.paid += row.principal + row.interest + row.prepayment;
@@ -202,8 +204,11 @@ std::string Label(std::string_view label) {
     return padded + ": ";
 }
 
-std::string Date(const Totals& t) {
-    return FormatMask(t.lastMonth, "00") + "-" + FormatMask(t.lastYear, "0000");
+// A line of the table: the label and both columns, without the blanks of an empty one at the end.
+void Row(LineWriter& out, std::string_view label, const std::string& a, const std::string& b) {
+    std::string line = Label(label) + Right(a) + Right(b);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.Line(line);
 }
 
 void BeyondPayoff(std::string_view box, int k, const std::vector<ScheduleRow>& rows,
@@ -240,7 +245,7 @@ Money Extras(const Asked& q, int n) {
 // The what-if walk, the monthly payment in force at its end and, after a refinancing, the
 // break-even payment.
 struct WhatIfWalk {
-    std::vector<ScheduleRow> rows;
+    Walked walked;
     Money payment;
     std::string breakEven;
 };
@@ -249,15 +254,15 @@ struct WhatIfWalk {
 WhatIfWalk ChangedLoan(const LoanRecord& loan, const Asked& q,
                        const PrepaymentSource& storedPrepayment) {
     const LoanRecord changed = WithFigures(loan, q.rate, q.term, "What if");
-    CheckPaymentCoversInterest(changed, "What if");
     const Money biweekly = q.biweekly ? BiweeklyExtra(changed.MonthlyPayment) : Money{};
     WhatIfWalk w;
-    w.rows = Walk(changed, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
+    w.walked = Walk(changed, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
     w.payment = changed.MonthlyPayment;
     return w;
 }
 
-// The new loan of the balance after `before`'s last payment, from the next month.
+// The new loan of the balance after `before`'s last payment, from the next month, over New
+// Term or else the payments the stored term has left.
 LoanRecord NewLoanAfter(const LoanRecord& loan, const std::vector<ScheduleRow>& before,
                         const Asked& q) {
     LoanRecord next = loan;
@@ -266,61 +271,78 @@ LoanRecord NewLoanAfter(const LoanRecord& loan, const std::vector<ScheduleRow>& 
     next.StartYearIndex =
         static_cast<std::int16_t>(before.back().year + (before.back().month / 12) - 1964);
     next.FixedPrepayment = Money{};
-    next = WithFigures(next, q.rate, q.term, "The new loan");
-    CheckPaymentCoversInterest(next, "The new loan");
-    return next;
+    const int left = loan.TermMonths - static_cast<int>(before.size());
+    return WithFigures(next, q.rate, q.term.value_or(left), "The new loan");
 }
 
-// The stored loan up to payment K, then a new loan of its balance from the next month.
+// The stored loan up to payment K, then a new loan of its balance from the next month; the
+// stored prepayments go on with the same payment numbers.
 WhatIfWalk Refinanced(const LoanRecord& loan, const Asked& q,
                       const PrepaymentSource& storedPrepayment,
                       const std::vector<ScheduleRow>& stored) {
     const int k = *q.refinanceAt;
+    const auto prepaid = [&](int n, Money biweekly) {
+        return storedPrepayment(n) + Extras(q, n) + biweekly;
+    };
     const Money biweekly = q.biweekly ? BiweeklyExtra(loan.MonthlyPayment) : Money{};
-    std::vector<ScheduleRow> before =
-        Walk(loan, [&](int n) { return storedPrepayment(n) + Extras(q, n) + biweekly; });
-    if (k >= static_cast<int>(before.size())) {
+    const Walked before = Walk(loan, [&](int n) { return prepaid(n, biweekly); });
+    if (k >= static_cast<int>(before.rows.size())) {
         throw Refusal{"Refinance At Payment " + std::to_string(k) +
                       " is not before the payoff: the loan ends with payment " +
-                      std::to_string(before.size()) + "."};
+                      std::to_string(before.rows.size()) + "."};
     }
-    before.resize(static_cast<std::size_t>(k));
-    const LoanRecord next = NewLoanAfter(loan, before, q);
+    std::vector<ScheduleRow> rows(before.rows.begin(), before.rows.begin() + k);
+    const LoanRecord next = NewLoanAfter(loan, rows, q);
     const Money nextBiweekly = q.biweekly ? BiweeklyExtra(next.MonthlyPayment) : Money{};
-    std::vector<ScheduleRow> after =
-        Walk(next, [&](int n) { return Extras(q, k + n) + nextBiweekly; });
     WhatIfWalk w;
-    w.rows = std::move(before);
-    for (ScheduleRow& row : after) {
-        row.number += k;
-        w.rows.push_back(row);
-    }
+    w.walked = Walk(next, [&](int n) { return prepaid(k + n, nextBiweekly); });
+    for (ScheduleRow& row : w.walked.rows) row.number += k;
+    rows.insert(rows.end(), w.walked.rows.begin(), w.walked.rows.end());
+    w.walked.rows = std::move(rows);
     w.payment = next.MonthlyPayment;
-    w.breakEven = BreakEvenPayment(stored, w.rows, static_cast<std::size_t>(k), q.closingCosts);
+    w.breakEven =
+        BreakEvenPayment(stored, w.walked.rows, static_cast<std::size_t>(k), q.closingCosts);
     return w;
 }
 
-// The two columns, as stored and what if.
+std::string Count(const Totals& t) { return t.never ? "never" : std::to_string(t.count); }
+
+std::string Date(const Totals& t) {
+    if (t.never) return "never";
+    return FormatMask(t.lastMonth, "00") + "-" + FormatMask(t.lastYear, "0000");
+}
+
+// A column's money figure; a loan that never pays off has no totals.
+std::string Total(const Totals& t, Money amount) {
+    return t.never ? std::string() : FormatMask(amount, kMoneyMask);
+}
+
+// The lines after the totals: what the what-if saves, and with refinancing what it costs.
+void WriteSavings(LineWriter& out, const Asked& q, const Totals& a, const Totals& b,
+                  const std::string& breakEven) {
+    const bool known = !a.never && !b.never;
+    const Money interestSaved = a.interest - b.interest;
+    Row(out, "Interest Saved", "", known ? FormatMask(interestSaved, kMoneyMask) : "");
+    Row(out, "Payments Saved", "", known ? std::to_string(a.count - b.count) : "");
+    if (!q.refinanceAt) return;
+    const Money net = interestSaved - q.closingCosts;
+    Row(out, "Closing Costs", "", FormatMask(q.closingCosts, kMoneyMask));
+    Row(out, "Net Saved", "", known ? FormatMask(net, kMoneyMask) : "");
+    // Costs that the saved interest does not pay back are never made good.
+    Row(out, "Break-even Payment", "", known && net <= Money{} ? "never" : breakEven);
+}
+
+// The two columns, as stored and what if, under headings that end over their figures.
 void WriteComparison(LineWriter& out, const Asked& q, const Totals& a, const Totals& b,
                      const std::string& breakEven) {
-    const std::string money[2] = {FormatMask(a.payment, kMoneyMask),
-                                  FormatMask(b.payment, kMoneyMask)};
-    out.Line("                        As stored        What if");
-    out.Line(Label("Monthly Payment"), Right(money[0]), Right(money[1]));
-    out.Line(Label("Number of Payments"), Right(std::to_string(a.count)),
-             Right(std::to_string(b.count)));
-    out.Line(Label("Payoff Date"), Right(Date(a)), Right(Date(b)));
-    out.Line(Label("Total Interest"), Right(FormatMask(a.interest, kMoneyMask)),
-             Right(FormatMask(b.interest, kMoneyMask)));
-    out.Line(Label("Total Paid"), Right(FormatMask(a.paid, kMoneyMask)),
-             Right(FormatMask(b.paid, kMoneyMask)));
-    out.Line(Label("Interest Saved"), Right(""),
-             Right(FormatMask(a.interest - b.interest, kMoneyMask)));
-    out.Line(Label("Payments Saved"), Right(""), Right(std::to_string(a.count - b.count)));
-    if (q.refinanceAt) {
-        out.Line(Label("Closing Costs"), Right(""), Right(FormatMask(q.closingCosts, kMoneyMask)));
-        out.Line(Label("Break-even Payment"), Right(""), Right(breakEven));
-    }
+    out.Line(std::string(kLabelWidth + 2, ' '), Right("As stored"), Right("What if"));
+    Row(out, "Monthly Payment", FormatMask(a.payment, kMoneyMask),
+        FormatMask(b.payment, kMoneyMask));
+    Row(out, "Number of Payments", Count(a), Count(b));
+    Row(out, "Payoff Date", Date(a), Date(b));
+    Row(out, "Total Interest", Total(a, a.interest), Total(b, b.interest));
+    Row(out, "Total Paid", Total(a, a.paid), Total(b, b.paid));
+    WriteSavings(out, q, a, b, breakEven);
 }
 
 }  // namespace
@@ -331,22 +353,20 @@ ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepa
         const Asked q = Read(entry);
         const LoanRecord& loan = ctx.loan;
         if (loan.TermMonths < 1) throw Refusal{"The loan has no payments to compare."};
-        CheckPaymentCoversInterest(loan, "The stored loan");
         const PrepaymentSource storedPrepayment = [&](int n) {
             return PrepaymentFor(loan, prepayments, n);
         };
-        const std::vector<ScheduleRow> stored = Walk(loan, storedPrepayment);
-        const WhatIfWalk whatIf = q.refinanceAt ? Refinanced(loan, q, storedPrepayment, stored)
+        const Walked stored = Walk(loan, storedPrepayment);
+        const WhatIfWalk whatIf = q.refinanceAt ? Refinanced(loan, q, storedPrepayment, stored.rows)
                                                 : ChangedLoan(loan, q, storedPrepayment);
-        if (q.extra > Money{}) BeyondPayoff("From Payment", q.extraFrom, whatIf.rows, "What if");
-        if (q.lump) BeyondPayoff("At Payment", q.lumpAt, whatIf.rows, "What if");
+        const std::vector<ScheduleRow>& rows = whatIf.walked.rows;
+        if (q.extra > Money{}) BeyondPayoff("From Payment", q.extraFrom, rows, "What if");
+        if (q.lump) BeyondPayoff("At Payment", q.lumpAt, rows, "What if");
 
-        const Totals a = Sum(stored, loan.MonthlyPayment);
-        Totals b = Sum(whatIf.rows, whatIf.payment);
-        b.paid += q.closingCosts;
-
+        const Totals a = Sum(stored, loan.MonthlyPayment, Money{});
+        const Totals b = Sum(whatIf.walked, whatIf.payment, q.closingCosts);
         LineWriter out(ctx.workspace);
-        WriteCalculatorOpening(out, ctx.owner, "What If for : " + loan.Title.Trimmed());
+        WriteReportStart(out, ctx, "What If Report");
         WriteComparison(out, q, a, b, whatIf.breakEven);
         ReportOutput result;
         result.workspace = std::move(out).Take();

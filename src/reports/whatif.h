@@ -23,16 +23,21 @@ struct WhatIfEntry {
     std::string closingCosts;
 };
 
-// "Compare": the workspace with the block appended, every line ended by CR LF:
-//     85 "=", "Report produced for : " owner, "What If for : " title, an empty line, the column
-//     heads, then "Monthly Payment", "Number of Payments", "Payoff Date", "Total Interest",
-//     "Total Paid", "Interest Saved" and "Payments Saved", each label padded to 20, ": ", and
-//     the values right-justified in 17 characters (money "$###,###,##0.00", dates "MM-YYYY");
-//     with refinancing also "Closing Costs" and "Break-even Payment".
-// As stored is the loan with its prepayment table and recurring prepayment. Refused, with the
-// workspace unchanged and a message saying why, for a text that is not a number as typed, a
-// figure out of range, a payment that does not cover the interest, or a payment number
-// beyond the payoff.
+// "Compare": the workspace with the block appended, every line ended by CR LF: the opening of
+// the short reports titled "What If Report" (separator, title, the common header with the
+// report date and the loan's lines), then the column heads ending over their figures, then
+// "Monthly Payment", "Number of Payments", "Payoff Date", "Total Interest", "Total Paid",
+// "Interest Saved" and "Payments Saved", each label padded to 20, ": ", and the values
+// right-justified in 17 characters (money "$###,###,##0.00", dates "MM-YYYY"); with refinancing
+// also "Closing Costs", "Net Saved" and "Break-even Payment".
+// Each column's last payment pays what is owed, so Total Paid is the principal, the interest and
+// any closing costs. A column whose payment stops paying the interest before the loan is paid
+// says "never" for its count and date and has no totals, and nothing that depends on them.
+// As stored is the loan with its prepayment table and recurring prepayment; they go on by their
+// payment numbers in a refinanced loan, whose New Term defaults to the payments its term has
+// left. Refused, with the workspace unchanged and a message saying why, for a text that is not
+// a number as typed, a figure out of range, a payment number without its amount (or the other
+// way round), or a payment number beyond the payoff.
 ReportOutput WhatIfReport(const ReportContext& ctx, const PrepaymentTable& prepayments,
                           const WhatIfEntry& entry);
 

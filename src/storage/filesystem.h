@@ -51,6 +51,10 @@ class FileSystem {
     virtual std::size_t WriteAt(int fd, const char* data, std::size_t n, std::uint64_t offset,
                                 std::error_code& ec) = 0;
     virtual bool Sync(int fd, std::error_code& ec) = 0;
+    // Starts writing bytes [offset, offset + length) of the file to the disk without waiting,
+    // so that a later Sync has less left to wait for. Only Sync makes anything durable; where
+    // the system offers no such call this does nothing.
+    virtual void StartWriteback(int /*fd*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
     virtual bool Close(int fd, std::error_code& ec) = 0;
     virtual bool Size(int fd, std::uint64_t& size, std::error_code& ec) = 0;
     virtual bool Status(int fd, FileStatus& status, std::error_code& ec) = 0;
@@ -134,6 +138,7 @@ class PosixFileSystem : public FileSystem {
     std::size_t WriteAt(int fd, const char* data, std::size_t n, std::uint64_t offset,
                         std::error_code& ec) override;
     bool Sync(int fd, std::error_code& ec) override;
+    void StartWriteback(int fd, std::uint64_t offset, std::uint64_t length) override;
     bool Close(int fd, std::error_code& ec) override;
     bool Size(int fd, std::uint64_t& size, std::error_code& ec) override;
     bool Status(int fd, FileStatus& status, std::error_code& ec) override;

@@ -238,6 +238,16 @@ bool PosixFileSystem::Remove(const std::filesystem::path& path, std::error_code&
     return true;
 }
 
+void PosixFileSystem::StartWriteback(int fd, std::uint64_t offset, std::uint64_t length) {
+#ifdef __linux__
+    // Advice only: a failure here leaves the writing to Sync.
+    ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)length;
+#endif
+}
+
 bool PosixFileSystem::SyncDirectory(const std::filesystem::path& dir, std::error_code& ec) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

@@ -42,19 +42,23 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
 
     const std::int32_t count = std::max<std::int32_t>(db.RecordCount, 0);
     bool written = true;
-    bool ok = ReadRecordBlocks(
-                  db.Working, 1, count,
-                  [&](const RecordBlock& block) {
-                      written = fs.WriteFully(
-                          fd, block.Bytes(), block.Size(),
-                          static_cast<std::uint64_t>(block.First() - 1) * kRecordSize, ec);
-                      if (!written) return false;
-                      std::copy_n(block.Record(block.Count() - 1), kRecordSize, last.data());
-                      AddDetailNameKeys(block.Bytes(), block.Count(), names);
-                      return true;
-                  },
-                  ec) &&
-              written;
+    bool ok =
+        ReadRecordBlocks(
+            db.Working, 1, count,
+            [&](const RecordBlock& block) {
+                written =
+                    fs.WriteFully(fd, block.Bytes(), block.Size(),
+                                  static_cast<std::uint64_t>(block.First() - 1) * kRecordSize, ec);
+                if (!written) return false;
+                // The disk writes this block while the next is copied.
+                fs.StartWriteback(fd, static_cast<std::uint64_t>(block.First() - 1) * kRecordSize,
+                                  block.Size());
+                std::copy_n(block.Record(block.Count() - 1), kRecordSize, last.data());
+                AddDetailNameKeys(block.Bytes(), block.Count(), names);
+                return true;
+            },
+            ec) &&
+        written;
     if (ok) ok = fs.Sync(fd, ec);
     std::error_code closeEc;
     if (!fs.Close(fd, closeEc) && ok) {

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "ui/accessibility.h"
+
 namespace ferrow::ui {
 namespace {
 
@@ -19,11 +21,24 @@ class ClearedBlankWatcher : public QObject {
   public:
     explicit ClearedBlankWatcher(QLineEdit* box) : QObject(box), box_(box) {
         box->installEventFilter(this);
-        // setText leaves the box unmodified; the user's typing modifies it.
+        // An assistive tool sets a box's text as the program does, so only the program's own
+        // writes are told apart; every other change is typed.
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (!box_->isModified()) programBlank_ = text == kClearedBlank;
-        });
-        connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (programWriting_) {
+                programBlank_ = text == kClearedBlank;
+                shown_ = text;
+                return;
+            }
+            if (ActionButton::AnyPressPending()) {
+                // A press sent before this text acts first, on the boxes as they were.
+                // A copy: `text` may be the box's own, which changes meanwhile.
+                const QString typed = text;  // NOLINT(performance-unnecessary-copy-initialization)
+                SetByProgram(shown_);
+                ActionButton::ActOnPendingPresses();
+                box_->setText(typed);
+                return;
+            }
+            shown_ = text;
             const bool keptBlank = programBlank_ && text.size() > 1 && text.startsWith(' ');
             programBlank_ = false;
             if (!keptBlank) return;
@@ -31,6 +46,12 @@ class ClearedBlankWatcher : public QObject {
             box_->setText(text.mid(1));
             box_->setCursorPosition(std::max(0, caret - 1));
         });
+    }
+
+    void SetByProgram(const QString& text) {
+        programWriting_ = true;
+        box_->setText(text);
+        programWriting_ = false;
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -48,6 +69,8 @@ class ClearedBlankWatcher : public QObject {
   private:
     QLineEdit* box_;
     bool programBlank_ = false;
+    bool programWriting_ = false;
+    QString shown_;  // the text before the latest change
 };
 
 class TypeAhead : public QObject {
@@ -105,6 +128,16 @@ bool EntryMatchesTyping(const QString& entry, const QString& typed) {
 }
 
 void TypeOverClearedBlank(QLineEdit* box) { new ClearedBlankWatcher(box); }
+
+void SetProgramText(QLineEdit* box, const QString& text) {
+    for (QObject* child : box->children()) {
+        if (auto* watcher = dynamic_cast<ClearedBlankWatcher*>(child)) {
+            watcher->SetByProgram(text);
+            return;
+        }
+    }
+    box->setText(text);
+}
 
 void SelectByTyping(QComboBox* list) { new TypeAhead(list); }
 

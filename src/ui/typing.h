@@ -13,7 +13,13 @@ namespace ferrow::ui {
 
 // Entering `box` (by the keyboard or a click) while it holds only the cleared blank selects it,
 // so typing replaces it; text typed after the blank the program put there loses that blank.
+// Text is typed however it comes: by keys, pasted, or set by an assistive tool; only what
+// SetProgramText writes is the program's. A button press a tool sent before the text is acted
+// on first, on the box as it was (ActionButton::ActOnPendingPresses).
 void TypeOverClearedBlank(QLineEdit* box);
+
+// The program's own text in `box` (a record shown, the cleared blank), not typed.
+void SetProgramText(QLineEdit* box, const QString& text);
 
 // Typing in `list`, closed or open, selects the first entry one of whose words (between
 // blanks and dashes) starts with what was typed in quick succession ("1994", "ja", "1993").

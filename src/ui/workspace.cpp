@@ -5,15 +5,15 @@
 #include <QPlainTextDocumentLayout>
 
 namespace ferrow::ui {
-namespace {
 
-// Workspace text (CR LF) to the document's form (LF); a lone CR also breaks the line there.
 QString ToDocumentText(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     shown.replace("\r\n", "\n");
     shown.replace('\r', '\n');
     return shown;
 }
+
+namespace {
 
 // The document's own line and paragraph separators back to CR LF.
 std::string FromDocumentText(QString shown) {
@@ -35,7 +35,7 @@ Workspace::Workspace(QObject* parent) : QObject(parent), cursor_(&document_) {
 std::string Workspace::Text() const {
     std::string text = FromDocumentText(document_.toRawText());
     // As the document will hold it.
-    if (!pending_.empty()) text += FromDocumentText(ToDocumentText(pending_));
+    if (!pending_.isEmpty()) text += FromDocumentText(pending_);
     return text;
 }
 
@@ -68,27 +68,42 @@ Workspace::OneStep::~OneStep() {
 }
 
 void Workspace::Flush() {
-    if (pending_.empty()) return;
-    const std::string text = std::move(pending_);
+    if (pending_.isEmpty()) return;
+    const QString text = std::move(pending_);
     pending_.clear();
+    pendingCr_ = false;
     AppendNow(text);
 }
 
 void Workspace::Append(std::string_view text) {
     if (text.empty()) return;
-    if (openSteps_ > 0) {
-        pending_ += text;
+    if (openSteps_ == 0) {
+        AppendNow(ToDocumentText(text));
         return;
     }
-    AppendNow(text);
+    // Gathered as the document will hold it. A CR LF split between two pieces is one line
+    // end, as it is when the pieces are converted together: the CR has made it already.
+    if (pendingCr_ && text.front() == '\n') text.remove_prefix(1);
+    pendingCr_ = !text.empty() && text.back() == '\r';
+    pending_ += ToDocumentText(text);
 }
 
-void Workspace::AppendNow(std::string_view text) {
+void Workspace::AppendDocumentText(const QString& text) {
+    if (text.isEmpty()) return;
+    if (openSteps_ == 0) {
+        AppendNow(text);
+        return;
+    }
+    pendingCr_ = false;
+    pending_ += text;
+}
+
+void Workspace::AppendNow(const QString& text) {
     int start = 0;
     Edit([&](QTextCursor& cursor) {
         cursor.movePosition(QTextCursor::End);
         start = cursor.position();
-        cursor.insertText(ToDocumentText(text));
+        cursor.insertText(text);
     });
     if (openSteps_ > 0) {
         if (stepAppended_) return;
@@ -99,6 +114,7 @@ void Workspace::AppendNow(std::string_view text) {
 
 void Workspace::SetText(std::string_view text) {
     pending_.clear();  // replaced with the rest
+    pendingCr_ = false;
     if (text.empty() && document_.isEmpty()) return;
     Edit([&](QTextCursor& cursor) {
         cursor.select(QTextCursor::Document);

@@ -17,6 +17,9 @@
 
 namespace ferrow::ui {
 
+// Workspace text (CR LF) in the document's form (LF); a lone CR also breaks the line there.
+QString ToDocumentText(std::string_view text);
+
 class Workspace : public QObject {
     Q_OBJECT
 
@@ -30,12 +33,15 @@ class Workspace : public QObject {
     }
 
     std::string Text() const;
-    bool IsEmpty() const { return document_.isEmpty() && pending_.empty(); }
+    bool IsEmpty() const { return document_.isEmpty() && pending_.isEmpty(); }
 
     // --- Changes, each one undo step -------------------------------------------------------
 
     // Adds text at the end (reports add their lines this way).
     void Append(std::string_view text);
+    // The same for text already in the document's form (ToDocumentText), made where the
+    // window's thread need not wait for it.
+    void AppendDocumentText(const QString& text);
     // Replaces the whole text; the caret goes to the start.
     void SetText(std::string_view text);
     void Clear() { SetText({}); }
@@ -91,14 +97,15 @@ class Workspace : public QObject {
     // Runs `change` on a cursor as one undo step (or as part of the open OneStep).
     template <typename Change>
     void Edit(Change change);
-    void AppendNow(std::string_view text);
+    void AppendNow(const QString& text);
 
     QTextDocument document_;
     QTextCursor cursor_;
     int openSteps_ = 0;
     bool stepStarted_ = false;
     bool stepAppended_ = false;  // the open step has told of its first addition
-    std::string pending_;        // appended within a step, not yet in the document
+    QString pending_;            // appended within a step, not yet in the document
+    bool pendingCr_ = false;     // the last piece gathered ended with a CR
 };
 
 }  // namespace ferrow::ui

@@ -48,7 +48,7 @@ TEST_F(Chart, BalanceChartParsesWithAPointPerPaymentEndingOnTheZeroLine) {
         std::string("python3 ") + FERROWICK_CHART_CHECK + " " + (scratch / "chart.svg").string() +
         " 348 360 30 'As stored: paid off 06-2023 after 348 payments, total interest "
         "$144,118.54, total paid $244,118.54.' 'Without prepayments: paid off 06-2024 after 360 "
-        "payments, total interest $151,721.98, total paid $251,715.60.' 'House & Garden <1>'";
+        "payments, total interest $151,721.98, total paid $251,721.98.' 'House & Garden <1>'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -117,3 +117,71 @@ TEST(BalanceChart, EachLineStartsAtThePrincipal) {
 
 }  // namespace
 }  // namespace ferrow
+
+namespace ferrow {
+namespace {
+
+// A loan at 0 % paid in equal parts: the bars are a year's payments.
+LoanRecord EqualParts(Money principal, int term, int month) {
+    return testing::TestLoan("Parts")
+        .Principal(principal)
+        .Rate(0)
+        .Term(term)
+        .Starting(month, 2020)
+        .Payment(Money::FromTicks(principal.ticks / term));
+}
+
+// Both plots' labels in one unit, taken from the larger of their tops: the bars' "$20,000M"
+// stood beside the lines' "$1,000B", and their "$50,000,000" beside "$500M".
+TEST(BalanceChart, BothMoneyAxesInOneUnit) {
+    struct Case {
+        const char* name;
+        Money principal;  // over 360 months, so a year's bar is a thirtieth of it
+        std::vector<std::string> labels, barLabels;
+    };
+    const Case cases[] = {
+        {"billions",
+         Money::FromUnits(1500000000000),
+         {"$0", "$500B", "$1,000B", "$1,500B"},
+         {"$0", "$20B", "$40B", "$60B"}},
+        {"millions",
+         Money::FromUnits(2000000000),
+         {"$0", "$500M", "$1,000M", "$1,500M", "$2,000M"},
+         {"$0", "$50M", "$100M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalanceChart chart = BalanceChartOf(EqualParts(c.principal, 360, 1), {});
+        ASSERT_FALSE(chart.refusal);
+        EXPECT_EQ(Labels(chart.svg, "money-labels"), c.labels);
+        EXPECT_EQ(Labels(chart.svg, "bar-labels"), c.barLabels);
+    }
+}
+
+// Every loan has a time label: one within a year that meets no January is told by its first
+// and last months; and one payment is "1 payment".
+TEST(BalanceChart, TimeLabelsAndCountsForShortLoans) {
+    struct Case {
+        const char* name;
+        int term, month;
+        std::vector<std::string> years;
+        const char* inDescription;
+    };
+    const Case cases[] = {
+        {"one month from March", 1, 3, {"03-2020"}, "paid off 03-2020 after 1 payment,"},
+        {"one month from January", 1, 1, {"2020"}, "paid off 01-2020 after 1 payment,"},
+        {"ten months from February", 10, 2, {"02-2020", "11-2020"}, "after 10 payments,"},
+        {"two months from December", 2, 12, {"2021"}, "paid off 01-2021 after 2 payments,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BalanceChart chart =
+            BalanceChartOf(EqualParts(Money::FromUnits(1200), c.term, c.month), {});
+        ASSERT_FALSE(chart.refusal);
+        EXPECT_EQ(Labels(chart.svg, "years"), c.years);
+        EXPECT_NE(chart.description.find(c.inDescription), std::string::npos) << chart.description;
+    }
+}
+
+}  // namespace
+}  // namespace ferrow

@@ -110,10 +110,18 @@ TEST(EditorAmounts, ARecordWithoutAPaymentSaysWhy) {
         // Rates below 1 % and 0 % have a payment and nothing is said.
         {"10000", ".5", {}, 8'355'900},
         {"10000", "0", {}, 8'333'300},
+        // A recurring prepayment refused as well: both in one box, before the move it precedes.
+        {"",
+         "",
+         {"Recurring prepayment not stored: \"1e3\" is not a number: only digits, one decimal "
+          "point and commas between thousands are read.\n\nPayment not computed: the principal "
+          "is less than 1."},
+         0},
     };
     for (const Row& r : rows) {
         Store s;
         EditorFields fields = Typed(r.principal, r.rate, "12");
+        if (*r.principal == '\0') fields.recurring = RecurringFields{"1e3", "1", "12"};
         EXPECT_EQ(EditorState(s.db, s.prompter).Store(fields), SaveResult::Updated) << r.principal;
         EXPECT_EQ(s.prompter.MessageTexts(), r.said) << r.principal;
         ASSERT_TRUE(ReadRecord(s.db, s.prompter, 1));

@@ -8,8 +8,11 @@ P / ((1 - (1 + r)^-n) / r) with r = rate / 100 / 12 in single precision, shown i
 month's interest = rate / 100 / 12 x balance, rounded to cents (halves away from zero, on the
 shortest decimal form of the double); principal = payment - interest; the balance falls by the
 principal and the prepayment; a payment that would take the balance to 0 or below before the
-term takes only what is owed and is the last; the balance is 0 after the term's last payment,
-whose prepayment counts only up to what its principal part leaves owing.
+term takes only what is owed and is the last; the term's last payment pays what is owed and its
+interest: its principal part up to what is owed, then its prepayment up to what that leaves,
+and what both leave falls to its principal part. Total Paid adds every payment and prepayment
+as paid (and the closing costs of a refinancing). A loan reaching its term with a payment that
+does not pay that month's interest never pays off.
 """
 import struct
 from decimal import Decimal, ROUND_HALF_UP
@@ -33,7 +36,7 @@ def payment(principal, rate, term):
 
 def walk(principal, rate, term, pay, prepay, start=(1, 2000)):
     """Rows (number, month, year, principal, interest, prepayment, balance)."""
-    rows = []
+    rows = Rows()
     balance = Decimal(principal)
     monthly = f32(rate) / 100 / 12
     month, year = start
@@ -50,8 +53,14 @@ def walk(principal, rate, term, pay, prepay, start=(1, 2000)):
             else:
                 pre = owed - part
         if n == term:
-            # the last payment clears the balance: only what its principal part leaves is prepaid
-            pre = min(pre, max(owed - part, Decimal(0)))
+            # the last payment pays what is owed
+            rows.never = part <= 0 and part + pre < owed
+            if part >= owed:
+                part, pre = owed, Decimal(0)
+            elif part + pre >= owed:
+                pre = owed - part
+            else:
+                part = owed - pre
         if last or n == term:
             balance = Decimal(0)
         rows.append((n, month, year, part, interest, pre, balance))
@@ -61,6 +70,11 @@ def walk(principal, rate, term, pay, prepay, start=(1, 2000)):
         if month == 13:
             month, year = 1, year + 1
     return rows
+
+
+class Rows(list):
+    """The rows of a walk; never: it reached its term with a payment short of the interest."""
+    never = False
 
 
 def totals(rows, pay, extra_paid=Decimal(0)):
@@ -85,6 +99,65 @@ def case(name, stored, whatif, extra=None):
         print("  " + extra)
 
 
+def refinance(name, stored_rows, pay, prepay, k, rate, term, costs, stored_term=360):
+    """The stored rows up to payment k, then a new loan of the balance at rate over term (the
+    stored term's payments left when None), the stored prepayments going on by number."""
+    before = stored_rows[:k]
+    balance = before[-1][6]
+    term = term or stored_term - k
+    new_pay = payment(balance, rate, term)
+    m, y = before[-1][1], before[-1][2]
+    start = (1, y + 1) if m == 12 else (m + 1, y)
+    after = walk(balance, rate, term, new_pay, lambda n: prepay(n + k), start)
+    rows = before + [(r[0] + k,) + r[1:] for r in after]
+    saved, even = Decimal(0), "never"
+    for i in range(k, max(len(stored_rows), len(rows))):
+        a = stored_rows[i][3] + stored_rows[i][4] if i < len(stored_rows) else Decimal(0)
+        w = rows[i][3] + rows[i][4] if i < len(rows) else Decimal(0)
+        saved += a - w
+        if saved >= costs:
+            even = str(i + 1)
+            break
+    stored = totals(stored_rows, pay)
+    net = stored["interest"] - totals(rows, new_pay)["interest"] - costs
+    case("%s (balance %s, payment %s)" % (name, balance, new_pay), stored,
+         totals(rows, new_pay, costs),
+         "net saved %s, break-even payment %s" % (net, even if net > 0 else "never"))
+
+
+def issues():
+    """The loans whose totals were found wrong, and the refinance that read as advice."""
+    none = lambda n: Decimal(0)
+    p = payment(30000, 24.99, 360)
+    rows = walk(30000, 24.99, 360, p, none)
+    case("30,000 at 24.99 over 360", totals(rows, p), totals(rows, p), "last row %s" % (rows[-1],))
+    p = payment(480000, 7.5, 36)
+    rec = lambda n: Decimal(100) if 10 <= n <= 18 else Decimal(0)
+    case("480,000 at 7.5 over 36, 100 from 10 to 18; extra 1",
+         totals(walk(480000, 7.5, 36, p, rec), p),
+         totals(walk(480000, 7.5, 36, p, lambda n: rec(n) + 1), p))
+    p = Decimal(25)
+    stored = walk(1000, 30.0, 480, p, none)
+    whatif = walk(1000, 30.0, 480, p, lambda n: Decimal(5))
+    case("1,000 at 30 over 480 paying 25 (never: %s); extra 5" % stored.never,
+         totals(stored, p), totals(whatif, p))
+    p = payment(250000, 6.0, 360)
+    rec = lambda n: Decimal(2000) if 1 <= n <= 360 else Decimal(0)
+    rows = walk(250000, 6.0, 360, p, rec)
+    refinance("250,000 at 6 over 360 with 2,000 from 1 to 360; refinance at 24 to 5 over 300",
+              rows, p, rec, 24, 5.0, 300, Decimal(1000))
+    P = Decimal(100000)
+    p = payment(P, 7.5, 360)
+    rows = walk(P, 7.5, 360, p, none)
+    refinance("100,000 at 7.5; refinance at 60 to 5.5, term left", rows, p, none, 60, 5.5, None,
+              Decimal(3000))
+    p = payment(250000, 6.0, 360)
+    rec = lambda n: Decimal(2000)
+    rows = walk(250000, 6.0, 360, p, rec)
+    refinance("250,000 at 6 with 2,000 a month; refinance at 60 to 7, term left", rows, p, rec, 60,
+              7.0, None, Decimal(0))
+
+
 def main():
     P, R, N = Decimal(100000), 7.5, 360
     pay = payment(P, R, N)
@@ -105,24 +178,10 @@ def main():
     case("biweekly (+%s)" % b, stored, totals(walk(P, R, N, pay, lambda n: b), pay))
 
     # Refinance after payment 60 at 5.5 % over 300 months, 3,000 of closing costs.
-    k, costs = 60, Decimal(3000)
-    before = stored_rows[:k]
-    balance = before[-1][6]
-    new_pay = payment(balance, 5.5, 300)
-    m, y = before[-1][1], before[-1][2]
-    start = (1, y + 1) if m == 12 else (m + 1, y)
-    after = walk(balance, 5.5, 300, new_pay, none, start)
-    rows = before + [(r[0] + k,) + r[1:] for r in after]
-    saved, even = Decimal(0), "never"
-    for i in range(k, max(len(stored_rows), len(rows))):
-        a = stored_rows[i][3] + stored_rows[i][4] if i < len(stored_rows) else Decimal(0)
-        w = rows[i][3] + rows[i][4] if i < len(rows) else Decimal(0)
-        saved += a - w
-        if saved >= costs:
-            even = str(i + 1)
-            break
-    case("refinance at 60 to 5.5 %% over 300 (balance %s, payment %s)" % (balance, new_pay),
-         stored, totals(rows, new_pay, costs), "break-even payment " + even)
+    refinance("refinance at 60 to 5.5 % over 300", stored_rows, pay, none, 60, 5.5, 300,
+              Decimal(3000))
+    refinance("refinance at 60 to 9 % over 300", stored_rows, pay, none, 60, 9.0, 300,
+              Decimal(3000))
 
     # A stored loan with a recurring 50 from payment 1 to 360 and 1,000 with payment 24, asked
     # at 6.5 %.
@@ -147,3 +206,4 @@ def main():
 
 if __name__ == "__main__":
     main()
+    issues()

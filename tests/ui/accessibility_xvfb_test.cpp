@@ -3,8 +3,9 @@
 // reads as a frame or dialog and every control in it with a name of its own (a list by its
 // label, not its entry); the Help menu is in the bar; the captions the window system shows are
 // exactly the program's texts; on the real display Ctrl+Y and Ctrl+Shift+Z redo in the workspace
-// and an Alt chord with no menu letter types nothing; the What If window and the balance chart
-// (its figures in its description) read with exactly their controls, each by its own caption,
+// and an Alt chord with no menu letter types nothing; the What If window, the balance chart
+// (its figures in its description) and the Payoff Plan window with its chart read with exactly
+// their controls, each by its own caption,
 // and the loans import's file dialog its lists by their captions; and Ctrl+Q from a window other
 // than the main one saves and ends.
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST(AccessibilityUnderXvfb, EveryWindowReadsAsAWindowAndEveryControlWithAName) 
           "Equity",           "Pie chart",       "Future value",      "Loan solver",
           "Owner name",       "About",           "Manual viewer",     "Message box",
           "Output selection", "Report file",     "Clipboard message", "Print preview",
-          "What If",          "Balance chart",   "Import file",       "Import message"}) {
+          "What If",          "Balance chart",   "Import file",       "Import message",
+          "Payoff plan",      "Payoff chart"}) {
         EXPECT_NE(walk.find(std::string("== ") + window + ":"), std::string::npos)
             << window << " was not read";
     }

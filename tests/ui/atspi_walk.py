@@ -239,6 +239,7 @@ def main():
     names = [(r, n) for _, r, n in controls]
     for item in [("menu item", "Help"), ("menu item", "Ferrowick Help"),
                  ("menu item", "About..."), ("menu item", "What If..."),
+                 ("menu item", "Payoff Plan..."),
                  ("menu item", "Balance Chart"), ("menu item", "Import Loans from CSV...")]:
         if item not in names:
             fail("Main window: the bar has no %s '%s'" % item)
@@ -343,23 +344,53 @@ def main():
     keys(r"^Print Preview", "Escape")
     wait_gone(app, r"^Print Preview")
 
-    # What If: a box per figure read by its caption, the biweekly check box, two buttons.
+    # What If, named after the active loan ("What If – TITLE"): a box per figure read by its
+    # caption, the biweekly check box, two buttons and the block of the comparison.
     keys(main_pattern, "alt+n", "w")
-    whatif = wait_window(app, r"^What If$")
+    whatif = wait_window(app, r"^What If ")
     expect_controls("What If", walk(whatif, "What If"), [
         ("text", "New Rate (%)"), ("text", "New Term (months)"), ("text", "Extra Monthly"),
         ("text", "From Payment"), ("text", "Lump Sum"), ("text", "At Payment"),
         ("check box", "Biweekly"), ("text", "Refinance At Payment"), ("text", "Closing Costs"),
-        ("push button", "Compare"), ("push button", "Exit")])
+        ("push button", "Compare"), ("push button", "Exit"), ("text", "Comparison")])
     if whatif.getRoleName() != "dialog":
         fail("What If: the window reads as a %s, not a dialog" % whatif.getRoleName())
-    keys(r"^What If$", "Escape")
-    wait_gone(app, r"^What If$")
+    keys(r"^What If ", "Escape")
+    wait_gone(app, r"^What If ")
+
+    # Payoff Plan: its boxes and the order list by their captions, the loans' list, three
+    # buttons; then, planned from January 2000 (the loans are paid off by now), its chart window
+    # with the balance chart's buttons. Escape closes both.
+    keys(main_pattern, "alt+n", "o")
+    plan = wait_window(app, r"^Payoff Plan$")
+    expect_controls("Payoff plan", walk(plan, "Payoff plan"), [
+        ("text", "Budget"), ("combo box", "Order"), ("text", "Own order (records)"),
+        ("text", "Start (MM-YYYY)"), ("list", "Loans"), ("push button", "Plan"),
+        ("push button", "Chart"), ("push button", "Exit")])
+    type_text(r"^Payoff Plan$", "2000")
+    keys(r"^Payoff Plan$", "alt+s", "ctrl+a")
+    type_text(r"^Payoff Plan$", "01-2000")
+    keys(r"^Payoff Plan$", "alt+c")
+    # First the note for each of the two loans that it has no detail file.
+    for _ in range(2):
+        wait_window(app, r"^QFEN$")
+        keys(r"^QFEN$", "Return")
+        time.sleep(0.5)  # the second box follows the first at once
+    wait_gone(app, r"^QFEN$")
+    plan_chart = wait_window(app, r"^Payoff Plan Chart$")
+    expect_controls("Payoff chart", walk(plan_chart, "Payoff chart"), [
+        ("push button", "Copy to Clipboard"), ("push button", "Save as SVG"),
+        ("push button", "Exit")])
+    keys(r"^Payoff Plan Chart$", "Escape")
+    wait_gone(app, r"^Payoff Plan Chart$")
+    keys(r"^Payoff Plan$", "Escape")
+    wait_gone(app, r"^Payoff Plan$")
 
     # The balance chart of the active record, after the note that it has no detail file. A loan
     # of 100,000 at 7.5 % over 360 months paying 699.21 from January 1994, its interest each
     # month the balance times 7.5 / 100 / 12 to the cent (worked out apart from the program):
-    # 360 payments of 699.21 make 251,715.60, of which 151,721.98 interest.
+    # 151,721.98 of interest over 360 payments, the last paying the 701.21 still owed and its
+    # interest: 251,721.98 paid.
     keys(main_pattern, "alt+r", "b")
     wait_window(app, r"^QFEN$")
     keys(r"^QFEN$", "Return")
@@ -373,7 +404,7 @@ def main():
     description = balance.description or ""
     print("  description: %s" % description, file=WALK, flush=True)
     figures = ("paid off 12-2023 after 360 payments, total interest $151,721.98, total paid "
-               "$251,715.60.")
+               "$251,721.98.")
     for line in ("As stored: ", "Without prepayments: "):
         if line + figures not in description:
             fail("Balance chart: the description does not say '%s%s'" % (line, figures))

@@ -34,7 +34,7 @@ TEST_F(BalanceChartWindowTest, ShowsTheActiveLoanAndSaysItsFigures) {
          {"As stored: paid off 06-2023 after 348 payments, total interest $144,118.54, total "
           "paid $244,118.54.",
           "Without prepayments: paid off 06-2024 after 360 payments, total interest "
-          "$151,721.98, total paid $251,715.60."}) {
+          "$151,721.98, total paid $251,721.98."}) {
         EXPECT_NE(description.find(part), std::string::npos) << description;
     }
     auto* picture = window->findChild<QSvgWidget*>("BalanceChartPicture");
@@ -90,6 +90,31 @@ TEST_F(BalanceChartWindowTest, CopiesAPictureAtThePixelRatioAndSavesTheSvg) {
     ASSERT_EQ(platform.MessageTexts().size(), 1u);
     EXPECT_NE(platform.MessageTexts().front().find("ABORTED"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Det9.Dat"));
+    window->close();
+}
+
+}  // namespace
+}  // namespace ferrow::ui::testing
+
+namespace ferrow::ui::testing {
+namespace {
+
+// An open chart follows the active record: Next draws the car loan, Previous the house again.
+TEST_F(BalanceChartWindowTest, FollowsTheActiveRecord) {
+    OpenHouseAndCar();
+    Trigger("ReportsBalanceChart");
+    QPointer<BalanceChartWindow> window = Window();
+    ASSERT_TRUE(window);
+    const auto description = [&] { return window->accessibleDescription().toStdString(); };
+    EXPECT_NE(description().find("Balance chart of House on Elm."), std::string::npos);
+    menu->NextRecord();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(description().find("Balance chart of Car."), std::string::npos) << description();
+    EXPECT_NE(window->Svg().find("Balance of Car"), std::string::npos);
+    menu->PreviousRecord();
+    EXPECT_NE(description().find("Balance chart of House on Elm."), std::string::npos)
+        << description();
     window->close();
 }
 

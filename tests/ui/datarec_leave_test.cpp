@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <optional>

@@ -65,8 +65,8 @@ TEST_F(DataRecRecurringTest, ARefusedRangeIsSaidAndTheBoxesShowWhatIsStored) {
 
 TEST_F(DataRecRecurringTest, AnExponentOrAStrayCommaIsRefusedNamingTheText) {
     OpenWith({Prepaying(1, "One")});
-    GoTo(1);
     for (const char* typed : {"1e3", "2,50"}) {
+        GoTo(1);  // "* OK *" closed it
         platform.messages.clear();
         Type("fixed_prepayment", typed);
         Press("ExitButton");

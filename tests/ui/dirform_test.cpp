@@ -3,7 +3,7 @@
 #include "ui/dirform/dirform.h"
 
 #include <QItemSelectionModel>
-#include <QListView>
+#include <QTableView>
 #include <QTest>
 
 #include "storage/diskerror.h"
@@ -16,7 +16,7 @@ namespace {
 
 using DirFormTest = MainMenuTest;
 
-std::vector<std::string> ListTexts(QListView* list) {
+std::vector<std::string> ListTexts(QTableView* list) {
     std::vector<std::string> texts;
     const QAbstractItemModel* model = list->model();
     for (int i = 0; i < model->rowCount(); ++i)
@@ -24,10 +24,10 @@ std::vector<std::string> ListTexts(QListView* list) {
     return texts;
 }
 
-int Count(QListView* list) { return list->model()->rowCount(); }
+int Count(QTableView* list) { return list->model()->rowCount(); }
 
 // As a click on entry `row` does: it becomes current and the one selected.
-void Choose(QListView* list, int row) {
+void Choose(QTableView* list, int row) {
     list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect);
 }
@@ -57,6 +57,31 @@ TEST_F(DirFormTest, ListsEveryTitleWithoutTouchingTheActiveLoan) {
     // The list is read through a buffer of its own: the next report still sees record 1.
     EXPECT_EQ(state->db.CurrentLoan.Title.Trimmed(), "One");
     EXPECT_TRUE(platform.messages.empty());
+    Click(*dir, "Command1");
+}
+
+// The list's keys move along the titles as in any list: Home and End to the first and the
+// last, Down and Up one title, and Tab leaves the list for the buttons.
+TEST_F(DirFormTest, KeysMoveAlongTheTitles) {
+    Open({"One", "Two", "Three", "Four"});
+    Trigger("EditDir");
+    DirForm* dir = menu->DirectoryWindow();
+    QTableView* list = dir->list();
+    Choose(list, 1);
+    list->setFocus();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        int row;
+    };
+    for (const Row& r : {Row{"End", Qt::Key_End, 3}, Row{"Up", Qt::Key_Up, 2},
+                         Row{"Home", Qt::Key_Home, 0}, Row{"Down", Qt::Key_Down, 1}}) {
+        QTest::keyClick(list, r.key);
+        EXPECT_EQ(list->currentIndex().row(), r.row) << r.name;
+        EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1) << r.name;
+    }
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentIndex().row(), 1) << "Tab does not move along the row";
     Click(*dir, "Command1");
 }
 

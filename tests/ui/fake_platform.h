@@ -33,8 +33,7 @@ class FakePlatform : public Platform {
     // When set, answers the questions instead of the queue (each is still recorded), so a test
     // can put them to the real message box and press a key there.
     std::function<Answer(const Question&)> asker;
-
-    // When set, runs as each message is shown (recorded first): what happens while a box is up.
+    // When set, shows each message (still recorded) as well, so a test can put it in a real box.
     std::function<void(const Message&)> shower;
 
     void Show(const Message& message) override {

@@ -59,7 +59,7 @@ TEST_F(LayoutTest, MenuTreeAsDesigned) {
          "Fi&nance",
          {"FutureValue Find &Future Value", "PresentValue Find &Present Value",
           "InterestRate Find &Interest Rate", "FinanceDash1 -", "LoanSolver Loan &Solver...",
-          "WhatIf &What If..."}},
+          "WhatIf &What If...", "PayoffPlan Pay&off Plan..."}},
         {"Options",
          "&Options",
          {"OptionsCalc &Calculator", "OptionsOwner Owner &Name...",

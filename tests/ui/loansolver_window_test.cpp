@@ -19,6 +19,9 @@ TEST_F(LoanSolverWindow, CalculateAppendsTheSolvedBlock) {
     state->workspace.SetText("Before\r\n");
     platform.OnModal("LoanSolver", [&](QWidget& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "Loan Solver");
+        // Calculate is the default button: Return in a box calculates.
+        EXPECT_TRUE(w.findChild<QPushButton*>("Calculate")->isDefault());
+        EXPECT_FALSE(w.findChild<QPushButton*>("Exit")->isDefault());
         for (const char* box : {"Amount", "AnnualRate", "Months", "Payment", "FinalBalance"})
             EXPECT_EQ(BoxText(w, box), "") << box;
         Type(w, "Amount", "$200,000");

@@ -47,6 +47,37 @@ TEST_F(WorkspaceTest, TextKeepsCrLfThroughTheTextBox) {
               "b\r\n");
 }
 
+// Text gathered within one step reads and shows as if it had been added at once, wherever the
+// pieces were cut: a line end split between two of them is one line end.
+TEST_F(WorkspaceTest, PiecesGatheredInOneStepAreOneText) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<Row> rows = {
+        {"whole lines", {"One\r\n", "Two\r\n"}},
+        {"CR LF split", {"One\r", "\nTwo\r\n"}},
+        {"lone CR then LF later", {"One\r", "Two\n", "\nThree"}},
+        {"CR at the very end", {"One", "\r"}},
+        {"empty piece between CR and LF", {"One\r", "", "\nTwo"}},
+    };
+    for (const Row& row : rows) {
+        state->workspace.SetText("Before\r\n");
+        std::string all = "Before\r\n";
+        {
+            const Workspace::OneStep step(state->workspace);
+            for (const std::string& piece : row.pieces) {
+                state->workspace.Append(piece);
+                all += piece;
+            }
+        }
+        ferrow::ui::Workspace once;  // given it all at once
+        once.SetText(all);
+        EXPECT_EQ(state->workspace.Text(), once.Text()) << row.name;
+        EXPECT_EQ(Buffer()->toPlainText(), once.Document()->toPlainText()) << row.name;
+    }
+}
+
 TEST_F(WorkspaceTest, CopyCutPasteDeleteAndClearOnASelection) {
     state->workspace.SetText("Line one\r\nLine two\r\n");
     platform.clipboard = "old";

@@ -3,11 +3,13 @@
 #include "ui/datarec/datarec.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -42,7 +44,8 @@ QLineEdit* TextBox(QWidget* parent, const char* name) {
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(caption, parent);
+    // Pressed by an assistive tool, it acts before the tool's next request (a box's text).
+    auto* button = new ActionButton(caption, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
@@ -72,6 +75,40 @@ QLineEdit* CounterBox(QWidget* parent, const char* name) {
     box->setAlignment(Qt::AlignRight);
     return box;
 }
+
+// Marks the editor busy for as long as it lives.
+class Acting {
+  public:
+    explicit Acting(int& depth) : depth_(depth) { ++depth_; }
+    ~Acting() { --depth_; }
+    Acting(const Acting&) = delete;
+    Acting& operator=(const Acting&) = delete;
+
+  private:
+    int& depth_;
+};
+
+// Ends a press on the scroll bar when a box takes the mouse: the button's release goes to the
+// box, and the bar would otherwise go on stepping by itself once the box is gone.
+class ScrollerPressEnd : public QObject {
+  public:
+    explicit ScrollerPressEnd(QScrollBar* bar) : QObject(bar), bar_(bar) {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            const QPointF centre = QRectF(bar_->rect()).center();
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, bar_->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar_, &release);
+        }
+        return false;
+    }
+
+  private:
+    QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -113,7 +150,8 @@ void DataRec::BuildControls() {
 
     SetTabOrder();
     NameForScreenReaders();
-    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_})
+    for (QLineEdit* box : {title_, principal_, interest_, term_, comments_, fixedPrepayment_,
+                           prepayFrom_, prepayTo_})
         TypeOverClearedBlank(box);
     SelectByTyping(monthBox_);
     SelectByTyping(yearBox_);
@@ -236,6 +274,7 @@ void DataRec::BuildScroller() {
     // read a record.
     hScroller_->setTracking(false);
     hScroller_->setRange(1, 1);
+    new ScrollerPressEnd(hScroller_);
 }
 
 QLayout* DataRec::BuildButtons() {
@@ -272,13 +311,26 @@ void DataRec::NameForScreenReaders() {
 }
 
 void DataRec::ConnectControls() {
-    connect(addRecord_, &QPushButton::clicked, this, &DataRec::AddRecord);
-    connect(deleteRecord_, &QPushButton::clicked, this, &DataRec::DeleteRecord);
-    connect(command1_, &QPushButton::clicked, this, &DataRec::UpdateRecord);
-    connect(exitButton_, &QPushButton::clicked, this, &DataRec::StoreAndClose);
-    connect(prePayment_, &QPushButton::clicked, this, &DataRec::OpenPrepayments);
+    const auto press = [this](QPushButton* button, void (DataRec::*action)()) {
+        connect(button, &QPushButton::clicked, this, [this, action] { Act(action); });
+    };
+    press(addRecord_, &DataRec::AddRecord);
+    press(deleteRecord_, &DataRec::DeleteRecord);
+    press(command1_, &DataRec::UpdateRecord);
+    press(exitButton_, &DataRec::StoreAndClose);
+    press(prePayment_, &DataRec::OpenPrepayments);
     connect(picture1_, &QToolButton::clicked, this, [this] { state_.platform.StartCalculator(); });
     connect(hScroller_, &QScrollBar::valueChanged, this, &DataRec::ScrollerMoved);
+}
+
+// --- Taking actions ------------------------------------------------------------------------
+
+bool DataRec::TakesActions() const { return isVisible() && acting_ == 0; }
+
+void DataRec::Act(void (DataRec::*action)()) {
+    if (!TakesActions()) return;
+    Acting acting(acting_);
+    (this->*action)();
 }
 
 // --- Fields --------------------------------------------------------------------------------
@@ -299,11 +351,11 @@ EditorFields DataRec::Fields() const {
 }
 
 void DataRec::SetFields(const EditorFields& f) {
-    title_->setText(Q(f.title));
-    principal_->setText(Q(f.principal));
-    interest_->setText(Q(f.interest));
-    term_->setText(Q(f.term));
-    comments_->setText(Q(f.comments));
+    SetProgramText(title_, Q(f.title));
+    SetProgramText(principal_, Q(f.principal));
+    SetProgramText(interest_, Q(f.interest));
+    SetProgramText(term_, Q(f.term));
+    SetProgramText(comments_, Q(f.comments));
     paymentAmount_->setText(Q(f.paymentAmount));
     monthBox_->setCurrentIndex(f.monthEntry);
     yearBox_->setCurrentIndex(f.yearEntry);
@@ -313,9 +365,9 @@ void DataRec::SetFields(const EditorFields& f) {
 }
 
 void DataRec::SetRecurring(const RecurringFields& r) {
-    fixedPrepayment_->setText(Q(r.amount));
-    prepayFrom_->setText(Q(r.from));
-    prepayTo_->setText(Q(r.to));
+    SetProgramText(fixedPrepayment_, Q(r.amount));
+    SetProgramText(prepayFrom_, Q(r.from));
+    SetProgramText(prepayTo_, Q(r.to));
 }
 
 void DataRec::ClearFields() { SetFields(ClearedFields()); }
@@ -334,6 +386,8 @@ void DataRec::ShowCounters(int current, int count) {
 // --- Reading and storing -------------------------------------------------------------------
 
 void DataRec::ShowRecordInEditor() {
+    // A message about the record read must not let another action in on half-filled boxes.
+    Acting acting(acting_);
     EditorState& editor = state_.editor;
     if (!editor.LoadActive()) return;
     SetFields(FieldsOfRecord(editor.Loan()));
@@ -345,6 +399,13 @@ void DataRec::ShowRecordInEditor() {
 }
 
 bool DataRec::StoreBeforeLeaving() {
+    // In the middle of the editor's own action (one of its boxes is up) nothing moves.
+    if (acting_ > 0) return false;
+    Acting acting(acting_);
+    return StoreShownRecord();
+}
+
+bool DataRec::StoreShownRecord() {
     if (state_.editor.PlanLeave(Fields(), LeaveBy::Moving) == LeaveAction::Drop) return true;
     return SaveRecord() != SaveResult::Failed;
 }
@@ -365,7 +426,7 @@ SaveResult DataRec::SaveRecord() {
         status_->repaint();
     });
     // The store may have put " 1" into the term and the new payment into its box.
-    if (S(term_->text()) != fields.term) term_->setText(Q(fields.term));
+    if (S(term_->text()) != fields.term) SetProgramText(term_, Q(fields.term));
     paymentAmount_->setText(Q(fields.paymentAmount));
     // A recurring prepayment that was not stored shows what the record holds instead.
     if (fields.recurring && *fields.recurring != Fields().recurring)
@@ -402,10 +463,15 @@ void DataRec::SyncScroller() {
 }
 
 void DataRec::ScrollerMoved() {
+    if (!TakesActions()) {
+        SyncScroller();  // the bar goes back to the record shown
+        return;
+    }
+    Acting acting(acting_);
     const int target = hScroller_->value();
     SetupScroller();
     EditorState& editor = state_.editor;
-    switch (editor.GoTo(target, [this] { return StoreBeforeLeaving(); })) {
+    switch (editor.GoTo(target, [this] { return StoreShownRecord(); })) {
         case MoveResult::StoreFailed:
             SyncScroller();  // back to where the record still shown stands
             return;
@@ -469,6 +535,8 @@ void DataRec::StoreAndClose() {
 }
 
 void DataRec::reject() {
+    if (!TakesActions()) return;
+    Acting acting(acting_);
     if (state_.editor.PlanLeave(Fields(), LeaveBy::ClosingWindow) == LeaveAction::AskToStore) {
         switch (state_.platform.Ask(StoreNewRecordQuestion())) {
             case Answer::Yes:
@@ -488,7 +556,7 @@ void DataRec::reject() {
 
 void DataRec::AddRecord() {
     // A record the disk refused stays on screen rather than being cleared away.
-    if (!state_.editor.StartAdding([this] { return StoreBeforeLeaving(); })) return;
+    if (!state_.editor.StartAdding([this] { return StoreShownRecord(); })) return;
     ClearFields();
     SelectToday();
     const std::int32_t shown = state_.editor.RecordCount() + 1;

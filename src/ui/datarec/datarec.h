@@ -46,9 +46,9 @@ class DataRec : public QDialog {
 
     // Stores the fields: the loaded record updated, a new one appended, or nothing written.
     SaveResult SaveRecord();
-    // Before the main window or the editor moves to another record: stores the fields, except
-    // those of a new record nothing was typed into, which are left as they are. False when the
-    // store failed, so the move must not drop what was typed.
+    // Before the main window moves to another record: stores the fields, except those of a new
+    // record nothing was typed into, which are left as they are. False when the store failed,
+    // so the move must not drop what was typed, and while an action of the editor is under way.
     bool StoreBeforeLeaving();
     // "* OK *": the record stored as before a move (a new record nothing was typed into is
     // dropped), then the editor closes.
@@ -76,6 +76,17 @@ class DataRec : public QDialog {
     void reject() override;
 
   private:
+    // Whether a button or the scroll bar is acted on now: only while the window is on screen
+    // with its record shown, and no other action of the editor (its message box, a record
+    // being read) is under way. Assistive tools and the scroll bar's auto-repeat reach the
+    // editor past its boxes; what they send meanwhile is ignored rather than acted on with
+    // half-loaded fields.
+    bool TakesActions() const;
+    // Runs a button's handler when the editor takes actions.
+    void Act(void (DataRec::*action)());
+    // StoreBeforeLeaving within an action of the editor.
+    bool StoreShownRecord();
+
     // The window's builders, one a frame or group of controls.
     void BuildControls();
     void BuildStatusLine();
@@ -137,6 +148,7 @@ class DataRec : public QDialog {
     QToolButton* picture1_ = nullptr;
 
     Detail* detail_ = nullptr;  // while the detail window is open
+    int acting_ = 0;            // actions (and reads) under way, one inside another
 };
 
 }  // namespace ferrow::ui

@@ -1,10 +1,12 @@
 // The directory of records. "Exit" destroys the window, "Display Selected" only hides it.
 #include "ui/dirform/dirform.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <algorithm>
 
 #include "storage/database.h"
@@ -16,8 +18,17 @@
 namespace ferrow::ui {
 namespace {
 
-// Rows the view places per turn of the event loop: a few milliseconds' work.
-constexpr int kLayoutBatch = 20000;
+// Home and End go to the first and the last title, as in a list, not along the row.
+class TitleTable : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
 
 }  // namespace
 
@@ -51,23 +62,33 @@ void DirForm::CreateCaption() {
 
 void DirForm::CreateList() {
     titles_ = new TitleListModel(this);
-    dirList_ = new QListView(this);
+    dirList_ = new TitleTable(this);
     dirList_->setObjectName("DirList");
     dirList_->setAccessibleName("Active Loan Records");
     Place(dirList_, 600, 720, 2895, 2565);
     Colour(dirList_, Qt::white, Qt::black);
     dirList_->setFont(Font("Liberation Sans", 9));
-    // Every row is one line of the same font: the view need not measure 100,000 of them.
-    dirList_->setUniformItemSizes(true);
-    // The view places its rows one batch at a time between events: the first rows show at once
-    // and a list of 1,000,000 never holds the event loop up.
-    dirList_->setLayoutMode(QListView::Batched);
-    dirList_->setBatchSize(kLayoutBatch);
+    // A list to look at and to use: one column as wide as the box, no headings or grid, and
+    // Tab leaves the box instead of moving along the row.
+    dirList_->horizontalHeader()->hide();
+    dirList_->horizontalHeader()->setStretchLastSection(true);
+    dirList_->verticalHeader()->hide();
+    dirList_->setShowGrid(false);
+    dirList_->setWordWrap(false);
+    dirList_->setTabKeyNavigation(false);
+    dirList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every row is one line of the same font, so the rows' places follow from their number:
+    // 1,000,000 of them are neither measured nor placed one by one.
+    QHeaderView* rows = dirList_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(QFontMetrics(dirList_->font()).height() + 2);
+    dirList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     dirList_->setSelectionMode(QAbstractItemView::SingleSelection);
     dirList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dirList_->setModel(titles_);
     connect(titles_, &TitleListModel::ReadFailed, this, &DirForm::ReadAgain, Qt::QueuedConnection);
-    connect(dirList_, &QListView::doubleClicked, this, &DirForm::DisplaySelected);
+    connect(dirList_, &QTableView::doubleClicked, this, &DirForm::DisplaySelected);
 }
 
 void DirForm::CreateButtons() {

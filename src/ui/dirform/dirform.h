@@ -1,12 +1,13 @@
 // The directory window DirForm: the titles of all records, from which one is chosen and shown
 // in the record editor. Its list is a view over a model that reads the titles of the rows it
 // shows through a buffer of its own, so the active loan in CurrentLoan is left as it was and a
-// directory of 1,000,000 records opens at once.
+// directory of 1,000,000 records opens at once. The view is a one-column table of rows of one
+// height: unlike a list view, it never walks every row to place them.
 #pragma once
 
 #include <QDialog>
 
-class QListView;
+class QTableView;
 
 namespace ferrow::ui {
 
@@ -20,7 +21,7 @@ class DirForm : public QDialog {
     // Fills the list; with no records it says so first (the window still opens, empty).
     explicit DirForm(AppState& state, QWidget* parent = nullptr);
 
-    QListView* list() const { return dirList_; }
+    QTableView* list() const { return dirList_; }
     // "Display Selected" (and a double click on an entry).
     void DisplaySelected();
 
@@ -43,7 +44,7 @@ class DirForm : public QDialog {
 
     AppState& state_;
     TitleListModel* titles_ = nullptr;
-    QListView* dirList_ = nullptr;
+    QTableView* dirList_ = nullptr;
 };
 
 }  // namespace ferrow::ui

@@ -59,6 +59,14 @@ void TitleListModel::SetSource(std::int32_t count, BlockReader read) {
     const int after = std::max<std::int32_t>(count, 0);
     Forget();
     read_ = std::move(read);
+    if (before == 0) {
+        // The first fill: a view takes a whole new model in one go, but an insertion of
+        // 1,000,000 rows one by one.
+        beginResetModel();
+        count_ = after;
+        endResetModel();
+        return;
+    }
     if (after < before) {
         beginRemoveRows(QModelIndex(), after, before - 1);
         count_ = after;

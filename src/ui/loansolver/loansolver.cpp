@@ -37,8 +37,9 @@ LoanSolver::Buttons LoanSolver::CreateButtons() {
     Buttons b;
     b.calculate = MakeButton(this, "Calculate", "Calculate", 2040, 2760, 1935, 495);
     b.exit = MakeButton(this, "Exit", "Exit", 2040, 3480, 1935, 495);
-    // No default button: Enter in a box must not calculate behind the user's back.
+    // Enter in a box calculates: the window's one action. Exit is never the default.
     for (QPushButton* button : {b.calculate, b.exit}) button->setAutoDefault(false);
+    b.calculate->setDefault(true);
     connect(b.calculate, &QPushButton::clicked, this, &LoanSolver::Calculate);
     connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
     return b;

@@ -26,6 +26,8 @@ LoanToolCommands* LoanToolCommands::Install(MainMenu& mainMenu, AppState& state)
     connect(commands, &LoanToolCommands::StoreEditorRequested, &mainMenu,
             &MainMenu::StoreVisibleEditor);
     connect(commands, &LoanToolCommands::LoansAdded, &mainMenu, &MainMenu::UpdatePanel);
+    connect(&mainMenu, &MainMenu::ActiveRecordShown, commands,
+            &LoanToolCommands::FollowActiveRecord);
     ConnectMenuItems<LoanToolCommands>(
         mainMenu, commands,
         {
@@ -39,27 +41,47 @@ LoanToolCommands* LoanToolCommands::Install(MainMenu& mainMenu, AppState& state)
 // The window keeps its boxes only while it is open, like the loan solver.
 void LoanToolCommands::OpenWhatIf() {
     WhatIf window(state_, &window_);
+    // Beside the main window, so the workspace stays in view with the block it receives.
+    window.PlaceBeside(window_);
     state_.platform.RunModal(window);
     emit ReturnFocus();
 }
 
 BalanceChartWindow* LoanToolCommands::ChartWindow() const { return balanceChart_.data(); }
 
-void LoanToolCommands::ShowBalanceChart() {
+std::optional<ferrow::BalanceChart> LoanToolCommands::ActiveChart(bool say) {
     const std::optional<LoanRecord> loan = ActiveLoan(state_.db, state_.platform);
-    if (!loan) return;
+    if (!loan) return std::nullopt;
     const PrepaymentLoad prepayments = LoadPrepayments(*state_.db.Fs, state_.db.Dir, *loan);
     if (prepayments.message) state_.platform.Show(*prepayments.message);
-    const ferrow::BalanceChart chart = BalanceChartOf(*loan, prepayments.table);
+    ferrow::BalanceChart chart = BalanceChartOf(*loan, prepayments.table);
     if (chart.refusal) {
-        state_.platform.Show(*chart.refusal);
-        return;
+        if (say) state_.platform.Show(*chart.refusal);
+        return std::nullopt;
     }
+    return chart;
+}
+
+void LoanToolCommands::ShowBalanceChart() {
+    const std::optional<ferrow::BalanceChart> chart = ActiveChart(true);
+    if (!chart) return;
     if (!balanceChart_) balanceChart_ = new BalanceChartWindow(state_, &window_);
-    balanceChart_->Show(chart);
+    balanceChart_->Show(*chart);
     balanceChart_->show();
     balanceChart_->raise();
     balanceChart_->activateWindow();
+}
+
+void LoanToolCommands::FollowActiveRecord() {
+    if (!balanceChart_ || !balanceChart_->isVisible()) return;
+    // A chart of a loan that is no longer the active one would answer the wrong question.
+    const std::optional<ferrow::BalanceChart> chart =
+        state_.editor.HasActiveRecord() ? ActiveChart(false) : std::nullopt;
+    if (!chart) {
+        balanceChart_->close();
+        return;
+    }
+    balanceChart_->Show(*chart);
 }
 
 // A CSV file of loans is small; this keeps a wrong choice from filling the memory.

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
+
+#include "reports/balancechart.h"
 
 namespace ferrow::ui {
 
@@ -19,15 +22,19 @@ class LoanToolCommands : public QObject {
   public:
     LoanToolCommands(AppState& state, QWidget& window);
 
-    // Connects the items WhatIf, ReportsBalanceChart and FileImportLoans of `mainMenu`, and its
-    // StoreVisibleEditor and UpdatePanel to StoreEditorRequested and LoansAdded; the import asks
-    // it whether its record editor is on screen.
+    // Connects the items WhatIf, ReportsBalanceChart and FileImportLoans of `mainMenu`, its
+    // StoreVisibleEditor and UpdatePanel to StoreEditorRequested and LoansAdded, and its
+    // ActiveRecordShown to FollowActiveRecord; the import asks it whether its record editor is
+    // on screen.
     static LoanToolCommands* Install(MainMenu& mainMenu, AppState& state);
 
     // "&What If...": the window, modal, on the active loan.
     void OpenWhatIf();
     // "&Balance Chart": the chart of the active loan in its window.
     void ShowBalanceChart();
+    // An open chart window redrawn for the active loan (after Next, Previous, an edit), without
+    // taking the focus; closed when there is no active loan or it cannot be charted.
+    void FollowActiveRecord();
     // "&Import Loans from CSV...": asks for the file, checks all of it, then appends its loans.
     void ImportLoans();
     // The open balance chart window, or nullptr.
@@ -42,6 +49,10 @@ class LoanToolCommands : public QObject {
     void ReturnFocus();
 
   private:
+    // The chart of the active loan, or nullopt after the message that says why there is none
+    // (shown only when `say`).
+    std::optional<ferrow::BalanceChart> ActiveChart(bool say);
+
     AppState& state_;
     QWidget& window_;
     QPointer<BalanceChartWindow> balanceChart_;

@@ -40,6 +40,7 @@
 #include "ui/loantools/loantoolcommands.h"
 #include "ui/mainmenu/programkeys.h"
 #include "ui/output/outputselection.h"
+#include "ui/payoffplan/payoffplancommand.h"
 #include "ui/reports/reportcommands.h"
 #include "ui/twips.h"
 #include "ui/welcome/welcome.h"
@@ -53,14 +54,18 @@ constexpr const char* kOwnerSeparator = "   -  ";
 // How long the start waits for the display to show the main window before it goes on.
 constexpr int kFirstPaintLimitMs = 100;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width, int height) {
-    auto* button = new QPushButton(caption, parent);
+QPushButton* Placed(QPushButton* button, const char* name, int left, int top, int width,
+                    int height) {
     button->setObjectName(name);
     Place(button, left, top, width, height);
     button->setFont(ButtonFont());
     button->setAutoDefault(false);
     return button;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width, int height) {
+    return Placed(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
 // The room a QLineEdit gives its text: inside its frame, less its own margin of about two
@@ -153,6 +158,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent)
     ExportCommands::Install(*this, state_);
     connect(LoanToolCommands::Install(*this, state_), &LoanToolCommands::ReturnFocus, this,
             &MainMenu::TakeFocusBack);
+    PayoffPlanCommand::Install(*this, state_);
     new ProgramKeys([this] { EndProgram(); }, this);
 }
 
@@ -265,13 +271,15 @@ void MainMenu::BuildActiveRecordFrame(QWidget* central) {
     activeTitle_->setReadOnly(true);
     // The window's own face, as the number beside it: a title too long for the box is shortened
     // with "…" (UpdatePanel), not drawn in a smaller face.
-    connect(Button(frame1_, "PreviousButton", "Previous", 1080, 600, 870, 285),
+    // Previous and Next store the editor's boxes: pressed by an assistive tool, they act before
+    // the tool's next request (a box's text meant for the record they lead to).
+    connect(Placed(new ActionButton("Previous", frame1_), "PreviousButton", 1080, 600, 870, 285),
             &QPushButton::clicked, this, &MainMenu::PreviousRecord);
     activeNumber_ = TextBox(frame1_, "ActiveNumber", 1920, 600, 615, 360);
     Colour(activeNumber_, kLightYellow, kBlue);
     activeNumber_->setReadOnly(true);
-    connect(Button(frame1_, "NextButton", "Next", 2520, 600, 870, 285), &QPushButton::clicked, this,
-            &MainMenu::NextRecord);
+    connect(Placed(new ActionButton("Next", frame1_), "NextButton", 2520, 600, 870, 285),
+            &QPushButton::clicked, this, &MainMenu::NextRecord);
 }
 
 void MainMenu::BuildExitButton(QWidget* central) {
@@ -377,6 +385,7 @@ void MainMenu::BuildFinanceMenu(QMenuBar* bar) {
     AddItem(finance, "FinanceDash1", "-");
     AddItem(finance, "LoanSolver", "Loan &Solver...");
     AddItem(finance, "WhatIf", "&What If...");
+    AddItem(finance, "PayoffPlan", "Pay&off Plan...");
 }
 
 void MainMenu::BuildOptionsMenu(QMenuBar* bar) {
@@ -566,6 +575,7 @@ void MainMenu::UpdatePanel() {
     activeTitle_->setToolTip(shown == title ? QString() : title);
     activeTitle_->setAccessibleDescription(
         shown == title ? QString("Title of the loan the reports are about") : title);
+    emit ActiveRecordShown();
 }
 
 void MainMenu::UpdateFolderHint() {
@@ -672,6 +682,10 @@ void MainMenu::CloseLoanWindows() {
     if (auto* chart = findChild<QWidget*>("PieChart", Qt::FindDirectChildrenOnly)) chart->close();
     if (auto* chart = findChild<QWidget*>("BalanceChart", Qt::FindDirectChildrenOnly))
         chart->close();
+    // The payoff plan lists the folder's loans.
+    for (const char* name : {"PayoffPlan", "PayoffChart"}) {
+        if (auto* window = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) window->close();
+    }
 }
 
 // --- Outside programs, about and owner -----------------------------------------------------

@@ -104,6 +104,10 @@ class MainMenu : public QMainWindow {
     OutputSelection* OutputDialog() const { return outputSelection_; }
     AboutForm* AboutWindow() const;
 
+  signals:
+    // The Active Record panel was filled again: another active record, or the same one changed.
+    void ActiveRecordShown();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

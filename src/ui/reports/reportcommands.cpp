@@ -19,6 +19,7 @@
 #include "ui/loansolver/loansolver.h"
 #include "ui/menuitems.h"
 #include "ui/piechart/piechart.h"
+#include "ui/reports/yearlyfeed.h"
 #include "ui/valueofmoney/valueofmoney.h"
 #include "ui/workspaceface.h"
 
@@ -198,45 +199,53 @@ void ReportCommands::YearlySchedule() {
     load.message.reset();
 
     const ReportContext context = Context(*loan);
-    Workspace& workspace = state_.workspace;
     // The whole schedule is one undo step, however many years it adds.
-    const Workspace::OneStep step(workspace);
-    // Each year's block is added as it comes; the text before it is never copied or laid out
-    // again. A single year replaces the workspace.
-    std::size_t shown = context.workspace.size();
-    // The first paint waits a frame too: a schedule done within one is shown once, at the end.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    const YearlyObserver observer = [&](const YearlyProgress& year) {
-        emit ProgressShown(QString::fromStdString(year.processingYear));
-        if (selection.continuous) {
-            workspace.Append(year.workspace.substr(shown));
-        } else {
-            workspace.SetText(year.workspace);
-        }
-        shown = year.workspace.size();
-        // One thread and no timers: paint now, or the year would never be seen; but no more
-        // often than a screen shows frames, as a year takes far less than one to build. User
-        // input waits until the report is done.
-        if (sincePaint.elapsed() >= kFrameMilliseconds) {
-            // The end of what was added in view.
-            workspace.Flush();
-            if (selection.continuous) workspace.SelectLastCharacter();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.start();
-        }
-    };
-    const YearlyOutput out = YearlyScheduleReport(context, load, selection, observer);
+    const Workspace::OneStep step(state_.workspace);
+    YearlyFeed feed(context, load, selection);
+    ShowYears(feed, selection.continuous);
+    YearlyOutput& out = feed.Output();
 
     ShowAll(state_.platform, out.messages);
-    if (selection.continuous) {
-        workspace.Append(std::string_view(out.workspace).substr(shown));
-    } else if (out.workspace.size() != shown || workspace.Text() != out.workspace) {
+    Workspace& workspace = state_.workspace;
+    if (!selection.continuous &&
+        (out.workspace.size() != feed.HandedOver() || workspace.Text() != out.workspace)) {
         workspace.SetText(out.workspace);
     }
     if (out.selectEnd) workspace.SelectLastCharacter();
     Replay(state_, out.printJob);
     emit ProgressShown(" ");
+}
+
+void ReportCommands::ShowYears(YearlyFeed& feed, bool continuous) {
+    Workspace& workspace = state_.workspace;
+    // Each year's block is added as it comes; the text before it is never copied or laid out
+    // again. A single year replaces the workspace.
+    // The first paint waits a frame too: a schedule done within one is shown once, at the end.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    for (;;) {
+        const YearlyFeed::Part part = feed.Take(std::chrono::milliseconds(kFrameMilliseconds));
+        for (const YearlyFeed::Year& year : part.years) {
+            if (!year.processingYear.empty())
+                emit ProgressShown(QString::fromStdString(year.processingYear));
+            if (year.replace) {
+                workspace.SetText(year.text);
+            } else {
+                workspace.AppendDocumentText(year.shown);
+            }
+        }
+        if (part.done) return;
+        // One thread for the window and no timers: paint now, or the year would never be
+        // seen; but no more often than a screen shows frames. User input waits until the
+        // report is done.
+        if (sincePaint.elapsed() >= kFrameMilliseconds) {
+            // The end of what was added in view.
+            workspace.Flush();
+            if (continuous) workspace.SelectLastCharacter();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.start();
+        }
+    }
 }
 
 void ReportCommands::YearlySummary() {

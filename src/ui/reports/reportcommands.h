@@ -23,6 +23,7 @@ class Equity;
 class PieChart;
 class PrintSelection;
 class RemainingBalance;
+class YearlyFeed;
 
 class ReportCommands : public QObject {
     Q_OBJECT
@@ -71,6 +72,8 @@ class ReportCommands : public QObject {
     void ReturnFocus();
 
   private:
+    // Shows the schedule's years as the builder's thread makes them, until it is done.
+    void ShowYears(YearlyFeed& feed, bool continuous);
     // The loan the command describes: the active record, or nullopt after "No Active Records
     // on File!" (an empty or purged database), before any dialog opens.
     std::optional<LoanRecord> ActiveLoan();

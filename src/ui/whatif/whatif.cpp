@@ -2,25 +2,70 @@
 #include "ui/whatif/whatif.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
+#include <algorithm>
 
 #include "storage/database.h"
 #include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/twips.h"
+#include "ui/workspaceface.h"
 
 namespace ferrow::ui {
 
 using namespace dialogparts;
 
 WhatIf::WhatIf(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
-    DesignDialog(this, "WhatIf", "What If", 4050, 1170, 4770, 5400);
+    // Wide enough for the block's table under the boxes.
+    DesignDialog(this, "WhatIf", "What If", 4050, 1170, 8280, 9480);
     CreateRows();
     CreateBiweekly();
     CreateHint();
+    CreateResult();
     const Buttons buttons = CreateButtons();
     TabOrder({newRate_, newTerm_, extraMonthly_, extraFrom_, lumpSum_, lumpAt_, biweekly_,
-              refinanceAt_, closingCosts_, buttons.compare, buttons.exit});
+              refinanceAt_, closingCosts_, buttons.compare, buttons.exit, result_});
+    if (state_.editor.HasActiveRecord()) ShowTitle(state_.editor.Loan().Title.Trimmed());
 }
+
+void WhatIf::ShowTitle(const std::string& title) {
+    setWindowTitle(QString::fromUtf8("What If \u2013 ") + QString::fromStdString(title));
+}
+
+void WhatIf::CreateResult() {
+    result_ = new QPlainTextEdit(this);
+    result_->setObjectName("WhatIfResult");
+    result_->setAccessibleName("Comparison");
+    result_->setReadOnly(true);
+    result_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    result_->setFont(WorkspaceFont(state_.fixedWidthWorkspace));
+    Place(result_, 360, 5040, 7560, 4080);
+}
+
+void WhatIf::PlaceBeside(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = window.frameGeometry();
+    // The frame around the client area, as the window manager draws it around the main window.
+    const int frame = beside.width() - window.width();
+    const int width = this->width() + frame;
+    int left = room.right() + 1 - width;
+    if (beside.right() + 1 + width <= room.right() + 1) {
+        left = beside.right() + 1;
+    } else if (beside.left() - width >= room.left()) {
+        left = beside.left() - width;
+    }
+    const int top = std::clamp(beside.top(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - height() - frame));
+    move(std::max(left, room.left()), top);
+}
+
+QString WhatIf::Result() const { return result_->toPlainText(); }
 
 void WhatIf::CreateRows() {
     struct Design {
@@ -65,8 +110,8 @@ void WhatIf::CreateBiweekly() {
 void WhatIf::CreateHint() {
     auto* hint = MakeLabel(this, "Hint",
                            "Leave a box empty to keep the loan as stored. Refinancing uses New "
-                           "Rate and New Term.",
-                           360, 3660, 3735, 495);
+                           "Rate, and New Term or else the payments the loan has left.",
+                           360, 3660, 7560, 495);
     hint->setWordWrap(true);
 }
 
@@ -76,8 +121,9 @@ WhatIf::Buttons WhatIf::CreateButtons() {
     b.exit = MakeButton(this, "Exit", "Exit", 2520, 4410, 1575, 495);
     b.compare->setAccessibleName("Compare");
     b.exit->setAccessibleName("Exit");
-    // No default button: Enter in a box must not compare behind the user's back.
+    // Enter in a box compares: the window's one action. Exit is never the default.
     for (QPushButton* button : {b.compare, b.exit}) button->setAutoDefault(false);
+    b.compare->setDefault(true);
     connect(b.compare, &QPushButton::clicked, this, &WhatIf::Compare);
     connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
     return b;
@@ -110,9 +156,27 @@ void WhatIf::Compare() {
     ctx.owner = state_.ownerName;
     ctx.date = state_.platform.Today();
     ctx.workspace = state_.workspace.Text();
+    ShowTitle(loan->Title.Trimmed());
     const ReportOutput out = WhatIfReport(ctx, prepayments.table, Entry());
     ShowAll(state_.platform, out.messages);
-    if (!out.refused) state_.workspace.Write(ctx.workspace, out.workspace);
+    if (out.refused) {
+        result_->clear();
+        return;
+    }
+    state_.workspace.Write(ctx.workspace, out.workspace);
+    ShowResult(QString::fromStdString(out.workspace.substr(ctx.workspace.size())));
+}
+
+// The block in the window, its table in view.
+void WhatIf::ShowResult(const QString& block) {
+    result_->setPlainText(QString(block).replace("\r\n", "\n"));
+    result_->moveCursor(QTextCursor::End);
+    result_->ensureCursorVisible();
+    const QTextBlock table = result_->document()->find("As stored").block();
+    if (table.isValid()) {
+        result_->setTextCursor(QTextCursor(table));
+        result_->ensureCursorVisible();
+    }
 }
 
 }  // namespace ferrow::ui

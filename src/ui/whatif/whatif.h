@@ -1,7 +1,9 @@
-// The What If window: boxes for another rate or term, extra monthly payments, a lump sum,
-// biweekly payments and refinancing, "Compare" and "Exit". Compare appends the comparison of
-// the active loan as stored with the same loan under the filled boxes to the workspace, or
-// shows why it cannot. The figures and the block are WhatIfReport's; the window moves texts.
+// The What If window "What If – TITLE": boxes for another rate or term, extra monthly
+// payments, a lump sum, biweekly payments and refinancing, "Compare" (the default button) and
+// "Exit". Compare appends the comparison of the active loan as stored with the same loan under
+// the filled boxes to the workspace and shows it in the window's read-only block, in the
+// workspace's face, or shows why it cannot. The figures and the block are WhatIfReport's; the
+// window moves texts.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace ferrow::ui {
@@ -25,6 +28,11 @@ class WhatIf : public QDialog {
     WhatIfEntry Entry() const;
     // "Compare", on the active loan as it is when pressed.
     void Compare();
+    // Moves the window beside `window` (the main window with the workspace), right of it or
+    // else left of it where the screen has room, else to the screen's right edge.
+    void PlaceBeside(const QWidget& window);
+    // The block of the last comparison, as the window shows it.
+    QString Result() const;
 
   private:
     struct Buttons {
@@ -34,7 +42,10 @@ class WhatIf : public QDialog {
     void CreateRows();
     void CreateBiweekly();
     void CreateHint();
+    void CreateResult();
     Buttons CreateButtons();
+    void ShowTitle(const std::string& title);
+    void ShowResult(const QString& block);
 
     AppState& state_;
     QLineEdit* newRate_ = nullptr;
@@ -46,6 +57,7 @@ class WhatIf : public QDialog {
     QCheckBox* biweekly_ = nullptr;
     QLineEdit* refinanceAt_ = nullptr;
     QLineEdit* closingCosts_ = nullptr;
+    QPlainTextEdit* result_ = nullptr;
 };
 
 }  // namespace ferrow::ui
