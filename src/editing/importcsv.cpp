@@ -11,6 +11,7 @@
 #include "storage/filesystem.h"
 #include "text/cp1252.h"
 #include "text/exactnumber.h"
+#include "text/quoting.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -334,7 +335,8 @@ struct RowReader {
         ExactNumber read = ReadExactNumber(plain.value_or(text));
         if (!plain || !read.value) {
             check.Note(line, kNames[c],
-                       plain && *plain == text ? read.error : "\"" + text + "\" is not a number.");
+                       plain && *plain == text ? read.error
+                                               : "\"" + Excerpt(text) + "\" is not a number.");
             return std::nullopt;
         }
         return read.value;
@@ -345,7 +347,8 @@ struct RowReader {
         const std::string bytes = Utf8ToCp1252(text);
         if (Cp1252ToUtf8(bytes) != text) {
             check.Note(line, kNames[c],
-                       "\"" + text + "\" has characters the data file cannot hold (Windows-1252).");
+                       "\"" + Excerpt(text) +
+                           "\" has characters the data file cannot hold (Windows-1252).");
             return std::nullopt;
         }
         for (unsigned char b : bytes) {
@@ -355,9 +358,9 @@ struct RowReader {
             }
         }
         if (bytes.size() > kTitleWidth) {
-            check.Note(
-                line, kNames[c],
-                "\"" + text + "\" is longer than " + std::to_string(kTitleWidth) + " characters.");
+            check.Note(line, kNames[c],
+                       "\"" + Excerpt(text) + "\" is longer than " + std::to_string(kTitleWidth) +
+                           " characters.");
             return std::nullopt;
         }
         return text;
@@ -370,11 +373,12 @@ struct RowReader {
         const std::optional<Money> money = Money::TryFromDecimal(*value);
         if (!money || value->negative) {
             check.Note(line, kNames[c],
-                       "\"" + Text(c) + "\" must be an amount of 0 or more that a loan can hold.");
+                       "\"" + Excerpt(Text(c)) +
+                           "\" must be an amount of 0 or more that a loan can hold.");
             return std::nullopt;
         }
         if (money->RoundedToCents() != *money) {
-            check.Note(line, kNames[c], "\"" + Text(c) + "\" has more than two decimals.");
+            check.Note(line, kNames[c], "\"" + Excerpt(Text(c)) + "\" has more than two decimals.");
             return std::nullopt;
         }
         return money;
@@ -386,8 +390,8 @@ struct RowReader {
         if (!(value->IsZero() || value->exponent >= 0) || !whole || *whole < least ||
             *whole > most) {
             check.Note(line, kNames[c],
-                       "\"" + Text(c) + "\" must be a whole number from " + std::to_string(least) +
-                           " to " + std::to_string(most) + ".");
+                       "\"" + Excerpt(Text(c)) + "\" must be a whole number from " +
+                           std::to_string(least) + " to " + std::to_string(most) + ".");
             return std::nullopt;
         }
         return static_cast<int>(*whole);
@@ -456,8 +460,9 @@ std::optional<float> ReadRate(const RowReader& r) {
     if (!value) return std::nullopt;
     const float rate = ToSingle(value->ToDouble());
     if (value->negative || !std::isfinite(rate)) {
-        r.check.Note(r.line, "annual_rate",
-                     "\"" + r.Text(kRate) + "\" must be a rate of 0 or more that a loan can hold.");
+        r.check.Note(
+            r.line, "annual_rate",
+            "\"" + Excerpt(r.Text(kRate)) + "\" must be a rate of 0 or more that a loan can hold.");
         return std::nullopt;
     }
     return rate;
@@ -511,12 +516,6 @@ std::optional<LoanRecord> ReadRow(const RowReader& r) {
     loan.StartYearIndex = static_cast<std::int16_t>(*year - 1964);
     if (!SettlePayment(r, payment, loan)) return std::nullopt;
     return loan;
-}
-
-// A column name as a message shows it: a long one cut.
-std::string ShownName(const std::string& name) {
-    constexpr std::size_t kLongest = 40;
-    return name.size() <= kLongest ? name : name.substr(0, kLongest) + "...";
 }
 
 // --- The whole file ---------------------------------------------------------------------------
@@ -578,7 +577,7 @@ class ImportReader {
             const auto* known = std::find(kNames.begin(), kNames.end(), name);
             if (known == kNames.end()) {
                 problems.push_back("the header names an unknown column \"" +
-                                   ShownName(Trimmed(fields[k])) + "\"");
+                                   Excerpt(Trimmed(fields[k])) + "\"");
                 continue;
             }
             int& place = at_[static_cast<std::size_t>(known - kNames.begin())];
