@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExcerptCase{"a_hundred_thousand", std::string(100000, 'x'),
                     std::string(80, 'x') + kEllipsis},
         // Characters, not bytes: 80 two-byte letters are whole, and none is cut in two.
-        ExcerptCase{"80_accented", [] {
+        ExcerptCase{"80_accented",
+                    [] {
                         std::string s;
                         for (int i = 0; i < 80; ++i) s += "\xc3\xa9";
                         return s;
