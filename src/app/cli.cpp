@@ -37,6 +37,7 @@
 #include "storage/prepayments.h"
 #include "storage/recordblocks.h"
 #include "text/cp1252.h"
+#include "text/quoting.h"
 
 namespace ferrow::app {
 namespace {
@@ -122,7 +123,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::size_t first) {
             value = arg.substr(eq + 1);
         }
         const OptionSpec* option = FindOption(name);
-        if (option == nullptr) throw UsageError{"unknown option '" + name + "'"};
+        if (option == nullptr) throw UsageError{"unknown option '" + Excerpt(name) + "'"};
         if (option->takesValue && !value) {
             if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
             value = args[++i];
@@ -153,7 +154,7 @@ std::string Require(const ParsedArgs& parsed, std::string_view name, std::string
 void NoPositional(const ParsedArgs& parsed, std::string_view command) {
     if (!parsed.positional.empty()) {
         throw UsageError{std::string(command) + ": unexpected argument '" +
-                         parsed.positional.front() + "'"};
+                         Excerpt(parsed.positional.front()) + "'"};
     }
 }
 
@@ -290,17 +291,20 @@ void WriteText(std::ostream& out, const std::string& text) {
 
 // --- The data directory -------------------------------------------------------------------
 
+// A path the user gave, as a message repeats it: at most 80 characters of it (Excerpt).
+std::filesystem::path Shown(const std::filesystem::path& path) { return Excerpt(path.string()); }
+
 void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& ec,
                       std::ostream& err) {
-    err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
-        << '\n';
+    err << "ferrowick: cannot read " << kLoanDataFile << " in " << Shown(dir) << ": "
+        << ec.message() << '\n';
 }
 
-// DIR as the user would look for it: absolute, without "." or "..".
+// DIR as the user would look for it in a message: absolute, without "." or "..", cut as Shown.
 std::filesystem::path Where(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::path where = std::filesystem::weakly_canonical(dir, ec);
-    return ec ? dir : where;
+    return Shown(ec ? dir : where);
 }
 
 // Whether DIR can be a data folder; when not, one line says why.
@@ -310,16 +314,16 @@ bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
     std::error_code ec;
     if (!fs.PathStatus(dir, status, ec)) {
         if (ec == std::errc::no_such_file_or_directory) {
-            err << "ferrowick: the data folder " << dir << " does not exist\n";
+            err << "ferrowick: the data folder " << Shown(dir) << " does not exist\n";
         } else {
             // A folder on the way that may not be searched is not a missing one.
-            err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
-                << '\n';
+            err << "ferrowick: cannot reach the data directory " << Shown(dir) << ": "
+                << ec.message() << '\n';
         }
         return false;
     }
     if (!fs.IsDirectory(dir)) {
-        err << "ferrowick: " << dir << " is not a folder\n";
+        err << "ferrowick: " << Shown(dir) << " is not a folder\n";
         return false;
     }
     return true;
@@ -374,7 +378,7 @@ std::int64_t ParseRecordNumber(const std::string& text) {
     std::int64_t n = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (digits.empty() || end != digits.data() + digits.size()) {
-        throw UsageError{"--record needs a whole number, not '" + text + "'"};
+        throw UsageError{"--record needs a whole number, not '" + Excerpt(text) + "'"};
     }
     if (ec == std::errc::result_out_of_range) {
         return digits.front() == '-' ? INT64_MIN : INT64_MAX;
@@ -387,7 +391,7 @@ CivilDate ReportDate(const ParsedArgs& parsed, const CliEnvironment& env) {
     if (!text) return env.today();
     CivilDate date;
     if (!ParseReportDate(*text, date)) {
-        throw UsageError{"--date needs MM-DD-YYYY, not '" + *text + "'"};
+        throw UsageError{"--date needs MM-DD-YYYY, not '" + Excerpt(*text) + "'"};
     }
     return date;
 }
@@ -523,14 +527,14 @@ int Finish(const ReportOutput& output, std::ostream& out, std::ostream& err) {
 const ReportName& NamedReport(const ParsedArgs& parsed) {
     if (parsed.positional.empty()) throw UsageError{"report needs a NAME"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"report: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"report: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     const std::string& name = parsed.positional.front();
     const ReportName* report = nullptr;
     for (const auto& r : kReports) {
         if (r.name == name) report = &r;
     }
-    if (report == nullptr) throw UsageError{"unknown report '" + name + "'"};
+    if (report == nullptr) throw UsageError{"unknown report '" + Excerpt(name) + "'"};
     return *report;
 }
 
@@ -717,13 +721,13 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
              const CliEnvironment& env) {
     if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"chart: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     if (parsed.positional.front() == "plan") {
         return RunPlan(parsed, PlanOutput::Chart, "chart plan", out, err, env);
     }
     if (parsed.positional.front() != "balance") {
-        throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
+        throw UsageError{"unknown chart '" + Excerpt(parsed.positional.front()) + "'"};
     }
     RequireOnly(parsed, {"--dir", "--record"}, "chart balance");
     LoanRecord loan;
@@ -789,7 +793,7 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     std::error_code ec;
     // Only a regular file is read: a FIFO or a device would make the import wait or never end.
     if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
-        err << "ferrowick: cannot read " << file << ": "
+        err << "ferrowick: cannot read " << Shown(file) << ": "
             << (ec ? ec.message()
                    : std::string(fs.Exists(file) ? "not a regular file" : "no such file"))
             << '\n';
@@ -862,7 +866,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
     if (parsed.positional.empty()) throw UsageError{"export needs schedule or loans"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"export: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     const std::string& what = parsed.positional.front();
     if (what == "plan") return RunPlan(parsed, PlanOutput::Csv, "export plan", out, err, env);
@@ -872,7 +876,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         if (!dir) return kExitRefused;
         return ExportLoans(*dir, out, err);
     }
-    if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
+    if (what != "schedule") throw UsageError{"unknown export '" + Excerpt(what) + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
     LoanRecord loan;
     PrepaymentLoad prepayments;
@@ -974,7 +978,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
-    throw UsageError{"unknown command '" + command + "'"};
+    throw UsageError{"unknown command '" + Excerpt(command) + "'"};
 }
 
 }  // namespace

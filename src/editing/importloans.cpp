@@ -8,6 +8,7 @@
 #include "storage/detailfile.h"
 #include "text/cp1252.h"
 #include "text/exactnumber.h"
+#include "text/quoting.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -179,7 +180,8 @@ struct RowReader {
         const std::string bytes = Utf8ToCp1252(text);
         if (Cp1252ToUtf8(bytes) != text) {
             check.Note(row.line, kNames[c],
-                       "\"" + text + "\" has characters the data file cannot hold (Windows-1252).");
+                       "\"" + Excerpt(text) +
+                           "\" has characters the data file cannot hold (Windows-1252).");
             return std::nullopt;
         }
         for (unsigned char b : bytes) {
@@ -189,9 +191,9 @@ struct RowReader {
             }
         }
         if (bytes.size() > kTitleWidth) {
-            check.Note(
-                row.line, kNames[c],
-                "\"" + text + "\" is longer than " + std::to_string(kTitleWidth) + " characters.");
+            check.Note(row.line, kNames[c],
+                       "\"" + Excerpt(text) + "\" is longer than " + std::to_string(kTitleWidth) +
+                           " characters.");
             return std::nullopt;
         }
         return text;
@@ -202,13 +204,14 @@ struct RowReader {
         const std::optional<Money> money = Money::TryFromDecimal(*value);
         if (!money || value->negative || (positive && *money < Money::FromUnits(1))) {
             check.Note(row.line, kNames[c],
-                       "\"" + Text(c) + "\" must be an amount " +
+                       "\"" + Excerpt(Text(c)) + "\" must be an amount " +
                            (positive ? "of at least 1" : "of 0 or more") +
                            " that a loan can hold.");
             return std::nullopt;
         }
         if (money->RoundedToCents() != *money) {
-            check.Note(row.line, kNames[c], "\"" + Text(c) + "\" has more than two decimals.");
+            check.Note(row.line, kNames[c],
+                       "\"" + Excerpt(Text(c)) + "\" has more than two decimals.");
             return std::nullopt;
         }
         return money;
@@ -220,8 +223,8 @@ struct RowReader {
         if (!(value->IsZero() || value->exponent >= 0) || !whole || *whole < least ||
             *whole > most) {
             check.Note(row.line, kNames[c],
-                       "\"" + Text(c) + "\" must be a whole number from " + std::to_string(least) +
-                           " to " + std::to_string(most) + ".");
+                       "\"" + Excerpt(Text(c)) + "\" must be a whole number from " +
+                           std::to_string(least) + " to " + std::to_string(most) + ".");
             return std::nullopt;
         }
         return static_cast<int>(*whole);
@@ -239,8 +242,9 @@ std::optional<LoanRecord> ReadRow(Checker& check, const CsvRow& row,
     if (const auto value = r.Number(kRate)) {
         const double percent = value->ToDouble();
         if (value->negative || !(percent < 100)) {
-            check.Note(row.line, "annual_rate",
-                       "\"" + r.Text(kRate) + "\" must be a rate from 0 to less than 100.");
+            check.Note(
+                row.line, "annual_rate",
+                "\"" + Excerpt(r.Text(kRate)) + "\" must be a rate from 0 to less than 100.");
         } else {
             rate = ToSingle(percent);
         }
@@ -305,7 +309,8 @@ std::vector<std::string> ReadHeader(const std::vector<std::string>& header,
             }
             at[static_cast<std::size_t>(c)] = static_cast<int>(k);
         }
-        if (!known) problems.push_back("the header names an unknown column \"" + name + "\"");
+        if (!known)
+            problems.push_back("the header names an unknown column \"" + Excerpt(name) + "\"");
     }
     for (int c = 0; c < kColumnCount; ++c) {
         if (kRequired[static_cast<std::size_t>(c)] && at[static_cast<std::size_t>(c)] < 0) {
