@@ -140,11 +140,10 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
 
     // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
     // then the run's own copy. A kill in between leaves files no record names, which the next
-    // save or purge removes.
-    // Every number this run took is now named by the saved database or gone, or held by a kept
-    // copy only: the note keeps just those, so the start after the copy is deleted removes them.
-    // When some could not go, the note keeps every number for the next start. The removals are
-    // durable before the note forgets them.
+    // start removes from the note. Every number this run took is now named by the saved database or
+    // gone, or held by a kept copy only: the note keeps just those, so the start after the copy is
+    // deleted removes them. When some could not go, the note keeps every number for the next start.
+    // The removals are durable before the note forgets them.
     DetailNumberSet keptOnly;
     if (RemoveOrphanDetailFiles(db, newNames, oldNames, &keptOnly) &&
         db.Fs->SyncDirectory(db.Dir, noteEc))
