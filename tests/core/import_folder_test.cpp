@@ -271,7 +271,9 @@ TEST_F(ImportFolder, APowerCutAtAnyStepLeavesTheOldOrTheNewFolder) {
             EXPECT_EQ(Bytes(dir_ / loan.PrepayFileName.Trimmed()), Fresh(loan.TermMonths));
         }
         for (const auto& [name, bytes] : FilesOf(dir_.Path())) {
-            if (name.rfind("Det", 0) == 0) EXPECT_TRUE(named.count(name)) << name;
+            if (name.rfind("Det", 0) == 0) {
+                EXPECT_TRUE(named.count(name)) << name;
+            }
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
         }
     }
