@@ -124,7 +124,8 @@ TEST(BinaryTest, AMissingDirIsMadeOnlyOnYes) {
         "xdotool windowfocus --sync \"$q\" key alt+y\n"
         // "Building New Loan Data Base": the folder is made and taken as a new database.
         "xdotool search --sync --onlyvisible --name '^QFEN$' >/dev/null\n"
-        "kill -TERM \"$pid\"; wait \"$pid\"; echo yes\n";
+        // The run is not the test's matter any more; a termination would wait for the box.
+        "kill -KILL \"$pid\"; wait \"$pid\" 2>/dev/null; echo yes\n";
     const std::string command =
         "cd " + Quote(dir.Path().string()) + " && BIN=" + Quote(FERROWICK_BINARY) +
         " DIR=" + Quote(dir.Path().string()) + " TARGET=" + Quote(target.string()) +
