@@ -195,8 +195,8 @@ bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const N
 // Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
 // folder's `entries`. Call only with the folder's lock held.
 void RemoveOwnTemporaries(LoanDatabase& db, const std::vector<std::string>& entries);
-// The "Delete All ?" question, Cancel its default button.
-Question PurgeQuestion();
+// The "Delete All ?" question about the folder `dir`, Cancel its default button.
+Question PurgeQuestion(const std::filesystem::path& dir);
 // Asks PurgeQuestion; on OK goes from the database to an empty one in one step: Ferrow.dat is
 // first replaced by an empty file (durably), then Ferrow.tmp is deleted, and only then the
 // other files of the loans: the temporary files of the program's names, the detail file each

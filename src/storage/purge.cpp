@@ -169,22 +169,23 @@ void NoteTablesToPurge(LoanDatabase& db, const PurgeListing& l) {
 
 }  // namespace
 
-Question PurgeQuestion() {
+Question PurgeQuestion(const std::filesystem::path& dir) {
     Question q;
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
-    q.text =
-        "This will Delete all datafiles for Ferrowick!!\r"
-        "(all datafiles that end with .DAT)\r\r"
-        "        Choose OK to DELETE";
+    // What IsPurgedFile takes: the folder's other files, whatever their ending, stay.
+    q.text = "This will Delete all datafiles for Ferrowick!!\r(in " + dir.string() +
+             ": Ferrow.dat, Ferrow.tmp and the prepayment files DetN.Dat; Qfen.Ptr starts "
+             "again, and the folder's other files are kept)\r\r"
+             "        Choose OK to DELETE";
     // Enter alone must not delete every loan.
     q.defaultButton = Answer::Cancel;
     return q;
 }
 
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
-    if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
+    if (prompter.Ask(PurgeQuestion(db.Dir)) != Answer::Ok) return false;
 
     std::error_code ec;
     const PurgeListing listing = ListForPurge(db, ec);
