@@ -92,9 +92,8 @@ PurgeListing ListForPurge(LoanDatabase& db, std::error_code& ec) {
     return l;
 }
 
-// The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after it
-// a kill leaves an empty database, or the run's Working file to recover with every table it
-// names still there. False, after the stop, when it cannot be emptied.
+// The one step: Ferrow.dat becomes an empty database (docs/design/saving.md, section 4.8).
+// False, after the stop, when it cannot be emptied.
 bool EmptyDataFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& named,
                    std::error_code& ec) {
     const std::filesystem::path target = fs.FinalTarget(named, ec);
@@ -190,8 +189,8 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     std::error_code ec;
     const PurgeListing listing = ListForPurge(db, ec);
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
-    // Once Ferrow.dat is empty no record names the tables any more; a purge killed before it
-    // removed them all leaves them to the next start, which knows them from this note.
+    // Noted before Ferrow.dat is emptied, so a purge killed half-way leaves them to the next
+    // start (docs/design/saving.md, section 4.8).
     if (listing.listed) NoteTablesToPurge(db, listing);
     if (!EmptyDataFile(*db.Fs, prompter, named, ec)) return false;
     const std::filesystem::path workPath = CloseForPurge(db, ec);
