@@ -230,17 +230,20 @@ DataFileAppend AppendToLoanDataFile(FileSystem& fs, const std::filesystem::path&
                                     const std::function<bool()>& stopRequested) {
     DataFileAppend result;
     std::error_code ec;
+    // A Ferrow.dat that is a symbolic link is written through it, as the exit save does: the new
+    // file goes beside the link's target and replaces that, so the link keeps naming it.
+    const std::filesystem::path target = fs.FinalTarget(path, ec);
     RecordFile old;
-    if (fs.Exists(path)) {
-        const int fd = fs.Open(path, OpenMode::ReadOnly, ec);
-        if (fd < 0) {
-            result.error = FailureText(Failure{LeafOf(path), "read", ec});
-            return result;
-        }
-        old = RecordFile(fs, fd, path);
+    if (!ec && fs.Exists(target)) {
+        const int fd = fs.Open(target, OpenMode::ReadOnly, ec);
+        if (fd >= 0) old = RecordFile(fs, fd, target);
+    }
+    if (ec) {
+        result.error = FailureText(Failure{LeafOf(path), "read", ec});
+        return result;
     }
     std::filesystem::path temp;
-    const int out = fs.CreateTemporary(path, temp, ec);
+    const int out = fs.CreateTemporary(target, temp, ec);
     if (out < 0) {
         result.error = NewFileFailureText(kLoanDataFile, ec);
         return result;
@@ -253,7 +256,7 @@ DataFileAppend AppendToLoanDataFile(FileSystem& fs, const std::filesystem::path&
         ec = closeEc;
         ok = false;
     }
-    if (ok) ok = fs.Rename(temp, path, ec);
+    if (ok) ok = fs.Rename(temp, target, ec);
     if (!ok) {
         std::error_code ignored;
         fs.Remove(temp, ignored);
@@ -265,7 +268,8 @@ DataFileAppend AppendToLoanDataFile(FileSystem& fs, const std::filesystem::path&
         return result;
     }
     result.replaced = true;
-    if (!fs.SyncDirectory(dir, ec)) result.error = NewFileFailureText("The data folder", ec);
+    const std::filesystem::path folder = target.parent_path().empty() ? dir : target.parent_path();
+    if (!fs.SyncDirectory(folder, ec)) result.error = NewFileFailureText("The data folder", ec);
     return result;
 }
 

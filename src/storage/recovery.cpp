@@ -266,6 +266,35 @@ Leftover SetLeftoverAside(LoanDatabase& db, Prompter& prompter,
     return Leftover::Failed;
 }
 
+// A keep killed between its link and its unlink (a file system without RENAME_NOREPLACE) leaves
+// Ferrow.tmp as a second name of the kept copy: the keep was decided, and a run on that file
+// would change the copy too. Finishes it: SetAside when the second name went, Failed after the
+// stop, None when Ferrow.tmp is no kept copy's.
+Leftover FinishInterruptedKeep(LoanDatabase& db, Prompter& prompter,
+                               const std::filesystem::path& workPath) {
+    FileSystem& fs = *db.Fs;
+    std::error_code ec;
+    FileStatus work;
+    const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
+    if (ec || !fs.PathStatus(workPath, work, ec)) return Leftover::None;
+    const bool kept = std::any_of(entries.begin(), entries.end(), [&](const std::string& name) {
+        FileStatus copy;
+        std::error_code e;
+        return IsKeptCopyName(name) && fs.IsRegularFile(db.Dir / name) &&
+               fs.PathStatus(db.Dir / name, copy, e) && copy.device == work.device &&
+               copy.inode == work.inode;
+    });
+    if (!kept) return Leftover::None;
+    if (!fs.Remove(workPath, ec)) {
+        prompter.Show(Message::Stop(FailureText(Failure{LeafOf(workPath), "removed", ec}) +
+                                        " The program cannot go on; nothing has been changed.",
+                                    kErrorTitle));
+        return Leftover::Failed;
+    }
+    fs.SyncDirectory(db.Dir, ec);
+    return Leftover::SetAside;
+}
+
 }  // namespace
 
 namespace detail {
@@ -284,6 +313,8 @@ Leftover TakeLeftoverWorkingFile(LoanDatabase& db, Prompter& prompter,
             kErrorTitle));
         return Leftover::Failed;
     }
+    if (const Leftover keep = FinishInterruptedKeep(db, prompter, workPath); keep != Leftover::None)
+        return keep;
     std::error_code ec;
     int fd = -1;
     StepResult r = Attempt(prompter, ec, [&](std::error_code& e) {

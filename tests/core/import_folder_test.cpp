@@ -159,6 +159,23 @@ TEST_F(ImportFolder, AppendsTheLoansAfterTheOldOnes) {
     EXPECT_EQ(Bytes(dir_ / "Qfen.Ptr"), " 5\r\n");
 }
 
+// A Ferrow.dat that is a symbolic link is written through it, as the exit save does: the link
+// stays, and the file it names, in another folder, holds the old loans and the new ones.
+TEST_F(ImportFolder, ALinkedDataFileIsReplacedThroughTheLink) {
+    TempDir elsewhere;
+    const std::filesystem::path target = elsewhere / "Loans.dat";
+    std::filesystem::rename(dir_ / "Ferrow.dat", target);
+    std::filesystem::create_symlink(target, dir_ / "Ferrow.dat");
+    const FolderImport done = Import(2);
+    EXPECT_TRUE(done.imported) << done.message;
+    EXPECT_EQ(done.message, "");
+    ASSERT_TRUE(std::filesystem::is_symlink(dir_ / "Ferrow.dat"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir_ / "Ferrow.dat"), target);
+    ExpectImported(2);  // read through the link
+    EXPECT_EQ(Bytes(target).size(), 4 * kRecordSize);
+    EXPECT_EQ(FilesOf(elsewhere.Path()).size(), 1u) << "no temporary left beside the target";
+}
+
 TEST_F(ImportFolder, TheFolderWorkDoesNotGrowWithTheRows) {
     const auto count = [this](int rows) {
         fs_.ClearLog();

@@ -2,7 +2,9 @@
 // before the question, and Yes keeps the Ferrow.dat it puts the leftover in place of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -232,6 +234,42 @@ TEST(StorageRecovery, YesStopsWhenTheReplacedDatabaseCannotBeKept) {
     EXPECT_EQ(run.Replaced(), "");
     EXPECT_EQ(FileNames(run.s.dir.Path()),
               (Names{"Det1.Dat", "Det2.Dat", "Det3.Dat", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"}));
+}
+
+// --- A keep cut short --------------------------------------------------------------------------
+
+// Where the folder's file system has no RENAME_NOREPLACE, a leftover is kept by a link and then
+// an unlink; a kill between them leaves Ferrow.tmp and the kept copy as two names of one file.
+// The keep was decided: the next start finishes it without asking, whatever it is answered,
+// so no store of the run reaches the kept copy.
+TEST(StorageRecovery, AKeepCutShortBetweenLinkAndUnlinkIsFinishedFirst) {
+    FaultyFileSystem files;
+    EditedLeftover run;
+    run.s.db.Fs = &files;
+    const std::string kept = "Ferrow-unsaved-20240305-140312.tmp";
+    std::filesystem::create_hard_link(run.s.dir / kWorkingFile, run.s.dir / kept);
+    const std::string leftover = ReadBytes(run.s.dir / kept);
+    run.s.prompter.QueueAnswer(Answer::Yes);
+    ASSERT_TRUE(run.s.Start());
+    EXPECT_TRUE(run.s.prompter.questions.empty());
+    const std::vector<std::string> start = files.Log();
+    // The run goes on from the saved loans; its store changes its own Working file only.
+    ASSERT_EQ(run.s.db.RecordCount, 2);
+    run.s.db.CurrentLoan = MakeLoan("Changed", "Det1.Dat");
+    ASSERT_TRUE(WriteRecord(run.s.db, run.s.prompter, 1));
+    EXPECT_EQ(ReadBytes(run.s.dir / kept), leftover);
+    ASSERT_TRUE(SaveDataFile(run.s.db, run.s.prompter));
+    EXPECT_EQ(ReadBytes(run.s.dir / kept), leftover);
+    EXPECT_EQ(ReadBytes(run.s.dir / kLoanDataFile),
+              DataFileBytes({MakeLoan("Changed", "Det1.Dat"), MakeLoan("Two", "Det2.Dat")}));
+    // Det3.Dat is named by the kept copy alone, and stays with it.
+    EXPECT_EQ(FileNames(run.s.dir.Path()),
+              (Names{"Det1.Dat", "Det2.Dat", "Det3.Dat", kept, "Ferrow.dat", "Qfen.Ptr"}));
+    // The start took the second name away, and the kept copy's own name outlasts a power cut.
+    const auto removed = std::find(start.begin(), start.end(), "remove Ferrow.tmp");
+    EXPECT_NE(removed, start.end());
+    EXPECT_NE(std::find(removed, start.end(), "syncdir " + run.s.dir.Path().filename().string()),
+              start.end());
 }
 
 }  // namespace
