@@ -8,10 +8,11 @@ FERROWICK_RUN_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-q
 FERROWICK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-14 libclang-rt-14-dev clang-tidy clang-format xdotool python3 git
   dpkg-dev man-db desktop-file-utils appstream lintian
-  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 strace)
 # dpkg-dev (dpkg-shlibdeps) finds the package's library dependencies; man-db,
 # desktop-file-utils, appstream and lintian check the installed files; dbus, at-spi2-core and
-# python3-pyatspi let a test read the windows as a screen reader does. clang-tidy lints every
+# python3-pyatspi let a test read the windows as a screen reader does; strace kills a session at
+# every write, sync and rename it makes (tests/tools/kill_sweep.py). clang-tidy lints every
 # source (scripts/lint); clang-format checks the format (scripts/check-format); git
 # reads the commit subjects (scripts/check-commits).
 

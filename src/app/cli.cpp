@@ -5,9 +5,13 @@
 // only look at the desktop program's lock, never take it.
 #include "app/cli.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -37,6 +41,7 @@
 #include "storage/prepayments.h"
 #include "storage/recordblocks.h"
 #include "text/cp1252.h"
+#include "text/quoting.h"
 
 namespace ferrow::app {
 namespace {
@@ -122,7 +127,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::size_t first) {
             value = arg.substr(eq + 1);
         }
         const OptionSpec* option = FindOption(name);
-        if (option == nullptr) throw UsageError{"unknown option '" + name + "'"};
+        if (option == nullptr) throw UsageError{"unknown option '" + Excerpt(name) + "'"};
         if (option->takesValue && !value) {
             if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
             value = args[++i];
@@ -153,7 +158,7 @@ std::string Require(const ParsedArgs& parsed, std::string_view name, std::string
 void NoPositional(const ParsedArgs& parsed, std::string_view command) {
     if (!parsed.positional.empty()) {
         throw UsageError{std::string(command) + ": unexpected argument '" +
-                         parsed.positional.front() + "'"};
+                         Excerpt(parsed.positional.front()) + "'"};
     }
 }
 
@@ -252,11 +257,15 @@ chart balance writes an SVG document (UTF-8): the balance month by month as stor
 and without any prepayment, and the interest and principal of each year as bars.
 
 import loans reads the columns export loans writes (a header row, any column
-order; number and detail_file ignored; an empty payment is computed). When any
-row is bad nothing is imported and the bad rows and columns are named (the first
-20); otherwise the loans are appended, each with an empty detail file, and saved.
-It is the one command that changes files: it takes the folder's lock, so it
-refuses while the desktop program works on the folder.
+order and letter case; number and detail_file ignored; an empty payment is
+computed), as spreadsheets save them: UTF-8 or Windows-1252, commas or semicolons
+(then amounts like 1.234,56), empty rows and a trailing empty column ignored. When
+any row is bad nothing is imported and the bad rows and columns are named (the
+first 20); otherwise each loan gets an empty detail file and Ferrow.dat is replaced
+in one step. A folder holds at most 32767 loans. An import stopped by a failure or
+a signal removes what it made. It is the one command that changes files: it takes
+the folder's lock, so it refuses while the desktop program or another import works
+on the folder.
 
 export writes CSV (RFC 4180, UTF-8, CR LF, a header row, amounts like 1234.50, dates
 as YYYY-MM): schedule is the yearly schedule's figures month by month, loans one row
@@ -290,17 +299,20 @@ void WriteText(std::ostream& out, const std::string& text) {
 
 // --- The data directory -------------------------------------------------------------------
 
+// A path the user gave, as a message repeats it: at most 80 characters of it (Excerpt).
+std::filesystem::path Shown(const std::filesystem::path& path) { return Excerpt(path.string()); }
+
 void ReportUnreadable(const std::filesystem::path& dir, const std::error_code& ec,
                       std::ostream& err) {
-    err << "ferrowick: cannot read " << kLoanDataFile << " in " << dir << ": " << ec.message()
-        << '\n';
+    err << "ferrowick: cannot read " << kLoanDataFile << " in " << Shown(dir) << ": "
+        << ec.message() << '\n';
 }
 
-// DIR as the user would look for it: absolute, without "." or "..".
+// DIR as the user would look for it in a message: absolute, without "." or "..", cut as Shown.
 std::filesystem::path Where(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::path where = std::filesystem::weakly_canonical(dir, ec);
-    return ec ? dir : where;
+    return Shown(ec ? dir : where);
 }
 
 // Whether DIR can be a data folder; when not, one line says why.
@@ -310,16 +322,16 @@ bool CheckDataDir(const std::filesystem::path& dir, std::ostream& err) {
     std::error_code ec;
     if (!fs.PathStatus(dir, status, ec)) {
         if (ec == std::errc::no_such_file_or_directory) {
-            err << "ferrowick: the data folder " << dir << " does not exist\n";
+            err << "ferrowick: the data folder " << Shown(dir) << " does not exist\n";
         } else {
             // A folder on the way that may not be searched is not a missing one.
-            err << "ferrowick: cannot reach the data directory " << dir << ": " << ec.message()
-                << '\n';
+            err << "ferrowick: cannot reach the data directory " << Shown(dir) << ": "
+                << ec.message() << '\n';
         }
         return false;
     }
     if (!fs.IsDirectory(dir)) {
-        err << "ferrowick: " << dir << " is not a folder\n";
+        err << "ferrowick: " << Shown(dir) << " is not a folder\n";
         return false;
     }
     return true;
@@ -374,7 +386,7 @@ std::int64_t ParseRecordNumber(const std::string& text) {
     std::int64_t n = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (digits.empty() || end != digits.data() + digits.size()) {
-        throw UsageError{"--record needs a whole number, not '" + text + "'"};
+        throw UsageError{"--record needs a whole number, not '" + Excerpt(text) + "'"};
     }
     if (ec == std::errc::result_out_of_range) {
         return digits.front() == '-' ? INT64_MIN : INT64_MAX;
@@ -387,7 +399,7 @@ CivilDate ReportDate(const ParsedArgs& parsed, const CliEnvironment& env) {
     if (!text) return env.today();
     CivilDate date;
     if (!ParseReportDate(*text, date)) {
-        throw UsageError{"--date needs MM-DD-YYYY, not '" + *text + "'"};
+        throw UsageError{"--date needs MM-DD-YYYY, not '" + Excerpt(*text) + "'"};
     }
     return date;
 }
@@ -523,14 +535,14 @@ int Finish(const ReportOutput& output, std::ostream& out, std::ostream& err) {
 const ReportName& NamedReport(const ParsedArgs& parsed) {
     if (parsed.positional.empty()) throw UsageError{"report needs a NAME"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"report: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"report: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     const std::string& name = parsed.positional.front();
     const ReportName* report = nullptr;
     for (const auto& r : kReports) {
         if (r.name == name) report = &r;
     }
-    if (report == nullptr) throw UsageError{"unknown report '" + name + "'"};
+    if (report == nullptr) throw UsageError{"unknown report '" + Excerpt(name) + "'"};
     return *report;
 }
 
@@ -717,13 +729,13 @@ int RunChart(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
              const CliEnvironment& env) {
     if (parsed.positional.empty()) throw UsageError{"chart needs balance"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"chart: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"chart: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     if (parsed.positional.front() == "plan") {
         return RunPlan(parsed, PlanOutput::Chart, "chart plan", out, err, env);
     }
     if (parsed.positional.front() != "balance") {
-        throw UsageError{"unknown chart '" + parsed.positional.front() + "'"};
+        throw UsageError{"unknown chart '" + Excerpt(parsed.positional.front()) + "'"};
     }
     RequireOnly(parsed, {"--dir", "--record"}, "chart balance");
     LoanRecord loan;
@@ -765,11 +777,62 @@ class StderrPrompter : public Prompter {
     std::ostream& err_;
 };
 
-// A CSV file of loans is small; this keeps a wrong file name from filling the memory.
-constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+// The signal that asked the import to stop (SIGINT, SIGTERM, SIGHUP), 0 for none: set by the
+// handler, looked at between the import's files.
+volatile std::sig_atomic_t importSignal = 0;
 
-// File > Import Loans from CSV... without the windows: the whole file is checked first, then the
-// loans are appended under the folder's lock and the data file is saved as at the end of a run.
+extern "C" void NoteImportSignal(int signal) { importSignal = signal; }
+
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the import to stop instead of ending the
+// process, so that it can take back what it made.
+class ImportSignals {
+  public:
+    ImportSignals() {
+        importSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteImportSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t k = 0; k < kSignals.size(); ++k)
+            sigaction(kSignals[k], &action, &before_[k]);
+    }
+    ImportSignals(const ImportSignals&) = delete;
+    ImportSignals& operator=(const ImportSignals&) = delete;
+    ~ImportSignals() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k)
+            sigaction(kSignals[k], &before_[k], nullptr);
+    }
+
+  private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> before_{};
+};
+
+// The most loans one import can bring: every loan takes a detail number of its own.
+constexpr std::size_t kMostImportLoans = 32767;
+
+// The folder's lock for an import, or a refusal said on `err` (the lock not held): another
+// program has the folder, or a desktop run left changes that only the desktop program recovers.
+DataLockResult LockForImport(FileSystem& fs, const std::filesystem::path& dir, std::ostream& err) {
+    DataLockResult lock = LockDataDirectory(fs, dir);
+    if (lock.status == DataLockStatus::InUse) {
+        err << "Another import or a desktop program has " << Where(dir).string()
+            << " open: let it end, then import again; nothing was imported.\n";
+    } else if (lock.status != DataLockStatus::Held) {
+        err << DataLockRefusal(lock, dir).text << '\n';
+    } else if (fs.Exists(dir / kWorkingFile)) {
+        // Changes of a desktop run that did not end normally: only the desktop program asks
+        // what to do with them.
+        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
+            << " holds the changes of a run that did not end normally; start the desktop "
+               "program on the folder to recover them, then import\n";
+        lock.lock.Release();
+        lock.status = DataLockStatus::Failed;
+    }
+    return lock;
+}
+
+// File > Import Loans from CSV... without the windows: the whole file is checked first, then,
+// under the folder's lock, the detail files are made and Ferrow.dat replaced in one step.
 int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
     if (parsed.positional.empty() || parsed.positional.front() != "loans") {
@@ -785,49 +848,42 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     if (!CheckDataDir(dir, err)) return kExitRefused;
 
     FileSystem& fs = RealFileSystem();
-    std::string text;
     std::error_code ec;
-    // Only a regular file is read: a FIFO or a device would make the import wait or never end.
-    if (!fs.IsRegularFile(file) || !fs.ReadWholeFile(file, text, ec, kMostImportBytes)) {
-        err << "ferrowick: cannot read " << file << ": "
-            << (ec ? ec.message()
-                   : std::string(fs.Exists(file) ? "not a regular file" : "no such file"))
+    LoanImport loans = ReadLoanImportFile(fs, file, kMostImportLoans, ec);
+    if (ec) {
+        err << "ferrowick: cannot read " << Shown(file) << ": "
+            << (ec == make_error_code(StorageErrc::NotRegularFile) ? "not a regular file"
+                : ec == std::errc::no_such_file_or_directory       ? "no such file"
+                                                                   : ec.message())
             << '\n';
         return kExitRefused;
     }
-    const LoanImport loans = ReadLoanImport(text);
     if (!loans.error.empty()) {
         err << loans.error << '\n';
         return kExitRefused;
     }
-
-    DataLockResult lock = LockDataDirectory(fs, dir);
-    if (lock.status == DataLockStatus::InUse) {
-        // The desktop program's own box speaks of its window; here one line says what to do.
-        err << "ferrowick: a desktop program has " << Where(dir).string()
-            << " open: end it first, then import (nothing was imported)\n";
-        return kExitRefused;
-    }
-    if (lock.status != DataLockStatus::Held) {
-        err << DataLockRefusal(lock, dir).text << '\n';
-        return kExitRefused;
-    }
-    if (fs.Exists(dir / kWorkingFile)) {
-        // Changes of a run that did not end normally: only the desktop program asks what to do.
-        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
-            << " holds the changes of a run that did not end normally; start the desktop "
-               "program on the folder to recover them, then import\n";
-        return kExitRefused;
-    }
+    const DataLockResult lock = LockForImport(fs, dir, err);
+    if (lock.status != DataLockStatus::Held) return kExitRefused;
     StderrPrompter prompter(err);
     LoanDatabase db;
     db.Dir = dir;
+    // From here on a signal stops the import between two of its steps, so that nothing it made
+    // stays (Qfen.Ptr, when it is written anew, included).
+    const ImportSignals signals;
     ReadPointerFile(db, prompter);
-    if (!OpenLoanDatabase(db, prompter)) return kExitRefused;
-    const bool appended = AppendLoans(db, prompter, loans.loans);
-    // Saved either way, as a run ends: after a failed append the records are those of before.
-    if (!SaveDataFile(db, prompter) || !appended) return kExitRefused;
-    out << ImportedText(loans.loans.size()) << '\n';
+    const FolderImport done =
+        ImportIntoFolder(db, std::move(loans.loans), loans.rows, [] { return importSignal != 0; });
+    if (done.stopped) {
+        err << "The import was stopped by a signal (" << ::strsignal(importSignal)
+            << "): nothing was imported.\n";
+        return 128 + importSignal;
+    }
+    if (!done.imported) {
+        err << done.message << '\n';
+        return kExitRefused;
+    }
+    if (!done.message.empty()) err << "ferrowick: " << done.message << '\n';
+    out << ImportedText(loans.rows, loans.windows1252) << '\n';
     return kExitOk;
 }
 
@@ -862,7 +918,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
               const CliEnvironment& env) {
     if (parsed.positional.empty()) throw UsageError{"export needs schedule or loans"};
     if (parsed.positional.size() > 1) {
-        throw UsageError{"export: unexpected argument '" + parsed.positional[1] + "'"};
+        throw UsageError{"export: unexpected argument '" + Excerpt(parsed.positional[1]) + "'"};
     }
     const std::string& what = parsed.positional.front();
     if (what == "plan") return RunPlan(parsed, PlanOutput::Csv, "export plan", out, err, env);
@@ -872,7 +928,7 @@ int RunExport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         if (!dir) return kExitRefused;
         return ExportLoans(*dir, out, err);
     }
-    if (what != "schedule") throw UsageError{"unknown export '" + what + "'"};
+    if (what != "schedule") throw UsageError{"unknown export '" + Excerpt(what) + "'"};
     RequireOnly(parsed, {"--dir", "--record"}, "export schedule");
     LoanRecord loan;
     PrepaymentLoad prepayments;
@@ -974,7 +1030,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     // Options without a command are the desktop program's: --dir and the toolkit's own.
     if (command.size() > 1 && command.front() == '-') return RunDesktopCommand(args, err, env);
-    throw UsageError{"unknown command '" + command + "'"};
+    throw UsageError{"unknown command '" + Excerpt(command) + "'"};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "storage/filesystem.h"
 #include "storage/settingsfile.h"
+#include "text/quoting.h"
 
 namespace ferrow::app {
 namespace {
@@ -35,7 +36,7 @@ std::optional<DesktopFolder> FindDesktopFolder(const DataFolderSources& given, s
     DataFolder folder = ResolveDataFolder(fs, sources, CreateFolder::Yes);
     DesktopFolder start;
     if (folder.origin == DataFolderOrigin::Chosen && folder.ec) {
-        start.notice = "The folder " + folder.dir.string() +
+        start.notice = "The folder " + Excerpt(folder.dir.string()) +
                        ", where the loans were kept last, cannot be " +
                        (folder.ec == std::errc::no_such_file_or_directory ? "found" : "used") +
                        " (" + DataFolderProblem(folder, sources) +

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "text/quoting.h"
+
 namespace ferrow::app {
 namespace {
 
@@ -97,17 +99,17 @@ bool ReadToolkitOption(const std::vector<std::string>& args, std::size_t& i, Des
     const bool equalsAllowed =
         option && (option->takes == Takes::ValueOrEquals || option->takes == Takes::EqualsOnly);
     if (!option || (eq != std::string::npos && !equalsAllowed)) {
-        error = "unknown option '" + arg + "'";
+        error = "unknown option '" + Excerpt(arg) + "'";
         return false;
     }
     parsed.toolkitArgs.push_back(arg);
     if (eq != std::string::npos || option->takes == Takes::Nothing) return true;
     if (option->takes == Takes::EqualsOnly) {
-        error = "option " + arg + " needs =VALUE";
+        error = "option " + Excerpt(arg) + " needs =VALUE";
         return false;
     }
     if (i + 1 >= args.size()) {
-        error = "option " + arg + " needs a value";
+        error = "option " + Excerpt(arg) + " needs a value";
         return false;
     }
     parsed.toolkitArgs.push_back(args[++i]);
@@ -125,7 +127,7 @@ std::optional<DesktopArgs> ParseDesktopArgs(const std::vector<std::string>& args
         if (arg.rfind("--", 0) == 0) {
             if (!ReadDirOption(args, i, hasDir, parsed, error)) return std::nullopt;
         } else if (arg.size() < 2 || arg.front() != '-') {
-            error = "unexpected argument '" + arg + "'";
+            error = "unexpected argument '" + Excerpt(arg) + "'";
             return std::nullopt;
         } else if (!ReadToolkitOption(args, i, parsed, error)) {
             return std::nullopt;

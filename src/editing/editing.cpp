@@ -245,18 +245,31 @@ std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const Loan
     EditorFields typed = fields;
     LoanRecord taken = loan;
     TakeFields(typed, taken);
-    if (PaymentOfTaken(fields, taken).beyondRange) {
-        return Message::Plain(
-            "Record not stored: the payment of this principal, rate and term would be beyond " +
-            LargestAmount());
-    }
-    if (taken.TermMonths >= 1 &&
-        AmortizeLoan(taken, PrepaymentTable{}, taken.TermMonths).OverflowAt != 0) {
-        return Message::Plain(
-            "Record not stored: the interest and balances of this loan would go beyond " +
-            LargestAmount());
-    }
+    if (PaymentOfTaken(fields, taken).beyondRange)
+        return Message::Plain("Record not stored: " + PaymentBeyondRangeText());
+    if (auto beyond = LoanBeyondRange(taken))
+        return Message::Plain("Record not stored: " + *beyond);
     return std::nullopt;
+}
+
+std::string PaymentBeyondRangeText() {
+    return "the payment of this principal, rate and term would be beyond " + LargestAmount();
+}
+
+std::optional<std::string> LoanBeyondRange(const LoanRecord& loan) {
+    if (loan.TermMonths < 1) return std::nullopt;
+    // No balance of the walk exceeds the principal grown by a month's interest every month, nor
+    // can the totals of interest, principal and prepayments exceed what that allows: well within
+    // the range, the walk itself is not needed (an import checks thousands of loans).
+    const double principal = loan.Principal.ToDouble();
+    const double monthly = static_cast<double>(loan.AnnualRate) / 1200.0;
+    const double months = loan.TermMonths;
+    const double highest = principal * std::pow(1.0 + monthly, months);
+    const double bound =
+        highest * (2.0 + 2.0 * monthly * months) + loan.MonthlyPayment.ToDouble() * months;
+    if (principal >= 0 && monthly >= 0 && std::isfinite(bound) && bound < 1e13) return std::nullopt;
+    if (AmortizeLoan(loan, PrepaymentTable{}, loan.TermMonths).OverflowAt == 0) return std::nullopt;
+    return "the interest and balances of this loan would go beyond " + LargestAmount();
 }
 
 bool TakeFieldsToStore(EditorFields& fields, LoanRecord& loan, bool adding, Prompter& prompter) {

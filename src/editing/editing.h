@@ -97,6 +97,14 @@ std::string PaymentWillBeText(Money payment);
 // or one whose payment or balances would leave it, is refused with a message saying why.
 std::optional<Message> CheckEditorAmounts(const EditorFields& fields, const LoanRecord& loan);
 
+// Whether the interest and balances of `loan`, walked over its term with its recurring
+// prepayment, stay within the amounts the program holds: nullopt when they do, else the text
+// that completes "Record not stored: " ("the interest and balances of this loan would go beyond
+// the largest amount ..."). The store and the import hold loans to it alike.
+std::optional<std::string> LoanBeyondRange(const LoanRecord& loan);
+// "the payment of this principal, rate and term would be beyond the largest amount ...".
+std::string PaymentBeyondRangeText();
+
 enum class SaveResult { Updated, Appended, Failed };
 
 // The store's part before anything is written (EditorState::Store writes): amounts

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "storage/detailnote.h"
 #include "storage/loanrecord.h"
 #include "storage/recordblocks.h"
 #include "storage/recordfile.h"
@@ -44,10 +45,11 @@ struct LoanDatabase {
     // Set when Ferrow.dat exists but could not be copied at the start: the run began empty, so
     // SaveDataFile must not put that empty database in place of the user's file.
     bool KeepDataFile = false;
-    // The detail file numbers handed out in this run. Together with the files the last saved
-    // Ferrow.dat named, they are the files the run itself made, which the save may delete once
-    // no record names them.
-    std::vector<std::int16_t> HandedOut;
+    // The detail file numbers this run knows it made: those it handed out (NoteDetailNumbers)
+    // and those a killed run noted that a record of the recovered database still names.
+    // Together with the files the last saved Ferrow.dat named, they are the only detail files a
+    // save may delete, once nothing names them.
+    DetailNumberSet HandedOut;
 };
 
 // LastDetailNo from Qfen.Ptr; a missing or unreadable file gives 0 and is written anew.
@@ -57,17 +59,24 @@ void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
 bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
 // Opens the Working file and sets the counters; reads record 1 into CurrentLoan when there is
 // one. The temporary files killed runs left (the program's names with ".<8 hex>.tmp") go first;
-// the caller holds the folder's lock. A Ferrow.tmp left by a run that did not end normally is
-// offered for recovery (Yes uses it, No, the default, keeps it as Ferrow-unsaved-....tmp);
-// otherwise Ferrow.dat, opened read-only, is copied into a new Working file, which is synced
-// with its folder before the run goes on. False (after a message) when the run cannot start,
-// which the start-up treats as fatal.
+// the caller holds the folder's lock. Once the Working file is open, the detail files a killed
+// run noted in Ferrow.lck and nothing names go as well (RemoveDeadRunDetailFiles). A Ferrow.tmp
+// left by a run that did not end normally is read first and offered for recovery, the question
+// saying how many of its records look damaged (LooksLikeStoredRecord): Yes uses it and keeps
+// the Ferrow.dat it will replace, copied whole and synced, as Ferrow-replaced-....dat (a copy
+// that cannot be made stops the start, nothing changed); No, the default, keeps the leftover
+// as Ferrow-unsaved-....tmp. A leftover that is all damage is only offered to be kept. Without
+// a leftover, Ferrow.dat, opened read-only, is copied into a new Working file, which is synced
+// with its folder before the run goes on. False (after a message)
+// when the run cannot start, which the start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
 // incomplete: the new content goes to a temporary file that is synced and renamed over it.
-// Once that rename is durable, the detail files the program made that neither the new
-// Ferrow.dat nor a kept Ferrow-unsaved-....tmp names are deleted (RemoveOrphanDetailFiles), and
-// then Ferrow.tmp. On failure the old Ferrow.dat and Ferrow.tmp both stay, a message is shown
+// The generated detail files the replaced Ferrow.dat names are noted in Ferrow.lck before the
+// rename. Once that rename is durable, the detail files the program knows it made (named by the
+// replaced Ferrow.dat, or handed out in this run) that neither the new Ferrow.dat nor a kept
+// copy names are deleted (RemoveOrphanDetailFiles), the note is emptied, and then Ferrow.tmp
+// goes. On failure the old Ferrow.dat and Ferrow.tmp both stay, a message is shown
 // and the result is false.
 bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
@@ -137,15 +146,34 @@ std::int16_t NextDetailNumber(LoanDatabase& db);
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
                             const std::vector<DetailLine>& lines);
 // The next detail file number (NextDetailNumber), taken: LastDetailNo becomes it and goes to
-// Qfen.Ptr before any file of that number is made, so every detail file the program makes lies
-// within the Pointer file's count. 0 when every number is taken.
+// Qfen.Ptr, and the number is noted (NoteDetailNumbers), before any file of that number is made.
+// 0 when every number is taken.
 std::int16_t TakeDetailNumber(LoanDatabase& db, Prompter& prompter);
+// Records detail numbers first..last (1 <= first <= last <= 32767) as made by this run, in one
+// step: they join db.HandedOut, and they are added to the note in Ferrow.lck (AppendDetailNote,
+// storage/detailnote.h), synced with the folder before this returns. Call it, with the folder's
+// lock held, before creating any file of these numbers; a range taken at once (an import) is
+// noted with one write and one sync. After a kill or power cut, the next start removes the
+// files of these numbers that nothing names (RemoveDeadRunDetailFiles); a save removes those no
+// record names; a file whose number was never noted is never taken for the program's own.
+// False when the note could not be written (no Ferrow.lck, a failed write or sync): the numbers
+// are this run's all the same, and a file of them a kill leaves stays, which loses nothing.
+bool NoteDetailNumbers(LoanDatabase& db, int first, int last);
+// At the start, with the folder's lock held and the Working file open: the detail numbers the
+// note in Ferrow.lck holds were taken by a run that did not end normally (a run that ends with a
+// save empties it). Each "Det<n>.Dat" of those numbers that neither Ferrow.dat, nor the Working
+// file, nor a kept copy names is deleted; those still named join db.HandedOut and stay noted.
+// When any of those files cannot be read, nothing is deleted and the note stays as it is.
+void RemoveDeadRunDetailFiles(LoanDatabase& db);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
-// Deletes the detail files the program made ("Det<number>.Dat" numbered up to LastDetailNo,
-// handed out in this run, or named by `oldNames`) that no name of `liveNames` and no record of a
-// kept Ferrow-unsaved-....tmp copy names. Lower-case names. Nothing is deleted when the folder
-// or a kept copy cannot be read.
+// Deletes the detail files the program knows it made ("Det<number>.Dat" of a number in
+// db.HandedOut, or named by `oldNames`, the last saved Ferrow.dat) that no name of `liveNames`
+// and no record of a kept copy (Ferrow-unsaved-....tmp, Ferrow-replaced-....dat) names. A number
+// at or below LastDetailNo alone makes no file the program's: it may be a user's own copy.
+// Lower-case names. Nothing is deleted when the folder or a kept copy cannot be read, and the
+// result is then false; true when every such file is gone. The numbers of those that stay only
+// because a kept copy names them are added to `keptOnly`.
 //
 // The lower-case detail names, kept compact: a generated "det<n>.dat" is one bit of its number,
 // so a million records that each name their own file cost no million strings.
@@ -161,7 +189,8 @@ class NameSet {
     std::vector<bool> numbers_;
     std::unordered_set<std::string> others_;
 };
-void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames);
+bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames,
+                             DetailNumberSet* keptOnly = nullptr);
 // Deletes the temporary files killed runs of the program left in the data folder: the names of
 // Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
 // folder's `entries`. Call only with the folder's lock held.
@@ -172,8 +201,9 @@ Question PurgeQuestion();
 // first replaced by an empty file (durably), then Ferrow.tmp is deleted, and only then the
 // other files of the loans: the temporary files of the program's names, the detail file each
 // live record names (a plain name that is none of the program's other files) and every
-// Det<number>.Dat in any letter case, except those a kept Ferrow-unsaved-....tmp copy names. A
-// kill at any moment leaves the database before the purge or an empty one. Every other file
+// Det<number>.Dat in any letter case, except those a kept copy names; the generated ones are
+// noted in Ferrow.lck first, so a purge killed half-way leaves them to the next start. A kill
+// at any moment leaves the database before the purge or an empty one. Every other file
 // stays, Ferrow.lck included. Then opens an empty database and writes Qfen.Ptr with 0. True
 // when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);

@@ -86,16 +86,18 @@ void AddDetailNameKeys(const char* records, std::int32_t count, NameSet& out);
 // 12); 0 for any other name, temporary files included.
 int DetailNumberOf(std::string_view name);
 
-// Whether detail file `number` is known as the program's without the old Ferrow.dat's names:
-// counted by the Pointer file, or handed out in this run.
-bool IsCountedDetailNumber(const LoanDatabase& db, int number);
+// Whether the detail file `name` (as the folder spells it) is known as the program's without
+// the old Ferrow.dat's names: "Det<n>.Dat" exactly, n handed out in this run or carried over
+// from a killed run's note.
+bool IsCountedDetailNumber(const LoanDatabase& db, std::string_view name);
 
 // The lower-case detail names every whole record of the record file at `path` names; false
 // when it cannot be read to its end.
 bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameSet& out);
 
-// The detail names the kept copies of unsaved changes in the folder name; false when the
-// folder or one of them cannot be read, so that nothing they might name is deleted.
+// The detail names the kept copies in the folder name (of unsaved changes, and of a Ferrow.dat
+// a recovery replaced); false when the folder or one of them cannot be read, so that nothing
+// they might name is deleted.
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
                       const std::vector<std::string>& entries, NameSet& out);
 

@@ -74,7 +74,7 @@ bool ReadDetailNameKeys(FileSystem& fs, const std::filesystem::path& path, NameS
 bool KeptCopyNameKeys(FileSystem& fs, const std::filesystem::path& dir,
                       const std::vector<std::string>& entries, NameSet& out) {
     for (const std::string& name : entries) {
-        if (!IsUnsavedCopyName(name)) continue;
+        if (!IsKeptCopyName(name)) continue;
         const std::filesystem::path path = dir / name;
         if (!fs.IsRegularFile(path))
             continue;  // a link or a folder of that name is no copy of ours
@@ -157,8 +157,15 @@ bool IsUnsavedCopyName(std::string_view name) {
            EndsWithNoCase(name, ".tmp");
 }
 
+bool IsKeptCopyName(std::string_view name) {
+    const std::string_view prefix = kReplacedPrefix;
+    return IsUnsavedCopyName(name) ||
+           (name.size() > prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix) &&
+            EndsWithNoCase(name, ".dat"));
+}
+
 bool IsOwnFileName(std::string_view name) {
-    if (IsUnsavedCopyName(name)) return true;
+    if (IsKeptCopyName(name)) return true;
     const std::string target = TemporaryTarget(name);
     for (const char* own : {kLoanDataFile, kWorkingFile, kPointerFile, kLockFile}) {
         if (EqualsNoCase(name, own) || EqualsNoCase(name, std::string(own) + ".tmp") ||

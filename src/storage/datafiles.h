@@ -18,6 +18,10 @@ inline constexpr const char* kLockFile = "Ferrow.lck";
 // it: "Ferrow-unsaved-20240305-140312.tmp" (its last change, local time). The program never
 // deletes one.
 inline constexpr const char* kUnsavedPrefix = "Ferrow-unsaved-";
+// The Ferrow.dat a recovery put a leftover Working file in place of, kept:
+// "Ferrow-replaced-20240305-140312.dat" (its last change, local time). Like a kept copy of
+// unsaved changes, the program never deletes one, nor a detail file it names.
+inline constexpr const char* kReplacedPrefix = "Ferrow-replaced-";
 
 // The file meant by `name` in `dir`: an existing file whose name matches without regard to
 // letter case (FERROW.DAT for Ferrow.dat), else dir / name as spelt.
@@ -32,6 +36,9 @@ bool IsPlainFileName(std::string_view name);
 bool IsOwnFileName(std::string_view name);
 // "Ferrow-unsaved-....tmp", in any letter case.
 bool IsUnsavedCopyName(std::string_view name);
+// A kept copy of either kind: "Ferrow-unsaved-....tmp" or "Ferrow-replaced-....dat", in any
+// letter case.
+bool IsKeptCopyName(std::string_view name);
 // "Det" + digits + ".Dat" (the generated detail file names) and their temporary files, in any
 // letter case.
 bool IsDetailFileName(std::string_view name);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "storage/filesystem.h"
+#include "text/quoting.h"
 
 namespace ferrow {
 
@@ -104,7 +105,7 @@ bool DataDirectoryLocked(FileSystem& fs, const std::filesystem::path& dir) {
 
 Question DataLockRefusal(const DataLockResult& result, const std::filesystem::path& dir,
                          LockMoment moment) {
-    const std::string folder = dir.string();
+    const std::string folder = Excerpt(dir.string());
     const bool start = moment == LockMoment::Start;
     // What this window does instead of opening them.
     const std::string instead = start ? "This one closes without touching them."

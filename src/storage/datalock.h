@@ -17,7 +17,8 @@ namespace ferrow {
 class FileSystem;
 
 // The lock of one data directory while this run holds it. Releasing it (or destroying the
-// object) closes the lock file; the file itself stays, empty, for the next run.
+// object) closes the lock file; the file itself stays for the next run, holding at most the
+// note of the detail numbers taken (storage/detailnote.h).
 class DataLock {
   public:
     DataLock() = default;

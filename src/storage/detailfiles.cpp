@@ -9,6 +9,7 @@
 #include "storage/database_internal.h"
 #include "storage/datafiles.h"
 #include "storage/detailfile.h"
+#include "storage/detailnote.h"
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/prepayments.h"
@@ -128,8 +129,14 @@ std::int16_t TakeDetailNumber(LoanDatabase& db, Prompter& prompter) {
     // A Pointer file that could not be written has said so; the number is still safe to use, as
     // NextDetailNumber never hands out the name of a file that is there.
     WritePointerFile(db, prompter);
-    db.HandedOut.push_back(number);
+    NoteDetailNumbers(db, number, number);
     return number;
+}
+
+bool NoteDetailNumbers(LoanDatabase& db, int first, int last) {
+    db.HandedOut.AddRange(first, last);
+    std::error_code ec;
+    return AppendDetailNote(*db.Fs, db.Dir, DetailNumberRange{first, last}, ec);
 }
 
 bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter) {
@@ -166,30 +173,39 @@ std::int16_t NextDetailNumber(LoanDatabase& db) {
 
 namespace detail {
 
-bool IsCountedDetailNumber(const LoanDatabase& db, int number) {
-    return number <= db.LastDetailNo ||
-           std::find(db.HandedOut.begin(), db.HandedOut.end(), number) != db.HandedOut.end();
+bool IsCountedDetailNumber(const LoanDatabase& db, std::string_view name) {
+    const int number = DetailNumberOf(name);
+    // Only the spelling the program gives a file is one it made.
+    return number != 0 && db.HandedOut.Contains(number) && name == DetailFileName(number);
 }
 
 }  // namespace detail
 
-void RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames) {
+bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames,
+                             DetailNumberSet* keptOnly) {
     FileSystem& fs = *db.Fs;
     std::error_code ec;
     const std::vector<std::string> entries = fs.ListDirectory(db.Dir, ec);
-    if (ec) return;
+    if (ec) return false;
     NameSet kept;
-    if (!KeptCopyNameKeys(fs, db.Dir, entries, kept)) return;
+    if (!KeptCopyNameKeys(fs, db.Dir, entries, kept)) return false;
+    bool all = true;
     for (const std::string& entry : entries) {
-        const int number = DetailNumberOf(entry);
-        if (number == 0) continue;
+        if (DetailNumberOf(entry) == 0) continue;
         const std::string key = LowerCase(entry);
-        if (liveNames.Contains(key) || kept.Contains(key)) continue;
-        if (!IsCountedDetailNumber(db, number) && !oldNames.Contains(key)) continue;
+        if (liveNames.Contains(key)) continue;
+        if (!IsCountedDetailNumber(db, entry) && !oldNames.Contains(key)) continue;
+        if (kept.Contains(key)) {
+            // Ours, and held only by a kept copy: it goes once the copy has gone.
+            const int number = DetailNumberOf(entry);
+            if (keptOnly && entry == DetailFileName(number)) keptOnly->Add(number);
+            continue;
+        }
         const std::filesystem::path path = db.Dir / entry;
-        std::error_code ignored;
-        if (fs.IsRegularFile(path)) fs.Remove(path, ignored);
+        std::error_code removeEc;
+        if (fs.IsRegularFile(path) && !fs.Remove(path, removeEc)) all = false;
     }
+    return all;
 }
 
 void RemoveOwnTemporaries(LoanDatabase& db, const std::vector<std::string>& entries) {

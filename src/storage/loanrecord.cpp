@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "storage/datafiles.h"
 #include "text/cp1252.h"
 
 namespace ferrow {
@@ -93,5 +94,38 @@ LoanRecord DecodeRecord(const RecordBytes& in) {
 }
 
 std::string DetailFileName(int number) { return "Det" + std::to_string(number) + ".Dat"; }
+
+namespace {
+
+// A byte a typed text may hold: no control byte, none code page 1252 leaves undefined.
+bool IsTextByte(unsigned char c) {
+    return c >= 0x20 && c != 0x7f && c != 0x81 && c != 0x8d && c != 0x8f && c != 0x90 && c != 0x9d;
+}
+
+template <std::size_t W>
+bool IsText(const FixedText<W>& text) {
+    for (char c : text.Bytes())
+        if (!IsTextByte(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool IsStoredDetailName(const FixedText<12>& name) {
+    const std::string trimmed = name.Trimmed();
+    for (char c : trimmed)
+        if (c < 0x21 || c > 0x7e) return false;
+    return IsPlainFileName(trimmed) && !IsOwnFileName(trimmed);
+}
+
+}  // namespace
+
+bool LooksLikeStoredRecord(const LoanRecord& loan) {
+    constexpr std::int64_t kMostPrincipalUnits = 1'000'000'000'000;
+    const std::int64_t principal = loan.Principal.ticks;
+    const float rate = loan.AnnualRate;
+    return IsText(loan.Title) && IsText(loan.Comments) && principal >= 0 &&
+           principal / Money::kScale <= kMostPrincipalUnits && rate >= 0.0f && rate <= 100.0f &&
+           loan.TermMonths >= 1 && loan.TermMonths <= 999 && loan.StartMonth >= 1 &&
+           loan.StartMonth <= 12 && IsStoredDetailName(loan.PrepayFileName);
+}
 
 }  // namespace ferrow

@@ -154,4 +154,11 @@ inline int DetailLineCount(const LoanRecord& loan) {
 // "Det" + number + ".Dat": the generated name of a detail file (1 gives Det1.Dat).
 std::string DetailFileName(int number);
 
+// Whether a record read from a file could be one the program stored: title and comment are
+// text (no control bytes, none that code page 1252 leaves undefined), the principal is 0 to a
+// trillion, the rate 0 to 100 percent, the term 1 to 999 months, the start month 1 to 12, and
+// the detail name is a plain file name of printable characters, none of the program's other
+// files. A record of random bytes fails it all but certainly; a stored one never does.
+bool LooksLikeStoredRecord(const LoanRecord& loan);
+
 }  // namespace ferrow

@@ -267,6 +267,9 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
         db.RecordCount = 0;
         return false;
     }
+    // Every state a killed run may have left is now in its place: the files it made that none
+    // of them names can go.
+    RemoveDeadRunDetailFiles(db);
     if (db.RecordCount == 0) {
         db.AddMode = true;
         db.ActiveRecNo = 0;

@@ -224,7 +224,13 @@ bool PosixFileSystem::RenameNoReplace(const std::filesystem::path& from,
 }
 
 bool PosixFileSystem::Remove(const std::filesystem::path& path, std::error_code& ec) {
-    if (::unlink(path.c_str()) != 0) {
+    // A folder on a network or user-space file system, or a tracer, may interrupt the call;
+    // the file is still there then, and the delete is simply asked for again.
+    int rc = 0;
+    do {
+        rc = ::unlink(path.c_str());
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
         ec = LastError();
         return false;
     }

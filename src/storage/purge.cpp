@@ -5,6 +5,7 @@
 #include "storage/database.h"
 #include "storage/database_internal.h"
 #include "storage/datafiles.h"
+#include "storage/detailnote.h"
 #include "storage/filesystem.h"
 #include "storage/loandatafile.h"
 
@@ -50,7 +51,7 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
 // copies of a run's unsaved changes.
 bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
                   const NameSet& keptNames) {
-    if (IsUnsavedCopyName(name)) return false;
+    if (IsKeptCopyName(name)) return false;
     // The tables a kept copy names go with it.
     if (keptNames.Contains(LowerCase(name))) return false;
     std::vector<std::string> forms = {std::string(name)};
@@ -153,6 +154,19 @@ std::string RemovePurgedFiles(LoanDatabase& db, const PurgeListing& l,
     return kept;
 }
 
+// The generated tables the purge is about to remove, noted as the program's own.
+void NoteTablesToPurge(LoanDatabase& db, const PurgeListing& l) {
+    DetailNumberSet numbers;
+    for (const std::string& name : l.entries) {
+        const int number = DetailNumberOf(name);
+        if (number != 0 && name == DetailFileName(number) &&
+            IsPurgedFile(name, l.detailNames, l.keptNames))
+            numbers.Add(number);
+    }
+    std::error_code ec;
+    AppendDetailNote(*db.Fs, db.Dir, numbers, ec);
+}
+
 }  // namespace
 
 Question PurgeQuestion() {
@@ -175,6 +189,9 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
     std::error_code ec;
     const PurgeListing listing = ListForPurge(db, ec);
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
+    // Once Ferrow.dat is empty no record names the tables any more; a purge killed before it
+    // removed them all leaves them to the next start, which knows them from this note.
+    if (listing.listed) NoteTablesToPurge(db, listing);
     if (!EmptyDataFile(*db.Fs, prompter, named, ec)) return false;
     const std::filesystem::path workPath = CloseForPurge(db, ec);
     const std::string kept = RemovePurgedFiles(db, listing, named, workPath, ec);
@@ -182,10 +199,14 @@ bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
         prompter.Show(Message::Stop("Not every file of the loans could be deleted: " + kept + ".",
                                     kErrorTitle));
     }
+    // Every detail file of the loans is gone, or a purge takes it at any time: the note of the
+    // numbers taken has nothing left to tell.
+    db.HandedOut.clear();
+    if (kept.empty() && db.Fs->SyncDirectory(db.Dir, ec))
+        RewriteDetailNote(*db.Fs, db.Dir, DetailNumberSet{}, ec);
     // A database that then fails to open has said so itself.
     OpenLoanDatabase(db, prompter);
     db.LastDetailNo = 0;
-    db.HandedOut.clear();
     WritePointerFile(db, prompter);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "storage/database.h"
 #include "storage/datafiles.h"
 #include "storage/filesystem.h"
+#include "text/quoting.h"
 
 namespace ferrow {
 
@@ -23,7 +24,7 @@ std::optional<Message> RefuseReportFileName(const LoanDatabase& db, const std::s
     if (EndsWithNoCase(leaf, ".tmp")) forms.push_back(leaf.substr(0, leaf.size() - 4));
     if (const std::string target = TemporaryTarget(leaf); !target.empty()) forms.push_back(target);
     auto refuse = [&] {
-        return Message::Plain(typed +
+        return Message::Plain(Excerpt(typed) +
                               " is one of the program's own files in the data folder, so the "
                               "report cannot be saved under that name. Please choose another "
                               "name.");

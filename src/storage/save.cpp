@@ -5,7 +5,9 @@
 #include "storage/database.h"
 #include "storage/database_internal.h"
 #include "storage/datafiles.h"
+#include "storage/detailnote.h"
 #include "storage/filesystem.h"
+#include "storage/loanrecord.h"
 #include "storage/recordfile.h"
 
 namespace ferrow {
@@ -74,14 +76,26 @@ bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, Re
     return fs.SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir, ec);
 }
 
-bool NeedsOldDetailNames(LoanDatabase& db) {
+// The detail names of the Ferrow.dat being replaced, and the generated tables among them,
+// which are the program's own. Only a table not handed out in this run needs them to be known
+// as ours, so the old file is read only when the folder holds one.
+void OldDetailNames(LoanDatabase& db, const std::filesystem::path& named, NameSet& oldNames,
+                    DetailNumberSet& oldTables) {
     std::error_code ec;
     const std::vector<std::string> entries = db.Fs->ListDirectory(db.Dir, ec);
-    if (ec) return true;
-    return std::any_of(entries.begin(), entries.end(), [&db](const std::string& entry) {
+    const bool needed = ec || std::any_of(entries.begin(), entries.end(), [&db](const auto& e) {
+                            return DetailNumberOf(e) != 0 && !IsCountedDetailNumber(db, e);
+                        });
+    // One that cannot be read names none.
+    if (!needed || !ReadDetailNameKeys(*db.Fs, named, oldNames)) {
+        oldNames.clear();
+        return;
+    }
+    for (const std::string& entry : entries) {
         const int number = DetailNumberOf(entry);
-        return number != 0 && !IsCountedDetailNumber(db, number);
-    });
+        if (number != 0 && entry == DetailFileName(number) && oldNames.Contains(LowerCase(entry)))
+            oldTables.Add(number);
+    }
 }
 
 }  // namespace
@@ -99,11 +113,14 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     // link's target and replaces that, so the link keeps naming the user's file.
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
     // The detail files the file being replaced names are the program's to delete once the new
-    // one no longer names them; one that cannot be read names none.
-    // Only a detail file past the Pointer file's count and not handed out in this run needs
-    // them to be known as ours, so the old file is read only when the folder holds one.
+    // one no longer names them. Once it is replaced nothing tells them apart from a user's
+    // files, so they are noted first: a save killed before it removed them leaves them to the
+    // next start.
     NameSet oldNames;
-    if (NeedsOldDetailNames(db) && !ReadDetailNameKeys(*db.Fs, named, oldNames)) oldNames.clear();
+    DetailNumberSet oldTables;
+    OldDetailNames(db, named, oldNames, oldTables);
+    std::error_code noteEc;
+    AppendDetailNote(*db.Fs, db.Dir, oldTables, noteEc);
     NameSet newNames;
     RecordBytes last{};
     bool renamed = false;
@@ -123,8 +140,14 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
 
     // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
     // then the run's own copy. A kill in between leaves files no record names, which the next
-    // save or purge removes.
-    RemoveOrphanDetailFiles(db, newNames, oldNames);
+    // start removes from the note. Every number this run took is now named by the saved database or
+    // gone, or held by a kept copy only: the note keeps just those, so the start after the copy is
+    // deleted removes them. When some could not go, the note keeps every number for the next start.
+    // The removals are durable before the note forgets them.
+    DetailNumberSet keptOnly;
+    if (RemoveOrphanDetailFiles(db, newNames, oldNames, &keptOnly) &&
+        db.Fs->SyncDirectory(db.Dir, noteEc))
+        RewriteDetailNote(*db.Fs, db.Dir, keptOnly, noteEc);
     db.HandedOut.clear();
     const std::filesystem::path workPath = db.Working.Path();
     std::error_code closeEc, removeEc;

@@ -18,4 +18,15 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+std::string Excerpt(std::string_view text, std::size_t most) {
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size(); ++characters) {
+        if (characters == most) return std::string(text.substr(0, at)) + "\xe2\x80\xa6";  // "…"
+        // Past the continuation bytes of this character.
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) ++at;
+    }
+    return std::string(text);
+}
+
 }  // namespace ferrow

@@ -397,6 +397,34 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ToolkitOptionAfterACommand", {"list", "-platform", "offscreen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 100,000-character argument is repeated as its first 80 characters and "…", however it
+// reaches a message: a command, a report name, an option's value, a path, a desktop option.
+class LongArgumentTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(LongArgumentTest, IsQuotedAsItsFirst80Characters) {
+    auto r = Run(GetParam().args);
+    EXPECT_NE(r.exitCode, 0) << r.err.substr(0, 300);
+    // 80 characters: a path's leading slash is one of them.
+    const std::size_t cut = r.err.find("x\xe2\x80\xa6");
+    ASSERT_NE(cut, std::string::npos) << r.err.substr(0, 300);
+    EXPECT_GE(cut, 79u);
+    EXPECT_EQ(r.err.substr(cut - 78, 79), std::string(79, 'x')) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find(std::string(81, 'x')), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 400u);
+}
+
+const std::string kLong(100000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, LongArgumentTest,
+    ::testing::Values(UsageCase{"Command", {kLong}}, UsageCase{"ReportName", {"report", kLong}},
+                      UsageCase{"RecordValue", {"report", "cost", "--record", kLong}},
+                      UsageCase{"DateValue", {"report", "cost", "--date", kLong}},
+                      UsageCase{"ExportWhat", {"export", kLong}},
+                      UsageCase{"MissingDataFolder", {"list", "--dir", "/" + kLong.substr(0, 200)}},
+                      UsageCase{"DesktopArgument", {"--dir", ".", kLong}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Whole report texts ----------------------------------------------------------------------
 
 TEST_F(CliTest, FullDetailReportByteForByte) {

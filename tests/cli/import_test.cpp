@@ -72,6 +72,8 @@ TEST_F(Import, ExportImportExportGivesTheSameRows) {
     EXPECT_EQ(ReadAll(to_ / "Det2.Dat"), ZeroDetail(48));
     EXPECT_EQ(ReadAll(to_ / "Qfen.Ptr"), " 2\r\n");
     EXPECT_FALSE(std::filesystem::exists(to_ / "Ferrow.tmp"));
+    // The note of the numbers taken is empty again: every file is a record's.
+    EXPECT_EQ(ReadAll(to_ / "Ferrow.lck"), "");
 
     // Once more into the same folder: appended after the loans there, with new detail files.
     const CliRun again =
@@ -110,9 +112,9 @@ TEST_F(Import, ABadFileLockedFolderOrUnrecoveredRunChangesNothing) {
             RunCli({"import", "loans", (files_ / "good.csv").string(), "--dir", target});
         EXPECT_EQ(run.exitCode, 1);
         // A line of the command line's own, not the desktop program's box about its window.
-        EXPECT_EQ(run.err, "ferrowick: a desktop program has " +
+        EXPECT_EQ(run.err, "Another import or a desktop program has " +
                                std::filesystem::canonical(from_.Path()).string() +
-                               " open: end it first, then import (nothing was imported)\n");
+                               " open: let it end, then import again; nothing was imported.\n");
         EXPECT_EQ(FilesBelow(from_.Path()), locked);
     }
 

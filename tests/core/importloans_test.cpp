@@ -96,7 +96,7 @@ TEST(ImportLoans, ABadFieldInEveryColumnImportsNothingAndNamesEachRowAndColumn) 
         {"Twenty-six characters long,,1000,5,12,1,2020,,,0.00,0,0", "title"},
         {"A,Twenty-six characters long,1000,5,12,1,2020,,,0.00,0,0", "comment"},
         {"A,,\"1,00\",5,12,1,2020,,,0.00,0,0", "principal"},
-        {"A,,0.50,5,12,1,2020,,,0.00,0,0", "principal"},
+        {"A,,-0.50,5,12,1,2020,,,0.00,0,0", "principal"},
         {"A,,1000,6;5,12,1,2020,,,0.00,0,0", "annual_rate"},
         {"A,,1000,-1,12,1,2020,,,0.00,0,0", "annual_rate"},
         {"A,,1000,5,12.5,1,2020,,,0.00,0,0", "term_months"},

@@ -89,7 +89,9 @@ const char* const kKeptBefore = "Ferrow-unsaved-20200101-000000.tmp";
 
 // The folder as the last save left it: four loans (one with a table under a name of the
 // user's), Qfen.Ptr at 9, an older kept copy of unsaved changes naming Det9.Dat, a table no
-// record names (Det7.Dat, a killed save's orphan) and a file of the user's.
+// record names that a killed run noted as its own (Det7.Dat, a killed save's orphan), one no
+// record names and no run noted (Det8.Dat, a copy of the user's) and a file of the user's.
+// Ferrow.lck is there, as for every run that holds the folder's lock.
 void MakeSavedFolder(const fs::path& dir) {
     WriteBytes(dir / kLoanDataFile,
                DataFileBytes({MakeLoan("Loan 1", "Det1.Dat"), MakeLoan("Loan 2", "Det2.Dat"),
@@ -102,6 +104,8 @@ void MakeSavedFolder(const fs::path& dir) {
     WriteBytes(dir / kKeptBefore, DataFileBytes({MakeLoan("Kept", "Det9.Dat")}));
     WriteBytes(dir / "Det9.Dat", Table({{4, 40}}));
     WriteBytes(dir / "Det7.Dat", Table({{1, 1}}));
+    WriteBytes(dir / kLockFile, "7 7 14\n");
+    WriteBytes(dir / "Det8.Dat", Table({{8, 8}}));
     WriteBytes(dir / "Notes.txt", "the user's");
 }
 
@@ -352,6 +356,13 @@ void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool complet
     // Every kept copy is a whole state too.
     auto checkKept = [&](const char* when) {
         for (const std::string& name : FileNames(dir)) {
+            // Yes keeps the Ferrow.dat it replaces: one saved state, with its tables.
+            if (IsKeptCopyName(name) && !IsUnsavedCopyName(name)) {
+                const State kept = StateOfFile(dir, dir / name);
+                EXPECT_NE(std::find(row.op->saved.begin(), row.op->saved.end(), kept),
+                          row.op->saved.end())
+                    << name << " " << when << ": " << Show(kept);
+            }
             if (!IsUnsavedCopyName(name)) continue;
             const State kept = StateOfFile(dir, dir / name);
             if (name == kKeptBefore) {
@@ -371,11 +382,17 @@ void RestartAndCheck(const Row& row, const fs::path& dir, bool yes, bool complet
     std::set<std::string> named;
     for (const std::string& name : FileNames(dir)) {
         EXPECT_TRUE(TemporaryTarget(name).empty()) << name << " left behind";
-        if (IsUnsavedCopyName(name)) NamedBy(dir / name, named);
+        if (IsKeptCopyName(name)) NamedBy(dir / name, named);
     }
     NamedBy(dir / kLoanDataFile, named);
     for (const std::string& file : DetailFiles(dir))
-        EXPECT_TRUE(named.count(file) == 1) << file << " is named by no record";
+        EXPECT_TRUE(named.count(file) == 1 || file == "det8.dat")
+            << file << " is named by no record";
+    // A file no run noted is not the program's, whatever its name and number; only a purge,
+    // asked for by name, takes every Det<n>.Dat.
+    if (std::string(row.op->name) != "purge") {
+        EXPECT_EQ(ReadBytes(dir / "Det8.Dat"), Table({{8, 8}}));
+    }
     EXPECT_EQ(ReadBytes(dir / "Notes.txt"), "the user's");
 }
 

@@ -146,7 +146,8 @@ TEST(StorageDatabase, FilesInAnyLetterCaseKeepTheirNames) {
 }
 
 // A save removes the tables the replaced Ferrow.dat named and the new one does not, even past
-// the Pointer file's count; a detail name no record ever named, past that count, is the user's.
+// the Pointer file's count; a detail name no record ever named is the user's, within that count
+// or past it.
 TEST(StorageDatabase, SaveRemovesTablesTheOldFileNamedPastThePointerCount) {
     Session s;
     WriteBytes(s.dir / "Ferrow.dat", DataFileBytes({testing::MakeLoan("Kept", "Det21.Dat"),
@@ -155,7 +156,7 @@ TEST(StorageDatabase, SaveRemovesTablesTheOldFileNamedPastThePointerCount) {
     const char* const tables[] = {
         "Det20.Dat",   // named by the dropped record only: goes
         "Det21.Dat",   // still named: stays
-        "Det3.Dat",    // within the count, named by none: goes
+        "Det3.Dat",    // within the count, named by none: stays
         "Det30.Dat",   // past the count, named by none: stays
         "det020.dat",  // another spelling of 20, named by none: stays
     };
@@ -164,8 +165,8 @@ TEST(StorageDatabase, SaveRemovesTablesTheOldFileNamedPastThePointerCount) {
     ASSERT_EQ(s.db.LastDetailNo, 5);
     s.db.RecordCount = 1;
     ASSERT_TRUE(SaveDataFile(s.db, s.prompter));
-    EXPECT_EQ(FileNames(s.dir.Path()),
-              (Names{"Det21.Dat", "Det30.Dat", "Ferrow.dat", "Qfen.Ptr", "det020.dat"}));
+    EXPECT_EQ(FileNames(s.dir.Path()), (Names{"Det21.Dat", "Det3.Dat", "Det30.Dat", "Ferrow.dat",
+                                              "Qfen.Ptr", "det020.dat"}));
 }
 
 TEST(StorageDatabase, ResolveDataFile) {

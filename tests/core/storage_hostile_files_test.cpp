@@ -79,6 +79,8 @@ void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
 
 class Recovery : public ::testing::TestWithParam<RecoveryCase> {};
 
+const std::string kReplaced = "Ferrow-replaced-20240301-090000.dat";
+
 TEST_P(Recovery, TheLeftoverIsUsedOrKeptNeverEmptied) {
     const RecoveryCase& c = GetParam();
     Session s;
@@ -87,7 +89,10 @@ TEST_P(Recovery, TheLeftoverIsUsedOrKeptNeverEmptied) {
     std::vector<LoanRecord> changed = NumberedLoans(c.leftoverRecords);
     for (LoanRecord& r : changed) r.Title.Assign("Changed " + r.Title.Trimmed());
     const std::string leftover = DataFileBytes(changed);
-    if (c.dataRecords >= 0) WriteBytes(s.dir / kLoanDataFile, data);
+    if (c.dataRecords >= 0) {
+        WriteBytes(s.dir / kLoanDataFile, data);
+        SetModified(s.dir / kLoanDataFile, LocalSeconds(2024, 3, 1, 9, 0, 0));
+    }
     WriteBytes(s.dir / kWorkingFile, leftover);
     SetModified(s.dir / kWorkingFile, LocalSeconds(2024, 3, 5, 14, 3, 12));
     for (Answer a : c.answers) s.prompter.QueueAnswer(a);
@@ -107,6 +112,10 @@ TEST_P(Recovery, TheLeftoverIsUsedOrKeptNeverEmptied) {
     if (!c.kept.empty()) {
         EXPECT_EQ(ReadBytes(s.dir / c.kept), leftover) << "never deleted";
     }
+    // Yes never loses the database it replaces.
+    if (recovered) {
+        EXPECT_EQ(ReadBytes(s.dir / kReplaced), data);
+    }
 }
 
 const std::string kKept = "Ferrow-unsaved-20240305-140312.tmp";
@@ -114,14 +123,15 @@ const std::string kKept = "Ferrow-unsaved-20240305-140312.tmp";
 INSTANTIATE_TEST_SUITE_P(
     Table, Recovery,
     ::testing::Values(
-        RecoveryCase{"yes_uses_the_changes",
-                     2,
-                     5,
-                     {Answer::Yes},
-                     true,
-                     5,
-                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
-                     ""},
+        RecoveryCase{
+            "yes_uses_the_changes",
+            2,
+            5,
+            {Answer::Yes},
+            true,
+            5,
+            {"Ferrow-replaced-20240301-090000.dat", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
+            ""},
         RecoveryCase{"no_keeps_them_beside_the_data",
                      2,
                      5,
@@ -138,14 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"Ferrow-unsaved-20240305-140312.tmp", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
                      kKept},
-        RecoveryCase{"deleted_records_stay_deleted",
-                     5,
-                     3,
-                     {Answer::Yes},
-                     true,
-                     3,
-                     {"Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
-                     ""},
+        RecoveryCase{
+            "deleted_records_stay_deleted",
+            5,
+            3,
+            {Answer::Yes},
+            true,
+            3,
+            {"Ferrow-replaced-20240301-090000.dat", "Ferrow.dat", "Ferrow.tmp", "Qfen.Ptr"},
+            ""},
         RecoveryCase{"no_data_file_yet",
                      -1,
                      4,
@@ -159,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StorageRecovery, TheQuestionSaysWhatEachAnswerDoes) {
     Session s;
     WriteBytes(s.dir / kLoanDataFile, DataFileBytes(NumberedLoans(2)));
+    SetModified(s.dir / kLoanDataFile, LocalSeconds(2024, 3, 1, 9, 0, 0));
     WriteBytes(s.dir / kWorkingFile, DataFileBytes(NumberedLoans(3)));
     SetModified(s.dir / kWorkingFile, LocalSeconds(2024, 3, 5, 14, 3, 12));
     s.prompter.QueueAnswer(Answer::No);
@@ -169,8 +181,9 @@ TEST(StorageRecovery, TheQuestionSaysWhatEachAnswerDoes) {
     want.text =
         "The last run of the program on this data folder did not end normally. Its changes are "
         "in Ferrow.tmp (3 loan records, last changed 2024-03-05 14:03).\r\rYes: go on with these "
-        "changes.\rNo: start from Ferrow.dat as it was last saved, and keep the changes in "
-        "Ferrow-unsaved-20240305-140312.tmp.";
+        "changes, and keep Ferrow.dat as it was last saved in "
+        "Ferrow-replaced-20240301-090000.dat.\rNo: start from Ferrow.dat as it was last saved, "
+        "and keep the changes in Ferrow-unsaved-20240305-140312.tmp.";
     want.buttons = Buttons::YesNo;
     want.icon = MessageIcon::Question;
     want.defaultButton = Answer::No;
@@ -185,7 +198,8 @@ TEST(StorageRecovery, TheQuestionWarnsOfALeftoverWithFewerRecords) {
         std::string said;  // between the leftover's description and the answers; empty: nothing
     };
     for (const Case& c :
-         {Case{3, 0, " It holds no loan records at all."},
+         {Case{3, 0,
+               " It holds no loan records at all. It ends in 1 byte that makes no whole record."},
           Case{3, 2, " It holds fewer loan records than Ferrow.dat (3)."}, Case{2, 3, ""}}) {
         Session s;
         std::vector<LoanRecord> data = NumberedLoans(c.data);
@@ -202,9 +216,10 @@ TEST(StorageRecovery, TheQuestionWarnsOfALeftoverWithFewerRecords) {
         const std::size_t at = text.find(head);
         ASSERT_NE(at, std::string::npos) << text;
         const std::size_t from = at + head.size();
-        EXPECT_EQ(text.substr(from, text.find("\r\rYes:") - from), c.said) << text;
-        // The default, Enter alone, keeps the saved database and the leftover both.
-        EXPECT_EQ(s.prompter.questions[0].defaultButton, Answer::No);
+        EXPECT_EQ(text.substr(from, text.find("\r\r") - from), c.said) << text;
+        // The default, Enter alone, keeps the saved database and the leftover both; a leftover
+        // with no whole record offers nothing else.
+        EXPECT_EQ(s.prompter.questions[0].defaultButton, c.leftover == 0 ? Answer::Ok : Answer::No);
     }
 }
 

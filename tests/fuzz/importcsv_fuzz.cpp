@@ -1,7 +1,9 @@
 // Fuzz target: loans read from CSV, and the What If block on them. The input is the file's text.
 // A file either names what is wrong or gives loans whose every field the record editor would
-// take; those loans written by the export and read again are the same loans; and the What If
-// block of each, with a few boxes filled from the input, is refused or laid out in its columns.
+// take (or blank records, every figure 0); those loans written by the export and read again are the
+// same loans; and the What If block of each, with a few boxes filled from the input, is refused or
+// laid out in its columns.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,16 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ferrow::LoanImport read = ferrow::ReadLoanImport(text);
     Check(read.error.empty() != read.loans.empty(), "either loans or an error");
     if (!read.error.empty()) {
-        Check(read.error.rfind("Nothing was imported: ", 0) == 0, "the error says nothing came in",
-              read.error);
+        // A file that is no text is named in one line; every other error says nothing came in.
+        const std::string_view notText =
+            " is not a CSV text file (it looks like a spreadsheet workbook): save it as CSV first";
+        Check(read.error.rfind("Nothing was imported: ", 0) == 0 ||
+                  read.error == "The file" + std::string(notText),
+              "the error says nothing came in", read.error);
         return 0;
     }
     for (const ferrow::LoanRecord& loan : read.loans) {
+        // The blank record older versions stored (every figure 0) comes back as it was.
+        ferrow::LoanRecord blank;
+        blank.Title = loan.Title;
+        blank.Comments = loan.Comments;
+        blank.FixedPrepayFrom = loan.FixedPrepayFrom;
+        blank.FixedPrepayTo = loan.FixedPrepayTo;
+        if (loan == blank) continue;
         Check(loan.TermMonths >= 1 && loan.TermMonths <= 999, "term in range");
         Check(loan.StartMonth >= 1 && loan.StartMonth <= 12, "start month in range");
         Check(loan.StartYear() >= 1965 && loan.StartYear() <= 2099, "start year in range");
-        Check(loan.AnnualRate >= 0 && loan.AnnualRate < 100, "rate in range");
-        Check(loan.Principal >= ferrow::Money::FromUnits(1), "principal at least 1");
+        Check(loan.AnnualRate >= 0 && std::isfinite(loan.AnnualRate), "rate in range");
+        Check(loan.Principal >= ferrow::Money{}, "principal not negative");
         Check(loan.FixedPrepayment == ferrow::Money{} ||
                   (loan.FixedPrepayFrom >= 1 && loan.FixedPrepayFrom <= loan.FixedPrepayTo &&
                    loan.FixedPrepayTo <= loan.TermMonths),

@@ -235,13 +235,17 @@ TEST_P(DeleteThenKill, TheNextStartBringsTheLoanBackWithItsPrepaymentsOrLeavesIt
     }
     EXPECT_EQ(found, c.titles);
     EXPECT_FALSE(std::filesystem::exists(data / kWorkingFile));
-    // The deleted loan's table is gone once nothing names it; after No the kept copy of the
-    // killed run (which lacks the loan) stays.
-    EXPECT_EQ(std::filesystem::exists(data / "Det1.Dat"), c.titles.size() == 3);
-    int kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(data))
-        kept += IsUnsavedCopyName(entry.path().filename().string()) ? 1 : 0;
-    EXPECT_EQ(kept, c.titles.size() == 3 ? 1 : 0);
+    // After No the kept copy of the killed run (which lacks the loan) stays; after Yes the
+    // kept copy of the Ferrow.dat it replaced (which has it), and with it the loan's table.
+    EXPECT_TRUE(std::filesystem::exists(data / "Det1.Dat"));
+    int unsaved = 0, replaced = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        unsaved += IsUnsavedCopyName(name) ? 1 : 0;
+        replaced += IsKeptCopyName(name) && !IsUnsavedCopyName(name) ? 1 : 0;
+    }
+    EXPECT_EQ(unsaved, c.titles.size() == 3 ? 1 : 0);
+    EXPECT_EQ(replaced, c.titles.size() == 3 ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,9 @@
 // Every way of ending the program saves the data file exactly once and ends the program; a
 // save that fails lets the user stay so that nothing is lost.
 #include <QCloseEvent>
+#include <utility>
 
+#include "core/faulty_filesystem.h"
 #include "ui/datarec/datarec.h"
 #include "ui_fixture.h"
 
@@ -130,6 +132,58 @@ TEST_F(FailedSaveTest, UserMayEndAnyway) {
     EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
     EXPECT_TRUE(std::filesystem::exists(dir / "Ferrow.tmp")) << "the run's changes are not deleted";
     EXPECT_TRUE(platform.answers.empty());
+}
+
+// The exit's delete of Ferrow.tmp interrupted (EINTR, as an interrupting tracer or a network
+// folder gives it) shows its box; a signal while that box is up must not save again (the
+// Working file is closed by then, so that save could only fail, with a false "could not be
+// saved" and a question that keeps the program): the program ends once, after the box.
+TEST_F(FailedSaveTest, AnEndingDuringTheExitsBoxEndsTheProgramOnce) {
+    ::ferrow::testing::FaultyFileSystem files;
+    files.FailAlways(::ferrow::testing::FsOp::Remove, "Ferrow.tmp", std::errc::interrupted);
+    fileSystem = &files;
+    Open({"One", "Two"});
+    platform.messages.clear();
+    bool signalled = false;
+    platform.shower = [&](const Message&) {
+        if (!std::exchange(signalled, true)) menu->SaveOnShutdown();
+    };
+    Trigger("ExitExit");
+    platform.shower = nullptr;
+    EXPECT_EQ(platform.MessageTexts(),
+              std::vector<std::string>{
+                  "Ferrow.dat has been saved, but Ferrow.tmp could not be deleted."});
+    EXPECT_TRUE(platform.questions.empty()) << platform.questions.back().text;
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+    EXPECT_EQ(TitlesIn(dir / "Ferrow.dat"), (std::vector<std::string>{"One", "Two"}));
+    // The lock goes before the file system it was taken through.
+    state->dataLock.Release();
+}
+
+// A signal or a logout while the recovery question is up waits for the start: No keeps the
+// leftover as the question promised, the run ends then, and no false "could not be saved".
+TEST_F(FailedSaveTest, AnEndingDuringTheRecoveryQuestionWaitsForTheStart) {
+    WriteBytes(dir / kWorkingFile, RecordsBytes({"One", "Two, edited", "Three"}));
+    platform.asker = [this](const Question&) {
+        menu->SaveOnShutdown();
+        return Answer::No;
+    };
+    Open({"One", "Two"});
+    platform.asker = nullptr;
+    EXPECT_TRUE(menu->HasEnded());
+    EXPECT_EQ(platform.endStatuses, std::vector<int>{0});
+    EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(TitlesIn(dir / kLoanDataFile), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / kWorkingFile));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (!IsUnsavedCopyName(entry.path().filename().string())) continue;
+        ++kept;
+        EXPECT_EQ(TitlesIn(entry.path()),
+                  (std::vector<std::string>{"One", "Two, edited", "Three"}));
+    }
+    EXPECT_EQ(kept, 1);
+    menu->hide();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -46,8 +47,16 @@ TEST_F(RecoveryTest, YesGoesOnWithTheKilledRunsChanges) {
     Trigger("ExitExit");
     EXPECT_EQ(TitlesIn(dir / kLoanDataFile),
               (std::vector<std::string>{"One", "Two, edited", "Three"}));
-    // The lock file stays, empty, for the next run.
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    // The lock file stays, empty, for the next run, and the database Yes replaced is kept.
+    std::set<std::string> entries = Entries(dir.Path());
+    const auto replaced = std::find_if(entries.begin(), entries.end(), [](const std::string& e) {
+        return e.starts_with("Ferrow-replaced-") && e.ends_with(".dat");
+    });
+    ASSERT_NE(replaced, entries.end());
+    EXPECT_EQ(TitlesIn(dir / *replaced), (std::vector<std::string>{"One", "Two"}));
+    entries.erase(replaced);
+    EXPECT_EQ(entries, (std::set<std::string>{"Ferrow.dat", "Ferrow.lck", "Qfen.Ptr"}));
+    EXPECT_EQ(ReadBytes(dir / kLockFile), "");
 }
 
 TEST_F(RecoveryTest, NoStartsFromTheDataFileAndKeepsTheChanges) {

@@ -5,10 +5,12 @@
 #include "editing/importloans.h"
 #include "reports/balancechart.h"
 #include "storage/database.h"
+#include "storage/filesystem.h"
 #include "storage/prepayments.h"
 #include "ui/appstate.h"
 #include "ui/balancechart/balancechart.h"
 #include "ui/datarec/datarec.h"
+#include "ui/loantools/importprogress.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/menuitems.h"
 #include "ui/whatif/whatif.h"
@@ -23,6 +25,7 @@ LoanToolCommands::LoanToolCommands(AppState& state, QWidget& window)
 LoanToolCommands* LoanToolCommands::Install(MainMenu& mainMenu, AppState& state) {
     auto* commands = new LoanToolCommands(state, mainMenu);
     commands->editorOpen_ = [&mainMenu] { return mainMenu.Editor().isVisible(); };
+    commands->ending_ = [&mainMenu] { return mainMenu.HasEnded(); };
     connect(commands, &LoanToolCommands::StoreEditorRequested, &mainMenu,
             &MainMenu::StoreVisibleEditor);
     connect(commands, &LoanToolCommands::LoansAdded, &mainMenu, &MainMenu::UpdatePanel);
@@ -84,8 +87,8 @@ void LoanToolCommands::FollowActiveRecord() {
     balanceChart_->Show(*chart);
 }
 
-// A CSV file of loans is small; this keeps a wrong choice from filling the memory.
-constexpr std::uint64_t kMostImportBytes = 64ull << 20;
+// The most loans one import can bring: every loan takes a detail number of its own.
+constexpr std::size_t kMostImportLoans = 32767;
 
 void LoanToolCommands::ImportLoans() {
     emit StoreEditorRequested();
@@ -97,30 +100,43 @@ void LoanToolCommands::ImportLoans() {
     const std::optional<std::string> name = state_.platform.OpenFileName(
         "Import Loans from CSV", db.Dir.string(), "CSV files (*.csv);;All files (*)");
     if (!name || name->empty()) return;
-    std::string text;
     std::error_code ec;
-    // Only a regular file is read: a FIFO or a device would make the program wait.
-    if (!db.Fs->IsRegularFile(*name) || !db.Fs->ReadWholeFile(*name, text, ec, kMostImportBytes)) {
+    LoanImport loans;
+    {
+        HourglassScope hourglass(state_.platform);
+        loans = ReadLoanImportFile(*db.Fs, *name, kMostImportLoans, ec);
+    }
+    if (ec) {
         state_.platform.ShowStop(
             "The file " + *name + " cannot be read: " +
-                (ec ? ec.message()
-                    : std::string(db.Fs->Exists(*name) ? "not a regular file" : "no such file")),
+                (ec == make_error_code(StorageErrc::NotRegularFile) ? "not a regular file"
+                 : ec == std::errc::no_such_file_or_directory       ? "no such file"
+                                                                    : ec.message()),
             "ERROR");
         return;
     }
-    const LoanImport loans = ReadLoanImport(text);
     if (!loans.error.empty()) {
         state_.platform.ShowStop(loans.error, "Import Loans");
         return;
     }
-    bool appended = false;
-    {
-        HourglassScope hourglass(state_.platform);
-        appended = AppendLoans(db, state_.platform, loans.loans);
+    LoanAppend append(db, state_.platform, std::move(loans.loans), loans.rows);
+    if (!append.Start()) return;  // said already; nothing was added
+    ImportProgress progress(append, ending_, &window_);
+    state_.platform.RunModal(progress);
+    switch (progress.Result()) {
+        case ImportProgress::Outcome::Appended:
+            emit LoansAdded();
+            state_.platform.ShowPlain(ImportedText(loans.rows, loans.windows1252));
+            return;
+        case ImportProgress::Outcome::Cancelled:
+        case ImportProgress::Outcome::Running:
+            append.Cancel();
+            if (!ending_())
+                state_.platform.ShowPlain("The import was cancelled: nothing was imported.");
+            return;
+        case ImportProgress::Outcome::Failed:
+            return;  // said already; nothing was added
     }
-    if (!appended) return;  // said already; nothing was added
-    emit LoansAdded();
-    state_.platform.ShowPlain(ImportedText(loans.loans.size()));
 }
 
 }  // namespace ferrow::ui

@@ -58,6 +58,8 @@ class LoanToolCommands : public QObject {
     QPointer<BalanceChartWindow> balanceChart_;
     // Whether the record editor is on screen (a new record there is typed, not just waiting).
     std::function<bool()> editorOpen_ = [] { return false; };
+    // Whether the run is ending (a signal, a logout): an import on its way stops.
+    std::function<bool()> ending_ = [] { return false; };
 };
 
 }  // namespace ferrow::ui

@@ -7,6 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/datalock.h"
 #include "storage/filesystem.h"
+#include "text/quoting.h"
 #include "ui/appstate.h"
 #include "ui/mainmenu/shutdownsave.h"
 
@@ -39,7 +40,7 @@ bool DataFolderSwitch::SwitchTo(const std::string& chosen, const Window& window)
         return false;
     }
     if (!state_.db.Fs->IsDirectory(dir)) {
-        state_.platform.ShowStop("The folder " + dir.string() + " cannot be opened: " +
+        state_.platform.ShowStop("The folder " + Excerpt(dir.string()) + " cannot be opened: " +
                                      FolderProblem(*state_.db.Fs, dir) + ".",
                                  "Data Folder");
         return false;
@@ -55,11 +56,16 @@ bool DataFolderSwitch::Move(const std::filesystem::path& dir, DataLock& lock,
                             const Window& window) {
     if (!window.storeEditor()) return false;
     window.closeLoanWindows();
+    // From the save of this folder to the opening of the other, an ending waits (FolderOpened).
+    shutdown_.OpeningFolder();
     {
         HourglassScope hourglass(state_.platform);
         // As on exit; a failed save has said so and keeps this folder open, its changes in
         // Ferrow.tmp.
-        if (!SaveDataFile(state_.db, state_.platform)) return false;
+        if (!SaveDataFile(state_.db, state_.platform)) {
+            shutdown_.FolderOpened();
+            return false;
+        }
     }
     const std::filesystem::path previous = state_.db.Dir;
     state_.dataLock = std::move(lock);

@@ -478,9 +478,12 @@ bool MainMenu::Open() {
     WaitForFirstPaint(*this, kFirstPaintLimitMs);
     // A signal or a logout meanwhile has ended the run, with nothing read that could be saved.
     if (shutdown_.HasEnded()) return true;
-    shutdown_.FolderOpened();
+    // An ending during the opening's questions (the recovery question) waits for it to finish.
+    shutdown_.OpeningFolder();
     Welcome welcome(state_, this);
     if (!welcome.OpenDatabase()) return false;
+    shutdown_.FolderOpened();
+    if (shutdown_.HasEnded()) return true;
     state_.platform.RunModal(welcome);
     UpdateCaption();
     UpdatePanel();

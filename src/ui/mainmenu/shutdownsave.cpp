@@ -9,9 +9,13 @@ namespace ferrow::ui {
 
 bool ShutdownSave::SaveOnce() {
     if (saved_) return true;
+    busy_ = true;
     if (storeEditor_) storeEditor_();
-    HourglassScope hourglass(state_.platform);
-    saved_ = SaveDataFile(state_.db, state_.platform);
+    {
+        HourglassScope hourglass(state_.platform);
+        saved_ = SaveDataFile(state_.db, state_.platform);
+    }
+    busy_ = false;
     return saved_;
 }
 
@@ -30,15 +34,30 @@ void ShutdownSave::Finish() {
 
 bool ShutdownSave::End() {
     if (ending_) return true;
-    if (!SaveOnce() && !ConfirmEndAfterFailedSave()) return false;
+    if (busy_) {
+        endWaiting_ = true;
+        return false;
+    }
+    // An ending that cannot be refused (a signal during the save's boxes) ends it anyway.
+    if (!SaveOnce() && !endWaiting_ && !ConfirmEndAfterFailedSave()) return false;
     Finish();
     return true;
 }
 
 void ShutdownSave::EndWithoutAsking() {
     if (ending_) return;
+    if (busy_) {
+        endWaiting_ = true;
+        return;
+    }
     SaveOnce();
     Finish();
+}
+
+void ShutdownSave::FolderOpened() {
+    busy_ = false;
+    saved_ = false;
+    if (endWaiting_) EndWithoutAsking();
 }
 
 void ShutdownSave::EndWithNothingOpen() {

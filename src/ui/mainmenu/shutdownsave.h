@@ -27,9 +27,14 @@ class ShutdownSave {
     // True once an ending has run (the program is going away).
     bool HasEnded() const { return ending_; }
 
-    // A data folder's loans are being opened (the start's, or another folder's): they are saved
-    // at the end like any others. Before the start's, an ending has nothing to save.
-    void FolderOpened() { saved_ = false; }
+    // A data folder's loans are about to be opened (the start's, or another folder's). Until
+    // FolderOpened, an ending (a signal or a logout during the recovery question) waits: the
+    // loans are not open yet, so there is nothing to save, and the start must finish what it
+    // promised, such as keeping the leftover Working file.
+    void OpeningFolder() { busy_ = true; }
+    // The loans are open (or could not be): they are saved at the end like any others. An
+    // ending that waited runs now. Before the start's, an ending has nothing to save.
+    void FolderOpened();
     // No folder could be opened: the run ends, with nothing that could be saved.
     void EndWithNothingOpen();
 
@@ -43,6 +48,10 @@ class ShutdownSave {
     std::function<void()> storeEditor_;
     bool saved_ = true;  // nothing is open yet
     bool ending_ = false;
+    // A folder is being opened or saved: an ending that arrives meanwhile (from a box's event
+    // loop) waits for it instead of saving a database half opened or closed.
+    bool busy_ = false;
+    bool endWaiting_ = false;
 };
 
 }  // namespace ferrow::ui
