@@ -1,14 +1,16 @@
 // Every operation that puts a file in place of another keeps the same order of file calls: the
 // new content is written under another name and synced, then renamed over the old file, and
-// the folder is synced after the rename before the operation reports success. No file is
-// deleted while a rename before it, or the deletion of the Working file (whose records name
-// the detail files), is not yet durable. A power cut between any two calls then leaves the old
-// file or the whole new one, and never a record whose detail file is gone. Checked on the
-// calls each operation makes on a healthy file system, as the fault-injecting one logs them.
+// the folder is synced after the rename before the operation reports success; nothing written
+// is left without a sync. No file is deleted while a rename before it, or the deletion of the
+// Working file (whose records name the detail files), is not yet durable. A power cut between
+// any two calls then leaves the old file or the whole new one, and never a record whose detail
+// file is gone. Checked on the calls each operation makes on a healthy file system, as the
+// fault-injecting one logs them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,8 +46,14 @@ std::vector<std::string> OrderFaults(const Log& log, const std::string& folder) 
         return false;
     };
     std::vector<std::size_t> awaited;  // the renames and the Working file's deletion
+    std::set<std::string> unsynced;
     for (std::size_t i = 0; i < log.size(); ++i) {
         const std::string& entry = log[i];
+        if (entry.starts_with("write ") || entry.starts_with("truncate ")) {
+            const std::string name = entry.substr(entry.find(' ') + 1);
+            if (!at(i, log.size(), "sync " + name) && unsynced.insert(name).second)
+                faults.push_back(entry + " without a sync of " + name + " after it");
+        }
         if (entry.starts_with("remove ")) {
             for (std::size_t r : awaited) {
                 if (!at(r, i, "syncdir " + folder))
@@ -165,7 +173,16 @@ const Operation kOperations[] = {
          return AppendLoans(r.db, r.prompter,
                             {MakeLoan("Imported 1", ""), MakeLoan("Imported 2", "")});
      },
-     {"Det4.Dat", "Det5.Dat", "Qfen.Ptr"}},
+     {"Qfen.Ptr"}},
+    {"ImportIntoTheFolder",
+     false,
+     [](Folder& r) { r.db.LastDetailNo = 3; },
+     [](Folder& r) {
+         const std::vector<LoanRecord> loans = {MakeLoan("Imported 1", ""),
+                                                MakeLoan("Imported 2", "")};
+         return ImportIntoFolder(r.db, loans, loans.size(), [] { return false; }).imported;
+     },
+     {"Ferrow.dat", "Qfen.Ptr"}},
     {"PurgeEverything",
      true,
      [](Folder& r) { r.prompter.QueueAnswer(Answer::Ok); },
@@ -226,9 +243,10 @@ TEST(CommitOrder, EachMissingStepIsFound) {
     EXPECT_EQ(OrderFaults(good, "d"), std::vector<std::string>{});
     const Log noSync = {"open F.tmp",  "write F.tmp",       "sync F.tmp",
                         "write F.tmp", "rename F.tmp -> F", "syncdir d"};
-    EXPECT_EQ(
-        OrderFaults(noSync, "d"),
-        std::vector<std::string>{"rename F.tmp -> F without a sync of F.tmp after its last write"});
+    EXPECT_EQ(OrderFaults(noSync, "d"),
+              (std::vector<std::string>{
+                  "write F.tmp without a sync of F.tmp after it",
+                  "rename F.tmp -> F without a sync of F.tmp after its last write"}));
     const Log noFolderSync = {"write F.tmp", "sync F.tmp", "rename F.tmp -> F", "syncdir e"};
     EXPECT_EQ(OrderFaults(noFolderSync, "d"),
               std::vector<std::string>{"rename F.tmp -> F without a folder sync after it"});
@@ -236,6 +254,9 @@ TEST(CommitOrder, EachMissingStepIsFound) {
                               "syncdir d"};
     EXPECT_EQ(OrderFaults(removedEarly, "d"),
               std::vector<std::string>{"remove G before the folder sync after rename F.tmp -> F"});
+    const Log neverSynced = {"open N", "write N", "sync N", "write N", "close N", "syncdir d"};
+    EXPECT_EQ(OrderFaults(neverSynced, "d"),
+              std::vector<std::string>{"write N without a sync of N after it"});
     const Log detailsBeforeTheWorkingFile = {"remove Ferrow.tmp", "remove Det1.Dat", "syncdir d"};
     EXPECT_EQ(
         OrderFaults(detailsBeforeTheWorkingFile, "d"),
