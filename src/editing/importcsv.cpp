@@ -351,7 +351,8 @@ struct RowReader {
                            "\" has characters the data file cannot hold (Windows-1252).");
             return std::nullopt;
         }
-        for (unsigned char b : bytes) {
+        for (const char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
             if (b < 0x20 || b == 0x7f) {
                 check.Note(line, kNames[c], "holds a control character or a line break.");
                 return std::nullopt;

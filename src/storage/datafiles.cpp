@@ -104,8 +104,9 @@ void NameSet::Add(std::string_view key) {
         others_.emplace(key);
         return;
     }
-    if (numbers_.size() <= static_cast<std::size_t>(n)) numbers_.resize(n + 1);
-    numbers_[n] = true;
+    const auto bit = static_cast<std::size_t>(n);  // a detail number is never negative
+    if (numbers_.size() <= bit) numbers_.resize(bit + 1);
+    numbers_[bit] = true;
 }
 
 void NameSet::AddStored(const char* bytes) {
@@ -128,7 +129,8 @@ void NameSet::AddStored(const char* bytes) {
 bool NameSet::Contains(std::string_view key) const {
     const int n = GeneratedNumberOf(key);
     if (n == 0) return others_.count(std::string(key)) != 0;
-    return static_cast<std::size_t>(n) < numbers_.size() && numbers_[n];
+    const auto bit = static_cast<std::size_t>(n);
+    return bit < numbers_.size() && numbers_[bit];
 }
 
 void NameSet::clear() {

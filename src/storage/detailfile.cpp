@@ -103,7 +103,8 @@ class DetailStream {
     // The bytes of a chunk, up to the payment that fills the content.
     void Feed(const char* p, const char* end) {
         while (p < end && !Full()) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const char* nl =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (nl == nullptr) {
                 Append(p, static_cast<std::size_t>(end - p));
                 return;

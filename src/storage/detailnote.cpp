@@ -69,15 +69,17 @@ void DetailNumberSet::AddRange(int first, int last) {
     if (first < 1) first = 1;
     if (last > kLastNumber) last = kLastNumber;
     if (first > last) return;
-    if (bits_.size() <= static_cast<std::size_t>(last)) bits_.resize(last + 1);
-    for (int n = first; n <= last; ++n) {
+    const auto top = static_cast<std::size_t>(last);
+    if (bits_.size() <= top) bits_.resize(top + 1);
+    for (auto n = static_cast<std::size_t>(first); n <= top; ++n) {
         if (!bits_[n]) ++count_;
         bits_[n] = true;
     }
 }
 
 bool DetailNumberSet::Contains(int number) const {
-    return number >= 1 && static_cast<std::size_t>(number) < bits_.size() && bits_[number];
+    const auto n = static_cast<std::size_t>(number);
+    return number >= 1 && n < bits_.size() && bits_[n];
 }
 
 void DetailNumberSet::clear() {
@@ -87,12 +89,12 @@ void DetailNumberSet::clear() {
 
 std::vector<DetailNumberRange> DetailNumberSet::Ranges() const {
     std::vector<DetailNumberRange> ranges;
-    const int end = static_cast<int>(bits_.size());
-    for (int n = 1; n < end; ++n) {
+    const std::size_t end = bits_.size();
+    for (std::size_t n = 1; n < end; ++n) {
         if (!bits_[n]) continue;
-        int last = n;
+        std::size_t last = n;
         while (last + 1 < end && bits_[last + 1]) ++last;
-        ranges.push_back(DetailNumberRange{n, last});
+        ranges.push_back(DetailNumberRange{static_cast<int>(n), static_cast<int>(last)});
         n = last;
     }
     return ranges;

@@ -43,6 +43,10 @@ class FixedText {
     std::array<char, W> bytes_;
 };
 
+// The record's two widths, instantiated once in loanrecord.cpp beside the members' definitions.
+extern template class FixedText<12>;
+extern template class FixedText<25>;
+
 struct LoanRecord {
     std::int32_t SerialNo = 0;
     FixedText<25> Title;

@@ -121,8 +121,8 @@ std::string DamageText(const LeftoverSurvey& s) {
                                                                              : ", ") +
                     std::to_string(s.firstDamaged[i]);
         }
-        if (s.damaged > static_cast<std::int32_t>(s.firstDamaged.size()))
-            text += " and " + std::to_string(s.damaged - s.firstDamaged.size()) + " more";
+        const auto listed = static_cast<std::int32_t>(s.firstDamaged.size());
+        if (s.damaged > listed) text += " and " + std::to_string(s.damaged - listed) + " more";
         text += ").";
     }
     if (s.tailBytes > 0)

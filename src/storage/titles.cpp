@@ -9,7 +9,8 @@ namespace ferrow {
 
 std::string RecordTitles::Utf8(std::int32_t n) const {
     if (n < 1 || n > Count()) return {};
-    return Cp1252ToUtf8(std::string_view(bytes_.data() + (n - 1) * kWidth, kWidth));
+    return Cp1252ToUtf8(
+        std::string_view(bytes_.data() + static_cast<std::size_t>(n - 1) * kWidth, kWidth));
 }
 
 void RecordTitles::Reserve(std::int32_t count) {

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                  " 835.59"},
         TakeCase{"ZeroRate", Typed("10000", "0", "7"), 100'000'000, 0.0f, 7, "7", 14'285'700,
                  " 1428.57"},
+        // The monthly rate in single precision: in double this loan would pay 5993.75.
+        TakeCase{"RateInSinglePrecision", Typed("$1,000,000.00", "1.02", "180"), 10'000'000'000,
+                 1.02f, 180, "180", 59'937'400, " 5993.74"},
         // A negative rate reads as positive (only "." and digits count) ...
         TakeCase{"MinusSignIgnored", Typed("10000", "-.5", "12"), 100'000'000, 0.5f, 12, "12",
                  8'355'900, " 835.59"},

@@ -58,6 +58,29 @@ TEST(ComputePayment, LowAndZeroRates) {
     }
 }
 
+// The monthly rate is rounded to single precision before the formula runs: on these loans the
+// payment in cents is another with the rate kept in double (`loan_walks.py precision`, which
+// works both out to 50 digits from the binary rates; the second figure is the double one).
+TEST(ComputePayment, TheMonthlyRateIsKeptInSinglePrecision) {
+    struct Row {
+        double principal;
+        float rate;
+        int term;
+        std::int64_t ticks;
+        std::int64_t doubleTicks;
+    } rows[] = {
+        {1000000, 1.02f, 180, 59937400, 59937500}, {10000, 11.19f, 240, 1045100, 1045200},
+        {10000, 14.91f, 360, 1257300, 1257200},    {25000, 9.65f, 360, 2129500, 2129600},
+        {200000, 10.66f, 360, 18534500, 18534400}, {300000, 9.78f, 360, 25840700, 25840800},
+        {300000, 14.14f, 360, 35878900, 35878800}, {1000000, 13.34f, 240, 119588100, 119588000},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(ComputePayment(Money::FromDouble(r.principal), r.rate, r.term), M(r.ticks))
+            << r.principal << " at " << r.rate << " over " << r.term << ": " << r.ticks
+            << " ticks, not the " << r.doubleTicks << " of a double rate";
+    }
+}
+
 TEST(ComputePayment, RefusedFiguresGiveZeroAndSayWhy) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Money limit = M(std::numeric_limits<std::int64_t>::max());

@@ -66,9 +66,10 @@ TEST_P(SolveLoanTest, MatchesTheIndependentValue) {
     }
 }
 
-constexpr double kRate = 1e-10;   // percent a year
-constexpr double kCents = 1e-8;   // currency units
-constexpr double kMonths = 1e-9;  // months
+constexpr double kRate = 1e-10;    // percent a year
+constexpr double kCents = 1e-8;    // currency units
+constexpr double kMonths = 1e-9;   // months
+constexpr double kDigits = 1e-11;  // currency units: a payment to 13 or more digits
 
 // clang-format off
 const SolveCase kSolveCases[] = {
@@ -82,8 +83,21 @@ const SolveCase kSolveCases[] = {
      1314.397429781188276, kCents, {}},
     {"PaymentWithANegativeFinalBalance", {100000, 7.5, 360, 0, -1000}, LoanUnknown::Payment,
      699.956653638307005, kCents, {}},
+    // Near a rate of 0, 1 - v^n keeps few of its digits unless it is taken from expm1: v^n
+    // subtracted from 1 puts these payments off by 7e-9 at 1e-6 % a year, 9e-10 at 1e-4 % and
+    // 2e-5 at 1e-10 %.
     {"PaymentAtARateNearZero", {12000, 0.000001, 120, 0, 0}, LoanUnknown::Payment,
-     100.000005041666750, kCents, {}},
+     100.000005041666750, kDigits, {}},
+    {"PaymentAtATenThousandthPercent", {200000, 0.0001, 360, 0, 0},
+     LoanUnknown::Payment, 555.563912078703380, kDigits, {}},
+    {"PaymentAtAHundredMillionthPercent", {200000, 0.00000001, 360, 0, 0}, LoanUnknown::Payment,
+     555.555556391203704, kDigits, {}},
+    {"PaymentAtATenBillionthPercent", {100000, 1e-10, 360, 0, 0}, LoanUnknown::Payment,
+     277.777777781956019, kDigits, {}},
+    {"PaymentWithABalloonNearZero", {50000, 1e-7, 60, 0, 20000}, LoanUnknown::Payment,
+     500.000002937500001, kDigits, {}},
+    {"PaymentOverAHundredYearsNearZero", {1000000, 1e-12, 1200, 0, 0}, LoanUnknown::Payment,
+     833.333333333750347, kDigits, {}},
     {"PaymentAtZeroRate", {12000, 0, 120, 0, 0}, LoanUnknown::Payment, 100, kCents, {}},
     {"PaymentOverAThousandYears", {100000, 5, 12000, 0, 0}, LoanUnknown::Payment,
      416.666666666666667, kCents, {}},

@@ -2,6 +2,7 @@
 """Works out loan figures independently of the program, for the expected values of its tests.
 
 Usage: loan_walks.py            prints the figures of every case below
+       loan_walks.py precision  searches for payments that the monthly rate's precision changes
 
 Amounts are Python Decimals; where the program computes in binary floating point (the payment
 formula, the unrounded walk and the yearly summary) this does too, with Python's float (IEEE
@@ -19,7 +20,8 @@ decimal form (repr), as a person copying the figure from a calculator would. Rul
   rule; the balance is 0 after the last payment.
 """
 import struct
-from decimal import Decimal, ROUND_HALF_UP
+import sys
+from decimal import Decimal, ROUND_HALF_UP, localcontext
 
 CENT = Decimal("0.01")
 TICK = Decimal("0.0001")
@@ -39,6 +41,37 @@ def payment(principal, rate, term):
         return (Decimal(principal) / term).quantize(CENT, rounding=ROUND_HALF_UP)
     r = single(single(single(rate) / single(100.0)) / single(12.0))
     return shown(float(principal) / ((1.0 - (1.0 + r) ** (-float(term))) / r))
+
+
+def exact_payment(principal, r, term):
+    """P r / (1 - (1 + r)^-n) to 50 digits, for a monthly rate r given as a binary float."""
+    with localcontext() as ctx:
+        ctx.prec = 50
+        r = Decimal(r)
+        value = Decimal(principal) * r / (1 - ((1 + r).ln() * -term).exp())
+    return value
+
+
+def precision_cases():
+    """Loans whose payment in cents differs when the monthly rate is kept in double rather than
+    single precision, each worked out to 50 digits from the two binary rates. Only loans whose
+    two exact values lie more than 1e-12 of the payment from the half cent between them are
+    kept: a thousand times what the rounding of the program's double arithmetic can move."""
+    cases = []
+    for principal in (10000, 25000, 100000, 200000, 250000, 300000, 500000, 1000000):
+        for term in (60, 120, 180, 240, 360):
+            for hundredths in range(50, 1500):
+                rate = single(hundredths / 100)
+                rs = single(single(rate / single(100.0)) / single(12.0))
+                rd = rate / 100.0 / 12.0
+                es, ed = exact_payment(principal, rs, term), exact_payment(principal, rd, term)
+                cs, cd = es.quantize(CENT, ROUND_HALF_UP), ed.quantize(CENT, ROUND_HALF_UP)
+                if cs == cd:
+                    continue
+                half = (cs + cd) / 2
+                if min(abs(es - half), abs(ed - half)) > half * Decimal("1e-12"):
+                    cases.append((principal, hundredths / 100, term, cs, cd))
+    return cases
 
 
 def walk(principal, rate, pay, term, prepay, n):
@@ -153,4 +186,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["precision"]:
+        print("principal rate term single double")
+        for case in precision_cases():
+            print(" ", *case)
+    else:
+        main()

@@ -580,7 +580,9 @@ void QtPlatform::SavePdf(const std::vector<PrintItem>& job, const QPrinter& layo
     }
     std::error_code ec;
     if (rendered &&
-        WriteExportFile(fs, dataDir, *name, std::string_view(bytes.constData(), bytes.size()), ec))
+        WriteExportFile(fs, dataDir, *name,
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        ec))
         return;
     const std::string reason = rendered ? " (" + ec.message() + ")" : std::string();
     ShowStop("File Error attempting to create " + *name + "..ABORTED" + reason, "ERROR");
