@@ -1,6 +1,4 @@
 // Parsing the arguments after a command's name against the commands' tables of options.
-#include <algorithm>
-
 #include "app/commands/command.h"
 #include "text/quoting.h"
 
@@ -53,9 +51,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::size_t first) {
 
 void RequireOnly(const ParsedArgs& parsed, std::span<const OptionRow> allowed,
                  std::string_view command) {
-    for (const auto& [name, value] : parsed.options) {
-        const bool ok = std::any_of(allowed.begin(), allowed.end(),
-                                    [&](const OptionRow& row) { return row.name == name; });
+    for (const auto& option : parsed.options) {
+        const std::string& name = option.first;
+        bool ok = false;
+        for (const OptionRow& row : allowed) ok = ok || row.name == name;
         if (!ok) throw UsageError{std::string(command) + " does not take " + name};
     }
 }

@@ -9,6 +9,7 @@
 
 #include "app/commands/command.h"
 #include "app/commands/folder.h"
+#include "editing/folderrun.h"
 #include "editing/importloans.h"
 #include "storage/database.h"
 #include "storage/datafiles.h"
@@ -78,25 +79,24 @@ class ImportSignals {
 // The most loans one import can bring: every loan takes a detail number of its own.
 constexpr std::size_t kMostImportLoans = 32767;
 
-// The folder's lock for an import, or a refusal said on `err` (the lock not held): another
-// program has the folder, or a desktop run left changes that only the desktop program recovers.
-DataLockResult LockForImport(FileSystem& fs, const std::filesystem::path& dir, std::ostream& err) {
-    DataLockResult lock = LockDataDirectory(fs, dir);
-    if (lock.status == DataLockStatus::InUse) {
-        err << "Another import or a desktop program has " << Where(dir).string()
-            << " open: let it end, then import again; nothing was imported.\n";
-    } else if (lock.status != DataLockStatus::Held) {
-        err << DataLockRefusal(lock, dir).text << '\n';
-    } else if (fs.Exists(dir / kWorkingFile)) {
-        // Changes of a desktop run that did not end normally: only the desktop program asks
-        // what to do with them.
-        err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
-            << " holds the changes of a run that did not end normally; start the desktop "
-               "program on the folder to recover them, then import\n";
-        lock.lock.Release();
-        lock.status = DataLockStatus::Failed;
+// Why the run of the folder did not start, in one line on `err`: another program has the
+// folder, or a desktop run left changes that only the desktop program recovers.
+void SayRefused(const FolderRun& run, FolderRunStart start, const std::filesystem::path& dir,
+                std::ostream& err) {
+    switch (start) {
+        case FolderRunStart::InUse:
+            err << "Another import or a desktop program has " << Where(dir).string()
+                << " open: let it end, then import again; nothing was imported.\n";
+            break;
+        case FolderRunStart::LeftoverWork:
+            err << "ferrowick: " << kWorkingFile << " in " << Where(dir)
+                << " holds the changes of a run that did not end normally; start the desktop "
+                   "program on the folder to recover them, then import\n";
+            break;
+        default:
+            err << DataLockRefusal(run.Lock(), dir).text << '\n';
+            break;
     }
-    return lock;
 }
 
 }  // namespace
@@ -132,17 +132,17 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         err << loans.error << '\n';
         return kExitRefused;
     }
-    const DataLockResult lock = LockForImport(fs, dir, err);
-    if (lock.status != DataLockStatus::Held) return kExitRefused;
     StderrPrompter prompter(err);
-    LoanDatabase db;
-    db.Dir = dir;
+    FolderRun run(fs, dir, prompter);
+    if (const FolderRunStart start = run.Begin(); start != FolderRunStart::Held) {
+        SayRefused(run, start, dir, err);
+        return kExitRefused;
+    }
     // From here on a signal stops the import between two of its steps, so that nothing it made
     // stays (Qfen.Ptr, when it is written anew, included).
     const ImportSignals signals;
-    ReadPointerFile(db, prompter);
     const FolderImport done =
-        ImportIntoFolder(db, std::move(loans.loans), loans.rows, [] { return importSignal != 0; });
+        run.Import(std::move(loans.loans), loans.rows, [] { return importSignal != 0; });
     if (done.stopped) {
         err << "The import was stopped by a signal (" << ::strsignal(importSignal)
             << "): nothing was imported.\n";
