@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (out.refused) {
         Check(out.workspace.empty() && out.messages.size() == 1, "a refusal says one thing");
     } else {
-        Check(out.workspace.find("Payments Saved      : ") != std::string::npos,
+        Check(out.workspace.find("Payments Saved      :") != std::string::npos,
               "the block is complete", out.workspace);
         ferrow::fuzz::Check(!ferrow::fuzz::HasNonFiniteWord(out.workspace), "no nan or inf",
                             out.workspace);
