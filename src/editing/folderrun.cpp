@@ -4,11 +4,9 @@
 
 #include "editing/editorstate.h"
 #include "storage/datafiles.h"
+#include "storage/filesystem.h"
 
 namespace ferrow {
-
-FolderRun::FolderRun(FileSystem& fs, const std::filesystem::path& dir, Prompter& prompter)
-    : db_(UnopenedDatabase(dir, fs)), prompter_(prompter) {}
 
 FolderRunStart FolderRun::Begin() {
     lock_ = LockDataDirectory(*db_.Fs, db_.Dir);
@@ -29,5 +27,28 @@ FolderImport FolderRun::Import(std::vector<LoanRecord> loans, std::size_t wanted
     ReadPointerFile(db_, prompter_);
     return ImportIntoFolder(db_, std::move(loans), wanted, stopRequested);
 }
+
+bool FolderRun::TakeLock(const std::filesystem::path& dir, DataLock& lock, LockMoment moment) {
+    DataLockResult result = LockDataDirectory(*db_.Fs, dir);
+    if (result.status == DataLockStatus::Held) {
+        lock = std::move(result.lock);
+        return true;
+    }
+    const Question refusal = DataLockRefusal(result, dir, moment);
+    if (refusal.buttons == Buttons::Ok) {
+        prompter_.Show(Message{refusal.text, refusal.title, refusal.icon});
+        return false;
+    }
+    // A file system without locks: the user may go on, unprotected, knowing it.
+    return prompter_.Ask(refusal) == Answer::Yes;
+}
+
+bool FolderRun::Open(const std::filesystem::path& dir) {
+    db_ = UnopenedDatabase(dir, *db_.Fs);
+    ReadPointerFile(db_, prompter_);
+    return OpenLoanDatabase(db_, prompter_);
+}
+
+bool FolderRun::Save() { return SaveDataFile(db_, prompter_); }
 
 }  // namespace ferrow

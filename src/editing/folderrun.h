@@ -1,7 +1,8 @@
-// One run of a data folder by a program without windows: the folder's lock first, then a
-// refusal when a desktop run left changes there that only the desktop program recovers, then
-// the Pointer file, then the one operation. The caller words the refusals; it takes no step of
-// the sequence itself.
+// One run of a data folder, in its steps: the folder's lock first, then what a run that did not
+// end normally left (the command line refuses its Working file, the desktop program offers it
+// for recovery while opening), then the Pointer file and the opening, then the operations, and
+// the save as at the end of the run. The command line's import and the desktop program's start,
+// change of folder and exit all go through it; the callers only word the refusals.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,6 @@
 #include "editing/importloans.h"
 #include "storage/database.h"
 #include "storage/datalock.h"
-#include "storage/filesystem.h"
 #include "storage/loanrecord.h"
 #include "text/prompter.h"
 
@@ -27,12 +27,14 @@ enum class FolderRunStart {
 
 class FolderRun {
   public:
-    FolderRun(FileSystem& fs, const std::filesystem::path& dir, Prompter& prompter);
+    // The run works on `db` (its Dir and Fs name the folder); messages and questions go to
+    // `prompter`.
+    FolderRun(LoanDatabase& db, Prompter& prompter) : db_(db), prompter_(prompter) {}
     FolderRun(const FolderRun&) = delete;
     FolderRun& operator=(const FolderRun&) = delete;
 
-    // Takes the lock and looks for a leftover Working file; anything but Held releases the
-    // lock again.
+    // A run without anyone to ask: takes the lock and looks for a leftover Working file;
+    // anything but Held lets the lock go again. The lock is held while the run lives.
     FolderRunStart Begin();
     // The attempt at the lock, for the refusal's words (DataLockRefusal).
     const DataLockResult& Lock() const { return lock_; }
@@ -43,8 +45,20 @@ class FolderRun {
     FolderImport Import(std::vector<LoanRecord> loans, std::size_t wanted,
                         const std::function<bool()>& stopRequested);
 
+    // A run with someone to ask: takes the lock of `dir` into `lock`, showing the refusal when
+    // another program has the folder. Where the file system has no locks the user is asked
+    // whether to go on without one; true when the run may work on the folder.
+    bool TakeLock(const std::filesystem::path& dir, DataLock& lock, LockMoment moment);
+    // The database starts over on `dir` (the same file system): the Pointer file read and the
+    // database opened (OpenLoanDatabase: a leftover Working file offered for recovery, the
+    // counters set). False when it could not be opened (it has said why).
+    bool Open(const std::filesystem::path& dir);
+    // The save at the end of the run (SaveDataFile); false after a message, the changes kept in
+    // the Working file.
+    bool Save();
+
   private:
-    LoanDatabase db_;
+    LoanDatabase& db_;
     Prompter& prompter_;
     DataLockResult lock_;
 };

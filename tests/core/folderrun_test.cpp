@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "editing/editorstate.h"
 #include "scripted_prompter.h"
 #include "shared/temp_dir.h"
 #include "storage/datafiles.h"
@@ -18,9 +19,11 @@ TEST(FolderRun, HoldsTheLockUntilItEnds) {
     testing::TempDir dir;
     testing::ScriptedPrompter prompter;
     {
-        FolderRun run(RealFileSystem(), dir.Path(), prompter);
+        LoanDatabase db = UnopenedDatabase(dir.Path());
+        FolderRun run(db, prompter);
         ASSERT_EQ(run.Begin(), FolderRunStart::Held);
-        FolderRun second(RealFileSystem(), dir.Path(), prompter);
+        LoanDatabase other = UnopenedDatabase(dir.Path());
+        FolderRun second(other, prompter);
         EXPECT_EQ(second.Begin(), FolderRunStart::InUse);
         EXPECT_TRUE(DataDirectoryLocked(RealFileSystem(), dir.Path()));
     }
@@ -31,7 +34,8 @@ TEST(FolderRun, ALeftoverWorkingFileRefusesAndLetsTheLockGo) {
     testing::TempDir dir;
     std::ofstream(dir.Path() / kWorkingFile) << "changes of a run that did not end";
     testing::ScriptedPrompter prompter;
-    FolderRun run(RealFileSystem(), dir.Path(), prompter);
+    LoanDatabase db = UnopenedDatabase(dir.Path());
+    FolderRun run(db, prompter);
     EXPECT_EQ(run.Begin(), FolderRunStart::LeftoverWork);
     // The desktop program that recovers the changes can lock the folder at once.
     EXPECT_FALSE(DataDirectoryLocked(RealFileSystem(), dir.Path()));

@@ -9,6 +9,7 @@
 
 #include "app/commands/command.h"
 #include "app/commands/folder.h"
+#include "editing/editorstate.h"
 #include "editing/folderrun.h"
 #include "editing/importloans.h"
 #include "storage/database.h"
@@ -133,7 +134,8 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
         return kExitRefused;
     }
     StderrPrompter prompter(err);
-    FolderRun run(fs, dir, prompter);
+    LoanDatabase db = UnopenedDatabase(dir, fs);
+    FolderRun run(db, prompter);
     if (const FolderRunStart start = run.Begin(); start != FolderRunStart::Held) {
         SayRefused(run, start, dir, err);
         return kExitRefused;
