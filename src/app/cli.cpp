@@ -11,6 +11,8 @@
 #include "app/commands/folder.h"
 #include "app/commands/help.h"
 #include "app/desktopargs.h"
+#include "storage/datafolder.h"
+#include "storage/filesystem.h"
 #include "text/quoting.h"
 
 namespace ferrow::app {
@@ -37,9 +39,12 @@ int RunDesktopCommand(const std::vector<std::string>& args, std::ostream& err,
     const std::optional<DesktopArgs> parsed = ParseDesktopArgs(args, error);
     if (!parsed) throw UsageError{error};
     // Said here in one line rather than as a failure to open the Working file later, and in
-    // any build: the folder is wrong whether or not the desktop program is there. Without
-    // --dir the desktop program finds its own folder (and creates it on first use).
-    if (parsed->dir && !CheckDataDir(*parsed->dir, err)) return kExitRefused;
+    // any build: the folder is wrong whether or not the desktop program is there. A folder
+    // not there yet is the desktop program's to offer to make. Without --dir it finds its own
+    // folder (and creates it on first use).
+    if (parsed->dir && !FolderIsMissing(RealFileSystem(), *parsed->dir) &&
+        !CheckDataDir(*parsed->dir, err))
+        return kExitRefused;
     if (!env.runDesktop) {
         err << "ferrowick: this build has no desktop program; use report, tvm or list\n";
         return kExitRefused;

@@ -71,8 +71,8 @@ bool LoanAppend::Finish() {
         loans_[k].PrepayFileName.Assign(files_.NameAt(k));
     const LoanRecord current = db_.CurrentLoan;
     const std::int32_t count = db_.RecordCount;
-    // The records in one synced write: a run killed before it leaves only detail files no
-    // record names, within Qfen.Ptr's count, which the next save removes.
+    // The records in one synced write; what a kill before it leaves: docs/design/saving.md,
+    // section 4.9.
     if (!AppendWorkingRecords(db_, prompter_, loans_)) {
         files_.RemoveMade();
         failed_ = true;

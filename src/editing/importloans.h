@@ -106,9 +106,10 @@ bool AppendLoans(LoanDatabase& db, Prompter& prompter, const std::vector<LoanRec
 // The command line's import into the folder `db.Dir`, whose lock the caller holds; nothing of the
 // folder is open (no Working file is made). One listing of the folder; what killed runs left
 // there goes; the numbers are taken at once; the detail files are made and synced, the folder
-// synced once; then Ferrow.dat is replaced in one step by its records and the new ones. Until
-// that replacement the import can be stopped (`stopRequested`, looked at between files) and
-// leaves the folder as it was, but for a higher Qfen.Ptr. The result is empty when the loans
+// synced once; then Ferrow.dat is replaced in one step by its records and the new ones
+// (docs/design/saving.md, section 4.10). Until that replacement the import can be stopped
+// (`stopRequested`, looked at between files) and leaves the folder as it was, but for a higher
+// Qfen.Ptr. The result is empty when the loans
 // were imported; otherwise what happened, ending ": nothing was imported.".
 struct FolderImport {
     bool imported = false;

@@ -4,7 +4,8 @@
 // The loan database of one run: the shared counters, the open Working file, the record buffer
 // CurrentLoan and the Prepayments table, and the operations on the data files. The data
 // directory holds Ferrow.dat (the Loan data file), Ferrow.tmp (the Working file of a run),
-// Qfen.Ptr (the Pointer file) and one prepayment detail file per loan.
+// Qfen.Ptr (the Pointer file) and one prepayment detail file per loan. How each operation
+// changes them so that a kill or a power cut leaves a whole state: docs/design/saving.md.
 #pragma once
 
 #include <cstdint>
@@ -46,59 +47,47 @@ struct LoanDatabase {
     // SaveDataFile must not put that empty database in place of the user's file.
     bool KeepDataFile = false;
     // The detail file numbers this run knows it made: those it handed out (NoteDetailNumbers)
-    // and those a killed run noted that a record of the recovered database still names.
-    // Together with the files the last saved Ferrow.dat named, they are the only detail files a
-    // save may delete, once nothing names them.
+    // and those a killed run noted that a record of the recovered database still names (see
+    // docs/design/saving.md, section 6).
     DetailNumberSet HandedOut;
 };
 
 // LastDetailNo from Qfen.Ptr; a missing or unreadable file gives 0 and is written anew.
 void ReadPointerFile(LoanDatabase& db, Prompter& prompter);
-// Writes LastDetailNo to Qfen.Ptr (through a temporary file and a rename); on failure shows
+// Writes LastDetailNo to Qfen.Ptr (docs/design/saving.md, section 4.6); on failure shows
 // "Error in the creation of QFEN.PTR...." and returns false.
 bool WritePointerFile(LoanDatabase& db, Prompter& prompter);
 // Opens the Working file and sets the counters; reads record 1 into CurrentLoan when there is
-// one. The temporary files killed runs left (the program's names with ".<8 hex>.tmp") go first;
-// the caller holds the folder's lock. Once the Working file is open, the detail files a killed
-// run noted in Ferrow.lck and nothing names go as well (RemoveDeadRunDetailFiles). A Ferrow.tmp
-// left by a run that did not end normally is read first and offered for recovery, the question
-// saying how many of its records look damaged (LooksLikeStoredRecord): Yes uses it and keeps
-// the Ferrow.dat it will replace, copied whole and synced, as Ferrow-replaced-....dat (a copy
-// that cannot be made stops the start, nothing changed); No, the default, keeps the leftover
-// as Ferrow-unsaved-....tmp. A leftover that is all damage is only offered to be kept. Without
-// a leftover, Ferrow.dat, opened read-only, is copied into a new Working file, which is synced
-// with its folder before the run goes on. False (after a message)
-// when the run cannot start, which the start-up treats as fatal.
+// one. The caller holds the folder's lock. What killed runs left goes first (their temporary
+// files, then, once the Working file is open, their detail files nothing names), and a leftover
+// Ferrow.tmp is offered for recovery, Yes keeping the Ferrow.dat it replaces and No, the
+// default, the leftover; without one, Ferrow.dat is copied into a new Working file. The steps:
+// docs/design/saving.md, sections 4.1 and 5. False (after a message) when the run cannot start,
+// which the start-up treats as fatal.
 bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter);
 // Rebuilds Ferrow.dat from records 1..RecordCount of the Working file without ever leaving it
-// incomplete: the new content goes to a temporary file that is synced and renamed over it.
-// The generated detail files the replaced Ferrow.dat names are noted in Ferrow.lck before the
-// rename. Once that rename is durable, the detail files the program knows it made (named by the
-// replaced Ferrow.dat, or handed out in this run) that neither the new Ferrow.dat nor a kept
-// copy names are deleted (RemoveOrphanDetailFiles), the note is emptied, and then Ferrow.tmp
-// goes. On failure the old Ferrow.dat and Ferrow.tmp both stay, a message is shown
-// and the result is false.
+// incomplete, then deletes the detail files nothing names any more (RemoveOrphanDetailFiles)
+// and Ferrow.tmp: docs/design/saving.md, sections 4.7 and 6. On failure the old Ferrow.dat and
+// Ferrow.tmp both stay, a message is shown and the result is false.
 bool SaveDataFile(LoanDatabase& db, Prompter& prompter);
 // Copies every whole record of `from` to the same positions in `to` (names in db.Dir).
 bool CopyRecords(LoanDatabase& db, Prompter& prompter, std::string_view from, std::string_view to);
 
 // Record n of the Working file into CurrentLoan, or CurrentLoan as record n (RecordCount + 1
-// appends; SerialNo becomes n). A written record is synced before the write counts as done, so
-// a stored change survives a power cut. Failures go to DiskErrorPrompt. RecordCount and
+// appends; SerialNo becomes n). A written record is synced before the write counts as done
+// (docs/design/saving.md, section 4.2). Failures go to DiskErrorPrompt. RecordCount and
 // LoadedRecNo are the caller's to change.
 bool ReadRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 bool WriteRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
-// Appends `records` as records RecordCount + 1 on (SerialNo following) in one write, synced, so
-// a run killed meanwhile leaves the Working file with all of them or none. Failures go to
-// DiskErrorPrompt; given up, the file is cut back to RecordCount. RecordCount is the caller's.
+// Appends `records` as records RecordCount + 1 on (SerialNo following) in one write, synced
+// (docs/design/saving.md, sections 2.2 and 4.9). Failures go to DiskErrorPrompt; given up, the
+// file is cut back to RecordCount. RecordCount is the caller's.
 bool AppendWorkingRecords(LoanDatabase& db, Prompter& prompter,
                           const std::vector<LoanRecord>& records);
-// Removes record n (1..RecordCount) of the Working file in one step: the other records, those
-// after it one place forward with SerialNo following, go to a new file that is synced and
-// renamed over Ferrow.tmp, so a kill at any moment leaves the old or the new Working file,
-// never a record twice. The deleted loan's detail file stays: the last saved Ferrow.dat may
-// name it, and the save removes it once nothing does. RecordCount drops by 1. On failure the
-// Working file is as it was, a message says why, and the result is false.
+// Removes record n (1..RecordCount) of the Working file in one step, those after it one place
+// forward with SerialNo following (docs/design/saving.md, section 4.4). The deleted loan's
+// detail file stays for the save to remove. RecordCount drops by 1. On failure the Working
+// file is as it was, a message says why, and the result is false.
 bool DeleteWorkingRecord(LoanDatabase& db, Prompter& prompter, std::int32_t n);
 // The titles of records 1..RecordCount of the Working file, read in large blocks through a
 // buffer of their own (CurrentLoan is left as it was). A failing read goes to DiskErrorPrompt
@@ -137,40 +126,34 @@ bool BuildPrepaymentFile(LoanDatabase& db, Prompter& prompter);
 // 32767 the search starts again at 1; 0 when every name is taken.
 std::int16_t NextDetailNumber(LoanDatabase& db);
 // Stores `lines` (at most 360) as the prepayment table of CurrentLoan, stored record
-// LoadedRecNo, then loads Prepayments from it. The table goes to a new detail file (the next
-// number, written to Qfen.Ptr first), synced, and only then does the record, synced as well,
-// name it: the file the record named before is never changed, so the last saved Ferrow.dat,
-// and a Working file a kill leaves, always name a table of the same moment as the record. On
-// failure shows "Problem with writing out detail file..ERR Code:" and the error number,
-// changes no record and returns false.
+// LoadedRecNo, then loads Prepayments from it. The table goes to a new detail file, which the
+// record then names; the file it named before is never changed (docs/design/saving.md,
+// section 4.5). On failure shows "Problem with writing out detail file..ERR Code:" and the
+// error number, changes no record and returns false.
 bool WriteCurrentDetailFile(LoanDatabase& db, Prompter& prompter,
                             const std::vector<DetailLine>& lines);
 // The next detail file number (NextDetailNumber), taken: LastDetailNo becomes it and goes to
 // Qfen.Ptr, and the number is noted (NoteDetailNumbers), before any file of that number is made.
 // 0 when every number is taken.
 std::int16_t TakeDetailNumber(LoanDatabase& db, Prompter& prompter);
-// Records detail numbers first..last (1 <= first <= last <= 32767) as made by this run, in one
-// step: they join db.HandedOut, and they are added to the note in Ferrow.lck (AppendDetailNote,
-// storage/detailnote.h), synced with the folder before this returns. Call it, with the folder's
-// lock held, before creating any file of these numbers; a range taken at once (an import) is
-// noted with one write and one sync. After a kill or power cut, the next start removes the
-// files of these numbers that nothing names (RemoveDeadRunDetailFiles); a save removes those no
-// record names; a file whose number was never noted is never taken for the program's own.
-// False when the note could not be written (no Ferrow.lck, a failed write or sync): the numbers
-// are this run's all the same, and a file of them a kill leaves stays, which loses nothing.
+// Records detail numbers first..last (1 <= first <= last <= 32767) as made by this run: they
+// join db.HandedOut and are added to the note in Ferrow.lck (AppendDetailNote), durably, before
+// this returns (docs/design/saving.md, section 2.3). Call it, with the folder's lock held,
+// before creating any file of these numbers. False when the note could not be written (no
+// Ferrow.lck, a failed write or sync): the numbers are this run's all the same, and a file of
+// them a kill leaves stays, which loses nothing.
 bool NoteDetailNumbers(LoanDatabase& db, int first, int last);
-// At the start, with the folder's lock held and the Working file open: the detail numbers the
-// note in Ferrow.lck holds were taken by a run that did not end normally (a run that ends with a
-// save empties it). Each "Det<n>.Dat" of those numbers that neither Ferrow.dat, nor the Working
-// file, nor a kept copy names is deleted; those still named join db.HandedOut and stay noted.
-// When any of those files cannot be read, nothing is deleted and the note stays as it is.
+// At the start, with the folder's lock held and the Working file open: deletes each "Det<n>.Dat"
+// of a number the note in Ferrow.lck holds that neither Ferrow.dat, nor the Working file, nor a
+// kept copy names; those still named join db.HandedOut and stay noted. When any of those files
+// cannot be read, nothing is deleted and the note stays as it is (docs/design/saving.md,
+// section 5.3).
 void RemoveDeadRunDetailFiles(LoanDatabase& db);
 // Deletes the detail file of CurrentLoan; a missing file or an unsafe name is ignored.
 void DeletePrepaymentFile(LoanDatabase& db);
 // Deletes the detail files the program knows it made ("Det<number>.Dat" of a number in
 // db.HandedOut, or named by `oldNames`, the last saved Ferrow.dat) that no name of `liveNames`
-// and no record of a kept copy (Ferrow-unsaved-....tmp, Ferrow-replaced-....dat) names. A number
-// at or below LastDetailNo alone makes no file the program's: it may be a user's own copy.
+// and no record of a kept copy names (the orphan rule, docs/design/saving.md, section 6).
 // Lower-case names. Nothing is deleted when the folder or a kept copy cannot be read, and the
 // result is then false; true when every such file is gone. The numbers of those that stay only
 // because a kept copy names them are added to `keptOnly`.
@@ -191,21 +174,17 @@ class NameSet {
 };
 bool RemoveOrphanDetailFiles(LoanDatabase& db, const NameSet& liveNames, const NameSet& oldNames,
                              DetailNumberSet* keptOnly = nullptr);
-// Deletes the temporary files killed runs of the program left in the data folder: the names of
-// Ferrow.dat, Ferrow.tmp, Qfen.Ptr and Det<number>.Dat followed by ".<8 hex>.tmp", among the
-// folder's `entries`. Call only with the folder's lock held.
+// Deletes the temporary files killed runs of the program left among the folder's `entries`
+// (docs/design/saving.md, section 5.1). Call only with the folder's lock held.
 void RemoveOwnTemporaries(LoanDatabase& db, const std::vector<std::string>& entries);
-// The "Delete All ?" question, Cancel its default button.
-Question PurgeQuestion();
-// Asks PurgeQuestion; on OK goes from the database to an empty one in one step: Ferrow.dat is
-// first replaced by an empty file (durably), then Ferrow.tmp is deleted, and only then the
-// other files of the loans: the temporary files of the program's names, the detail file each
-// live record names (a plain name that is none of the program's other files) and every
-// Det<number>.Dat in any letter case, except those a kept copy names; the generated ones are
-// noted in Ferrow.lck first, so a purge killed half-way leaves them to the next start. A kill
-// at any moment leaves the database before the purge or an empty one. Every other file
-// stays, Ferrow.lck included. Then opens an empty database and writes Qfen.Ptr with 0. True
-// when it purged.
+// The "Delete All ?" question about the folder `dir`, Cancel its default button.
+Question PurgeQuestion(const std::filesystem::path& dir);
+// Asks PurgeQuestion; on OK goes from the database to an empty one in one step, then deletes
+// the other files of the loans: the temporary files of the program's names, the detail file
+// each live record names (a plain name that is none of the program's other files) and every
+// Det<number>.Dat in any letter case, except those a kept copy names. Every other file stays,
+// Ferrow.lck included. The steps: docs/design/saving.md, section 4.8. Then opens an empty
+// database and writes Qfen.Ptr with 0. True when it purged.
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter);
 
 // Records 1..RecordCount of the open Working file in blocks, as ReadRecordBlocks

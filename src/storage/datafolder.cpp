@@ -87,23 +87,30 @@ DataFolder ResolveDataFolder(FileSystem& fs, const DataFolderSources& sources,
     folder.ec = MissingFolder(fs, folder.dir, folder.blocker);
     if (create == CreateFolder::No || folder.ec != std::errc::no_such_file_or_directory)
         return folder;
-    folder.ec.clear();
-    // The missing folders from the top down: ~/.local, ~/.local/share, then ours.
+    // ~/.local, ~/.local/share, then ours.
+    folder.ec = MakeFolder(fs, folder.dir);
+    folder.created = !folder.ec;
+    return folder;
+}
+
+bool FolderIsMissing(FileSystem& fs, const std::filesystem::path& dir) {
+    if (fs.IsDirectory(dir)) return false;
+    std::filesystem::path blocker;
+    return MissingFolder(fs, dir, blocker) == std::errc::no_such_file_or_directory;
+}
+
+std::error_code MakeFolder(FileSystem& fs, const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path p = folder.dir; !p.empty() && !fs.Exists(p); p = p.parent_path()) {
+    for (std::filesystem::path p = dir; !p.empty() && !fs.Exists(p); p = p.parent_path()) {
         missing.push_back(p);
         if (p == p.parent_path()) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         std::error_code ec;
-        // Another program may make the same folder at the same moment; that is no failure.
-        if (!fs.MakeDirectory(*it, ec) && !(ec == std::errc::file_exists && fs.IsDirectory(*it))) {
-            folder.ec = ec;
-            return folder;
-        }
+        if (!fs.MakeDirectory(*it, ec) && !(ec == std::errc::file_exists && fs.IsDirectory(*it)))
+            return ec;
     }
-    folder.created = true;
-    return folder;
+    return {};
 }
 
 }  // namespace ferrow

@@ -40,6 +40,13 @@ std::string DataFolderProblem(const DataFolder& folder, const DataFolderSources&
 // not a folder" (it, or a folder above it), or the error that looking at it gave.
 std::string FolderProblem(FileSystem& fs, const std::filesystem::path& dir);
 
+// True when nothing is at `dir` and no file stands where a folder above it should be: a folder
+// that could be made.
+bool FolderIsMissing(FileSystem& fs, const std::filesystem::path& dir);
+// Makes `dir` with the folders above it that are missing, from the top down, each readable by
+// the user only (0700). Another program making one of them at the same moment is no failure.
+std::error_code MakeFolder(FileSystem& fs, const std::filesystem::path& dir);
+
 // $XDG_DATA_HOME/Ferrowick, or $HOME/.local/share/Ferrowick; a relative $XDG_DATA_HOME counts
 // as unset, as the XDG rules say. Empty when neither gives an absolute path.
 std::filesystem::path DefaultDataFolder(const DataFolderSources& sources);

@@ -1,5 +1,5 @@
 // The detail files a run that did not end normally made and nothing names, removed at the
-// next start from the note of the numbers it took.
+// next start from the note of the numbers it took (docs/design/saving.md, section 5.3).
 #include <string>
 #include <vector>
 

@@ -1,10 +1,7 @@
 // The note of the detail file numbers a run takes, kept in the data folder's lock file
-// Ferrow.lck. A run notes a number, durably, before it creates any file of that number; once
-// its save has dealt with every number, the note keeps only those whose files a kept copy still
-// holds. So after a kill or a power cut the note of the run that died tells the next start
-// which Det<n>.Dat files that run may have made; the start removes those that nothing names.
-// Without the note a file is never taken for the program's own just because its number is low: it
-// may be a user's copy.
+// Ferrow.lck: a run notes a number, durably, before it creates any file of that number, so after
+// a kill or a power cut the next start knows which Det<n>.Dat files the run that died may have
+// made (docs/design/saving.md, sections 2.3 and 5.3).
 //
 // The note is a list of lines "<first> <last> <first + last>", each ending in a line feed. A
 // line cut short by a power cut, or anything else that is not such a line, notes nothing, so a

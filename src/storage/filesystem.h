@@ -112,8 +112,8 @@ class FileSystem {
     int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temp,
                         std::error_code& ec);
     // Writes `content` to a new temporary file beside `path`, syncs it, renames it over `path`
-    // and syncs the directory, so `path` holds either its old or its new content, never a part.
-    // The temporary file is deleted again on failure.
+    // and syncs the directory, so `path` holds either its old or its new content, never a part
+    // (docs/design/saving.md, section 2.1). The temporary file is deleted again on failure.
     bool ReplaceFile(const std::filesystem::path& path, std::string_view content,
                      std::error_code& ec);
     // The same for content made a part at a time, so a large file never sits in memory whole:

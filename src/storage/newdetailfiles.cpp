@@ -78,9 +78,7 @@ NewDetailFiles::~NewDetailFiles() { RemoveMade(); }
 bool NewDetailFiles::Take(std::vector<std::int16_t> numbers,
                           const std::filesystem::path& pointerFile, std::string& error) {
     if (numbers.empty()) return true;
-    // Noted in Ferrow.lck first, in one write and one sync, so that after a kill the next start
-    // or import knows the files of these numbers for this run's. A note that cannot be written
-    // only leaves such files behind, which loses nothing.
+    // Noted in Ferrow.lck first, in one write and one sync (docs/design/saving.md, section 2.3).
     DetailNumberSet taken;
     for (const std::int16_t n : numbers) taken.Add(n);
     std::error_code noteEc;

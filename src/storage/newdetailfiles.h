@@ -2,6 +2,7 @@
 // from one listing of the folder, Qfen.Ptr is written once, and each file is created new,
 // written and synced, the folder synced once after the last. Until Keep(), the files made are
 // the batch's own: a failure, a cancel or the batch's end without Keep() removes them again.
+// The steps of the imports that use it: docs/design/saving.md, sections 4.9 and 4.10.
 #pragma once
 
 #include <cstddef>

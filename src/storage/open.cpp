@@ -151,9 +151,8 @@ bool PutWorkingInPlace(FileSystem& fs, Prompter& prompter, const std::filesystem
     return true;
 }
 
-// A fresh Working file holding the records of Ferrow.dat. It is built under a temporary name
-// and renamed to Ferrow.tmp only when complete, so a Ferrow.tmp on disk is always a whole
-// database.
+// A fresh Working file holding the records of Ferrow.dat, built under a temporary name and
+// renamed to Ferrow.tmp only when complete (docs/design/saving.md, section 4.1).
 bool MakeWorkingFile(LoanDatabase& db, Prompter& prompter, const std::filesystem::path& workPath,
                      const std::filesystem::path& dataPath) {
     FileSystem& fs = *db.Fs;
@@ -267,8 +266,8 @@ bool OpenLoanDatabase(LoanDatabase& db, Prompter& prompter) {
         db.RecordCount = 0;
         return false;
     }
-    // Every state a killed run may have left is now in its place: the files it made that none
-    // of them names can go.
+    // Every state a killed run may have left is now in its place (docs/design/saving.md,
+    // section 5.3).
     RemoveDeadRunDetailFiles(db);
     if (db.RecordCount == 0) {
         db.AddMode = true;

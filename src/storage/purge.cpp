@@ -92,9 +92,8 @@ PurgeListing ListForPurge(LoanDatabase& db, std::error_code& ec) {
     return l;
 }
 
-// The one step: Ferrow.dat becomes an empty database. Until then nothing has changed; after it
-// a kill leaves an empty database, or the run's Working file to recover with every table it
-// names still there. False, after the stop, when it cannot be emptied.
+// The one step: Ferrow.dat becomes an empty database (docs/design/saving.md, section 4.8).
+// False, after the stop, when it cannot be emptied.
 bool EmptyDataFile(FileSystem& fs, Prompter& prompter, const std::filesystem::path& named,
                    std::error_code& ec) {
     const std::filesystem::path target = fs.FinalTarget(named, ec);
@@ -169,28 +168,29 @@ void NoteTablesToPurge(LoanDatabase& db, const PurgeListing& l) {
 
 }  // namespace
 
-Question PurgeQuestion() {
+Question PurgeQuestion(const std::filesystem::path& dir) {
     Question q;
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
-    q.text =
-        "This will Delete all datafiles for Ferrowick!!\r"
-        "(all datafiles that end with .DAT)\r\r"
-        "        Choose OK to DELETE";
+    // What IsPurgedFile takes: the folder's other files, whatever their ending, stay.
+    q.text = "This will Delete all datafiles for Ferrowick!!\r(in " + dir.string() +
+             ": Ferrow.dat, Ferrow.tmp and the prepayment files DetN.Dat; Qfen.Ptr starts "
+             "again, and the folder's other files are kept)\r\r"
+             "        Choose OK to DELETE";
     // Enter alone must not delete every loan.
     q.defaultButton = Answer::Cancel;
     return q;
 }
 
 bool PurgeAllData(LoanDatabase& db, Prompter& prompter) {
-    if (prompter.Ask(PurgeQuestion()) != Answer::Ok) return false;
+    if (prompter.Ask(PurgeQuestion(db.Dir)) != Answer::Ok) return false;
 
     std::error_code ec;
     const PurgeListing listing = ListForPurge(db, ec);
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
-    // Once Ferrow.dat is empty no record names the tables any more; a purge killed before it
-    // removed them all leaves them to the next start, which knows them from this note.
+    // Noted before Ferrow.dat is emptied, so a purge killed half-way leaves them to the next
+    // start (docs/design/saving.md, section 4.8).
     if (listing.listed) NoteTablesToPurge(db, listing);
     if (!EmptyDataFile(*db.Fs, prompter, named, ec)) return false;
     const std::filesystem::path workPath = CloseForPurge(db, ec);

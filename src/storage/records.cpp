@@ -89,8 +89,8 @@ bool CopyAllBut(const RecordFile& working, RecordFile& dest, std::int32_t n, std
            ReadRecordBlocks(working, n + 1, count, after, ec) && written;
 }
 
-// One attempt at the delete: every record but n into a new file beside the Working file,
-// synced, then renamed over it. Until the rename the Working file is untouched.
+// One attempt at the delete: every record but n into a new file that replaces the Working file
+// by a rename (docs/design/saving.md, section 4.4).
 bool ReplaceWithoutRecord(LoanDatabase& db, std::int32_t n, RecordFile& next, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
     const std::filesystem::path workPath = db.Working.Path();

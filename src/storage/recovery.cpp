@@ -219,8 +219,7 @@ bool CopyBytes(FileSystem& fs, int from, int to, std::uint64_t size, std::error_
 }
 
 // Ferrow.dat copied, whole and durably, to `keptAs` in the folder (a name taken meanwhile gets
-// the next counter). The copy is made as a temporary of Ferrow.dat, which a start after a kill
-// removes, and only a complete one gets its name.
+// the next counter): docs/design/saving.md, section 5.2.
 bool KeepReplacedDataFile(FileSystem& fs, const std::filesystem::path& dir,
                           const std::filesystem::path& data, std::int64_t modified,
                           std::int64_t tries, std::error_code& ec) {

@@ -28,10 +28,8 @@ const char* const kSaveRefused =
 const char* const kTmpNotDeleted =
     "Ferrow.dat has been saved, but Ferrow.tmp could not be deleted.";
 
-// One attempt at writing the new Ferrow.dat: records 1..RecordCount go to a new temporary file
-// beside `target`, which is synced and then renamed over `target`. Until the rename the old
-// file is untouched; the rename replaces it at once. `last` receives the bytes of the last
-// record.
+// One attempt at writing the new Ferrow.dat: records 1..RecordCount replace `target` by a
+// rename (docs/design/saving.md, section 2.1). `last` receives the bytes of the last record.
 bool WriteDataFileOnce(LoanDatabase& db, const std::filesystem::path& target, RecordBytes& last,
                        bool& renamed, NameSet& names, std::error_code& ec) {
     FileSystem& fs = *db.Fs;
@@ -112,10 +110,8 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     // A Ferrow.dat that is a symbolic link is saved through it: the new file goes beside the
     // link's target and replaces that, so the link keeps naming the user's file.
     const std::filesystem::path named = Resolve(db, kLoanDataFile);
-    // The detail files the file being replaced names are the program's to delete once the new
-    // one no longer names them. Once it is replaced nothing tells them apart from a user's
-    // files, so they are noted first: a save killed before it removed them leaves them to the
-    // next start.
+    // The generated tables the replaced file names are noted first: once it is replaced, only
+    // the note tells them apart from a user's files (docs/design/saving.md, section 4.7).
     NameSet oldNames;
     DetailNumberSet oldTables;
     OldDetailNames(db, named, oldNames, oldTables);
@@ -138,12 +134,9 @@ bool SaveDataFile(LoanDatabase& db, Prompter& prompter) {
     }
     if (db.RecordCount > 0) db.CurrentLoan = DecodeRecord(last);
 
-    // Ferrow.dat is complete and durable; only now may the files it no longer names go, and
-    // then the run's own copy. A kill in between leaves files no record names, which the next
-    // start removes from the note. Every number this run took is now named by the saved database or
-    // gone, or held by a kept copy only: the note keeps just those, so the start after the copy is
-    // deleted removes them. When some could not go, the note keeps every number for the next start.
-    // The removals are durable before the note forgets them.
+    // Ferrow.dat is complete and durable: the orphans go, then the note keeps only the numbers
+    // a kept copy alone holds (all of them when some file could not go), then the run's own copy
+    // (docs/design/saving.md, sections 4.7 and 6).
     DetailNumberSet keptOnly;
     if (RemoveOrphanDetailFiles(db, newNames, oldNames, &keptOnly) &&
         db.Fs->SyncDirectory(db.Dir, noteEc))

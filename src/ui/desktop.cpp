@@ -22,6 +22,7 @@
 #include "ui/appstate.h"
 #include "ui/mainmenu/mainmenu.h"
 #include "ui/platform/qtplatform.h"
+#include "ui/startfolder.h"
 
 namespace ferrow::ui {
 namespace {
@@ -160,7 +161,11 @@ class Application : public QApplication {
 
 DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataDir,
                       const std::string& notice) {
-    if (!RealFileSystem().IsDirectory(dataDir)) return {1, dataDir.string() + " is not a folder"};
+    FileSystem& fs = RealFileSystem();
+    const std::filesystem::path dir = NormalFolder(dataDir);
+    // A folder not there yet is offered to be made once the boxes can be shown.
+    const bool missing = FolderIsMissing(fs, dir);
+    if (!missing && !fs.IsDirectory(dir)) return {1, dataDir.string() + " is not a folder"};
     FontConfiguration fonts;
     Application app(argc, argv);
     QApplication::setOrganizationName(kSettingsOrganization);
@@ -173,7 +178,9 @@ DesktopRun RunDesktop(int& argc, char** argv, const std::filesystem::path& dataD
 
     QtPlatform platform;
     app.platform = &platform;
-    AppState state(platform, NormalFolder(dataDir));
+    if (std::string problem; missing && !MakeFolderIfAsked(platform, fs, dir, problem))
+        return {1, problem};
+    AppState state(platform, dir);
     platform.UseStorage(state.db);
     state.ownerName = platform.Setting(kOwnerSetting, "");
     if (!notice.empty()) platform.ShowInformation(notice, "Ferrowick");

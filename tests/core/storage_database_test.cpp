@@ -227,11 +227,12 @@ TEST(StorageDatabase, PointerFileWriteFailure) {
 
 // --- Purge -----------------------------------------------------------------------------------
 
-Question PurgeQuestion() {
+// It names the files a purge takes and says that the others stay.
+Question PurgeQuestion(const std::filesystem::path& dir) {
     Question q;
-    q.text =
-        "This will Delete all datafiles for Ferrowick!!\r(all datafiles that end with .DAT)\r\r"
-        "        Choose OK to DELETE";
+    q.text = "This will Delete all datafiles for Ferrowick!!\r(in " + dir.string() +
+             ": Ferrow.dat, Ferrow.tmp and the prepayment files DetN.Dat; Qfen.Ptr starts again, "
+             "and the folder's other files are kept)\r\r        Choose OK to DELETE";
     q.title = "Delete All ?";
     q.buttons = Buttons::OkCancel;
     q.icon = MessageIcon::Information;
@@ -251,7 +252,7 @@ TEST(StorageDatabase, PurgeCancelledChangesNothing) {
     s.prompter.Clear();
     s.prompter.QueueAnswer(Answer::Cancel);
     EXPECT_FALSE(PurgeAllData(s.db, s.prompter));
-    EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
+    EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion(s.dir.Path())});
     EXPECT_TRUE(s.prompter.messages.empty());
     EXPECT_EQ(FileNames(s.dir.Path()), before);
     EXPECT_EQ(s.db.RecordCount, 3);
@@ -306,7 +307,7 @@ TEST(StorageDatabase, PurgeDeletesOnlyTheProgramsOwnFiles) {
     s.prompter.QueueAnswer(Answer::Ok);
 
     EXPECT_TRUE(PurgeAllData(s.db, s.prompter));
-    EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion()});
+    EXPECT_EQ(s.prompter.questions, std::vector<Question>{PurgeQuestion(s.dir.Path())});
     EXPECT_EQ(s.prompter.messages, std::vector<Message>{kBuilding});
     Names expected = {"Det5.Dat",   "Det9.Dat", "Ferrow.dat", "Ferrow.lck",
                       "Ferrow.tmp", "Qfen.Ptr", "folder.dat", keptCopy};

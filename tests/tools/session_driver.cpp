@@ -63,7 +63,8 @@ class DriverPrompter : public Prompter {
     }
     Answer Ask(const Question& question) override {
         std::fprintf(stderr, "question: %s\n", question.text.c_str());
-        if (question.text == PurgeQuestion().text) return Answer::Ok;
+        // The purge question names the folder; its title is its own.
+        if (question.title == PurgeQuestion({}).title) return Answer::Ok;
         if (question.title.find("Recover") != std::string::npos) {
             if (Offers(question.buttons, recovery_)) return recovery_;
             return question.defaultButton.value_or(Answer::Cancel);

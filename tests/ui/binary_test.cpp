@@ -1,6 +1,8 @@
 // The real program: without a display it says so in one line; under a virtual X server it
 // starts on a data directory with records and, ended through File, Exit, rebuilds Ferrow.dat
-// and removes Ferrow.tmp. The keys are typed by xdotool as a user would.
+// and removes Ferrow.tmp, and it makes a --dir folder that is not there only on the user's Yes.
+// The keys are typed by xdotool as a user would.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -100,6 +102,47 @@ TEST(BinaryTest, FileExitUnderXvfbRebuildsTheDataFile) {
     EXPECT_EQ(ReadBytes(dir / "Ferrow.dat"), records);
     EXPECT_FALSE(std::filesystem::exists(dir / "Ferrow.tmp"));
     EXPECT_TRUE(std::filesystem::exists(dir / "Qfen.Ptr"));
+    std::filesystem::remove(dir.Path().string() + ".log");
+}
+
+// `ferrowick --dir DIR` on a DIR that is not there asks first. Enter takes the default, No:
+// nothing is made and the run ends with status 1. Alt+Y makes the folder, and the folder above
+// it, each 0700, and the program goes on to build a new database there.
+TEST(BinaryTest, AMissingDirIsMadeOnlyOnYes) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(OnPath("xdotool")) << "xdotool drives the program; scripts/deps.sh installs it";
+    TempDir dir;
+    const std::filesystem::path target = dir / "new" / "loans";
+    const std::string script =
+        "\"$BIN\" --dir \"$TARGET\" >\"$DIR.log\" 2>&1 & pid=$!\n"
+        "q=$(xdotool search --sync --onlyvisible --name '^Ferrowick$' | head -n1)\n"
+        "xdotool windowfocus --sync \"$q\" key Return\n"
+        "wait \"$pid\"; echo \"no: $?\"\n"
+        "[ -e \"$DIR/new\" ] && echo 'made on No'\n"
+        "\"$BIN\" --dir \"$TARGET\" >>\"$DIR.log\" 2>&1 & pid=$!\n"
+        "q=$(xdotool search --sync --onlyvisible --name '^Ferrowick$' | head -n1)\n"
+        "xdotool windowfocus --sync \"$q\" key alt+y\n"
+        // "Building New Loan Data Base": the folder is made and taken as a new database.
+        "xdotool search --sync --onlyvisible --name '^QFEN$' >/dev/null\n"
+        // The run is not the test's matter any more; a termination would wait for the box.
+        "kill -KILL \"$pid\"; wait \"$pid\" 2>/dev/null; echo yes\n";
+    const std::string command =
+        "cd " + Quote(dir.Path().string()) + " && BIN=" + Quote(FERROWICK_BINARY) +
+        " DIR=" + Quote(dir.Path().string()) + " TARGET=" + Quote(target.string()) +
+        " timeout 60 '" FERROWICK_XVFB_EXEC
+        "' -s '-screen 0 1280x1024x24' env -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+        Quote((dir / ".config").string()) + " sh -c " + Quote(script);
+    const ShellRun run = Shell(command);
+    const std::string log = ReadBytes(dir.Path().string() + ".log");
+    ASSERT_EQ(run.status, 0) << run.output << log;
+    EXPECT_EQ(run.output, "no: 1\nyes\n") << log;
+    EXPECT_NE(log.find(target.string() + " does not exist (not created)"), std::string::npos)
+        << log;
+    for (const std::filesystem::path& made : {dir / "new", target}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
     std::filesystem::remove(dir.Path().string() + ".log");
 }
 

@@ -1,6 +1,6 @@
 // What a Linux desktop user expects around the designed windows: the standard keys shown in the
-// menus and doing what their items do, the fixed-width workspace, a main window that does not
-// maximise into grey, the designed colours actually painted, a title box that shows a whole
+// menus and doing what their items do, the fixed-width workspace, a main window that maximises into
+// its workspace, the designed colours actually painted, a title box that shows a whole
 // title, dialogs that come back where they were with the focus on "OK", and a name for every
 // control a screen reader can reach.
 #include <QAccessible>
@@ -385,18 +385,27 @@ TEST_F(Conventions, YearlyPrintoutTakesTheFixedWidthFace) {
     }
 }
 
-TEST_F(Conventions, MainWindowHasOneSizeAndNoMaximise) {
+// Maximised, the window gives the screen to the workspace; the Active Record panel and Exit
+// stay below it, and it comes back to its size when restored.
+TEST_F(Conventions, MainWindowMaximisesIntoTheWorkspace) {
     Open({"One"});
-    EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
-    EXPECT_FALSE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     const QSize designed = menu->size();
     menu->showMaximized();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu->isMaximized());
-    EXPECT_EQ(menu->size(), designed);
-    EXPECT_EQ(menu->centralWidget()->size(), QSize(602, 379));
+    ASSERT_TRUE(menu->isMaximized());
+    QWidget* client = menu->centralWidget();
+    const QRect buffer = Control("Buffer")->geometry();
+    EXPECT_GT(client->width(), 602);
+    EXPECT_GT(client->height(), 379);
+    EXPECT_EQ(client->width() - buffer.right(), 602 - (56 + 521 - 1));
+    EXPECT_EQ(Control("Exit")->geometry().bottom(), client->height() - 379 + 304 + 65 - 1);
+    EXPECT_EQ(Control("Frame1")->geometry().top(), buffer.bottom() + 1 + 4);
     menu->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->size(), designed);
+    EXPECT_EQ(Control("Buffer")->geometry(), QRect(56, 56, 521, 244));
 }
 
 // The colour the style actually paints at (x, y) of a control.

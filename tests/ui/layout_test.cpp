@@ -1,12 +1,16 @@
 // The main window as designed: the menu tree with its captions, separators and cascade, the
-// disabled report items, the controls' places, colours and fonts, and the tab order.
+// disabled report items, the controls' places at the designed size and at a larger one, the
+// size kept between runs, colours and fonts, and the tab order.
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
 
+#include "ui/mainmenu/windowsize.h"
 #include "ui_fixture.h"
 
 namespace ferrow::ui::testing {
@@ -141,6 +145,147 @@ TEST_F(LayoutTest, ControlsSitWhereTheTwipsSay) {
         EXPECT_EQ(Control(inFrame)->parentWidget()->objectName(), "Frame1") << inFrame;
     }
     EXPECT_EQ(menu->centralWidget()->size(), QSize(602, 379));
+}
+
+// 300 pixels wider and 200 higher: the workspace takes all of it, the calculator picture keeps
+// its corner, the Active Record panel and Exit stay below the workspace, the rest stays put.
+TEST_F(LayoutTest, AGrownWindowGivesTheRoomToTheWorkspace) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    EXPECT_EQ(menu->minimumSize(), designed);
+    menu->resize(designed + QSize(300, 200));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(menu->centralWidget()->size(), QSize(902, 579));
+    const std::vector<Place> places = {
+        {"SelMsg", {184, 8, 228, 25}, ""},       {"ProcessingYear", {201, 36, 177, 19}, ""},
+        {"Picture2", {876, 0, 25, 33}, ""},      {"Buffer", {56, 56, 821, 444}, ""},
+        {"ClearButton", {0, 64, 49, 48}, ""},    {"CutButton", {0, 120, 49, 23}, ""},
+        {"CopyButton", {0, 152, 49, 23}, ""},    {"PasteButton", {0, 184, 49, 23}, ""},
+        {"DeleteButton", {0, 216, 49, 23}, ""},  {"CreateReportButton", {0, 248, 49, 49}, ""},
+        {"Frame1", {56, 504, 241, 67}, ""},      {"Command1", {6, 18, 55, 40}, ""},
+        {"ActiveTitle", {72, 18, 153, 24}, ""},  {"PreviousButton", {72, 40, 58, 19}, ""},
+        {"ActiveNumber", {128, 40, 41, 24}, ""}, {"NextButton", {168, 40, 58, 19}, ""},
+        {"Exit", {780, 504, 89, 65}, ""},
+    };
+    for (const Place& p : places) EXPECT_EQ(Control(p.name)->geometry(), p.rect) << p.name;
+
+    // Smaller than designed it does not go; back at the designed size all is as designed.
+    menu->resize(QSize(300, 200));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->size(), designed);
+    EXPECT_EQ(Control("Buffer")->geometry(), QRect(56, 56, 521, 244));
+    EXPECT_EQ(Control("Exit")->geometry(), QRect(480, 304, 89, 65));
+}
+
+std::string SizeText(QSize size, bool maximized = false) {
+    return WindowPlaceText(WindowPlace{size, maximized});
+}
+
+TEST_F(LayoutTest, TheSizeAtTheEndIsTheFirstSizeOfTheNextRun) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    menu->resize(designed + QSize(150, 40));
+    Trigger("ExitExit");
+    ASSERT_EQ(platform.endStatuses.size(), 1u);
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(150, 40)));
+
+    menu.reset();
+    Open({"One"}, false);
+    EXPECT_EQ(menu->size(), designed + QSize(150, 40));
+    EXPECT_EQ(Control("Buffer")->size(), QSize(521 + 150, 244 + 40));
+}
+
+// A run that leaves the size as it found it does not write the settings file for it, at the
+// designed size or at a kept one (here one larger than the screen, which the window takes only
+// as far as the screen goes and which stays kept for a larger one).
+TEST_F(LayoutTest, AnUnchangedSizeIsNotWrittenAgain) {
+    for (const std::string kept : {"", "20000x20000"}) {
+        SCOPED_TRACE(kept);
+        platform.settings.clear();
+        if (!kept.empty()) platform.settings[kWindowSizeSetting] = kept;
+        Open({"One"});
+        Trigger("ExitExit");
+        EXPECT_EQ(platform.settings.count(kWindowSizeSetting), kept.empty() ? 0u : 1u);
+        if (!kept.empty()) {
+            EXPECT_EQ(platform.settings[kWindowSizeSetting], kept);
+        }
+        menu.reset();
+    }
+}
+
+// Once a resize is over the size is kept, before any exit.
+TEST_F(LayoutTest, AResizedWindowKeepsItsSizeWithoutAnExit) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    menu->resize(designed + QSize(60, 30));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return platform.settings.count(kWindowSizeSetting); }));
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(60, 30)));
+}
+
+// Left maximised, it comes back maximised, and restored it has the size it had before.
+TEST_F(LayoutTest, AMaximisedWindowComesBackMaximised) {
+    Open({"One"});
+    const QSize designed = menu->size();
+    menu->resize(designed + QSize(100, 50));
+    menu->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu->isMaximized());
+    Trigger("ExitExit");
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(100, 50), true));
+
+    menu.reset();
+    Open({"One"}, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->isMaximized());
+    menu->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu->size(), designed + QSize(100, 50));
+    Trigger("ExitExit");
+    EXPECT_EQ(platform.settings[kWindowSizeSetting], SizeText(designed + QSize(100, 50)));
+}
+
+struct KeptSize {
+    const char* name;
+    std::string setting;
+    QSize grownBy;  // the first size less the designed one
+};
+
+// A setting that is no size of this window (from a damaged file, a smaller design, a larger
+// screen) gives the designed size, or the largest the screen holds.
+TEST_F(LayoutTest, AKeptSizeIsUsedOnlyWhenItFits) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    const KeptSize cases[] = {
+        {"None", "", {0, 0}},
+        {"Grown", "700x500", {98, 102}},
+        {"GrownAndMaximized", "700x500 maximized", {98, 102}},
+        {"UnknownWord", "700x500 minimized", {0, 0}},
+        {"Designed", "602x398", {0, 0}},
+        {"SmallerThanDesigned", "500x398", {0, 0}},
+        {"NoHeight", "700x", {0, 0}},
+        {"NoWidth", "x500", {0, 0}},
+        {"Negative", "-700x-500", {0, 0}},
+        {"Words", "large", {0, 0}},
+        {"Blanks", " 700x500 ", {0, 0}},
+        {"ThreeFigures", "700x500x2", {0, 0}},
+        {"Huge", "99999999999x500", {0, 0}},
+        {"LargerThanTheScreen", "20000x20000", screen - QSize(602, 398)},
+    };
+    for (const KeptSize& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.settings.clear();
+        if (!c.setting.empty()) platform.settings[kWindowSizeSetting] = c.setting;
+        Open({"One"});
+        const QSize designed = menu->minimumSize();
+        ASSERT_EQ(designed.width(), 602);
+        // The menu bar's height is the style's; the rows are written for one of 19 pixels.
+        const QSize shift(0, designed.height() - 398);
+        // Maximised, the size it is restored to.
+        const QSize size = menu->isMaximized() ? menu->normalGeometry().size() : menu->size();
+        EXPECT_EQ(size, c.grownBy == QSize(0, 0) ? designed : QSize(602, 398) + c.grownBy + shift);
+        EXPECT_EQ(menu->windowState().testFlag(Qt::WindowMaximized),
+                  c.setting.ends_with(" maximized"));
+        menu.reset();
+    }
 }
 
 TEST_F(LayoutTest, ColoursAndFonts) {

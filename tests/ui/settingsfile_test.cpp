@@ -13,6 +13,8 @@
 #include <string>
 
 #include "storage/database.h"  // RealFileSystem
+#include "storage/datafolder.h"
+#include "ui/mainmenu/windowsize.h"
 #include "ui_fixture.h"
 
 namespace ferrow::ui::testing {
@@ -60,6 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 "abc"},
                       OwnerCase{"BracketsAndHash", "[General] #1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The main window's size goes in beside the settings the command line reads, as plain text:
+// the command line's reader still finds the owner and the folder, and reads the size back as
+// the desktop program wrote it. A file written before the size was kept reads as before.
+TEST(SettingsWithWindowSize, KeepTheFileReadableWithoutQt) {
+    TempDir dir;
+    const std::filesystem::path older = dir / "older.conf";
+    const std::filesystem::path newer = dir / "newer.conf";
+    for (const auto& file : {older, newer}) {
+        QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
+        settings.setValue(kOwnerSetting, "Smith, Jane");
+        settings.setValue(kDataFolderSetting, "/home/jane/loans");
+        if (file == newer)
+            settings.setValue(
+                kWindowSizeSetting,
+                QString::fromStdString(WindowPlaceText(WindowPlace{QSize(1024, 700), true})));
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    for (const auto& file : {older, newer}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(ReadSettingsValue(RealFileSystem(), file, kOwnerSetting), "Smith, Jane");
+        EXPECT_EQ(ReadSettingsValue(RealFileSystem(), file, kDataFolderSetting),
+                  "/home/jane/loans");
+    }
+    EXPECT_EQ(ReadSettingsValue(RealFileSystem(), older, kWindowSizeSetting), std::nullopt);
+    const auto size = ReadSettingsValue(RealFileSystem(), newer, kWindowSizeSetting);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, "1024x700 maximized") << ReadBytes(newer);
+    EXPECT_EQ(ParseWindowPlace(*size, QSize(602, 398)), (WindowPlace{QSize(1024, 700), true}));
+}
 
 TEST(SettingsFilePath, IsWhereQtKeepsTheApplicationsSettings) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");

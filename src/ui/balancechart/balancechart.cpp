@@ -20,6 +20,7 @@ BalanceChartWindow::BalanceChartWindow(AppState& state, QWidget* parent)
     setObjectName("BalanceChart");
     setWindowTitle("Balance Chart");
     setAttribute(Qt::WA_DeleteOnClose);
+    new CloseOnEscape(this);
     resize(Px(12000), Px(9900));
     CreatePicture();
     QBoxLayout* buttons = CreateButtonRow();

@@ -106,10 +106,10 @@ void Detail::CreateEntryBoxes() {
 void Detail::CreateButtons() {
     update_ = new QPushButton("Update", this);
     update_->setObjectName("Update");
-    update_->setAutoDefault(false);
+    // Enter in the boxes puts the row in the table.
+    update_->setDefault(true);
     exit_ = new QPushButton("Exit", this);
     exit_->setObjectName("Exit");
-    exit_->setAutoDefault(false);
     connect(update_, &QPushButton::clicked, this, &Detail::UpdateRow);
     connect(exit_, &QPushButton::clicked, this, &Detail::WriteAndClose);
 }

@@ -3,6 +3,7 @@
 // windows take their buttons and tab order from here too.
 #pragma once
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -93,5 +94,25 @@ inline void DesignDialog(QWidget* dialog, const char* name, const QString& capti
     // A small face: the two-line questions fit their boxes only in it.
     dialog->setFont(Font("Sans Serif", 8));
 }
+
+// Escape closes a window that is no dialog, as it closes the dialogs: the key comes to the
+// window when the control with the focus has no use for it.
+class CloseOnEscape : public QObject {
+  public:
+    explicit CloseOnEscape(QWidget* window) : QObject(window), window_(window) {
+        setObjectName("CloseOnEscape");
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        window_->close();
+        return true;
+    }
+
+  private:
+    QWidget* window_;
+};
 
 }  // namespace ferrow::ui::dialogparts

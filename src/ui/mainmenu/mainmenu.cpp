@@ -11,13 +11,13 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -39,6 +39,7 @@
 #include "ui/icons.h"
 #include "ui/loantools/loantoolcommands.h"
 #include "ui/mainmenu/programkeys.h"
+#include "ui/mainmenu/windowsize.h"
 #include "ui/output/outputselection.h"
 #include "ui/payoffplan/payoffplancommand.h"
 #include "ui/reports/reportcommands.h"
@@ -53,6 +54,8 @@ constexpr const char* kCaption = "QfeN";
 constexpr const char* kOwnerSeparator = "   -  ";
 // How long the start waits for the display to show the main window before it goes on.
 constexpr int kFirstPaintLimitMs = 100;
+// How long the window stands at a new size before the size is kept.
+constexpr int kKeepSizeDelayMs = 1000;
 
 QPushButton* Placed(QPushButton* button, const char* name, int left, int top, int width,
                     int height) {
@@ -137,9 +140,7 @@ MainMenu::MainMenu(AppState& state, QWidget* parent)
     BuildMenus();
     SetTabOrder();
     NameForScreenReaders();
-    // The window is laid out in twips for one size: it neither grows nor maximises.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    RestoreSize();
     SetFixedWidthWorkspace(state_.platform.Setting(kFixedWidthSetting, "0") == "1");
     dataRec_ = new DataRec(state_, this);
     dataRec_->setWindowFlag(Qt::Window);
@@ -170,7 +171,9 @@ MainMenu::~MainMenu() { buffer_->setDocument(nullptr); }
 void MainMenu::BuildControls() {
     auto* central = new QWidget(this);
     central->setObjectName("MainMenuClient");
-    central->setFixedSize(Px(9030), Px(5685));
+    // Designed for this size, which is also the smallest; the workspace takes what it grows.
+    central->setMinimumSize(Px(9030), Px(5685));
+    central->resize(central->minimumSize());
     Colour(central, kTeal, kBlue);
     central->setFont(Font("Courier", 12));
     setCentralWidget(central);
@@ -179,6 +182,47 @@ void MainMenu::BuildControls() {
     BuildWorkspaceButtons(central);
     BuildActiveRecordFrame(central);
     BuildExitButton(central);
+    auto* growing = new GrowingClient(central);
+    growing->Add(buffer_, GrowingClient::Follow::Grows);
+    growing->Add(picture2_, GrowingClient::Follow::Right);
+    growing->Add(frame1_, GrowingClient::Follow::Bottom);
+    growing->Add(central->findChild<QPushButton*>("Exit"), GrowingClient::Follow::BottomRight);
+}
+
+void MainMenu::RestoreSize() {
+    const QSize designed = minimumSizeHint();
+    WindowPlace place{designed, false};
+    if (const auto kept =
+            ParseWindowPlace(state_.platform.Setting(kWindowSizeSetting, ""), designed)) {
+        place = *kept;
+        // A size kept on a larger screen fits this one.
+        if (const QScreen* shown = screen())
+            place.size = place.size.boundedTo(shown->availableSize()).expandedTo(designed);
+    }
+    resize(place.size);
+    // Shown maximised when it was left so; restored, it takes the size above.
+    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    keptPlace_ = place;
+    // Resizing by its edges is many steps: the size is kept once they are over.
+    keepSizeTimer_ = new QTimer(this);
+    keepSizeTimer_->setSingleShot(true);
+    keepSizeTimer_->setInterval(kKeepSizeDelayMs);
+    connect(keepSizeTimer_, &QTimer::timeout, this, &MainMenu::KeepSize);
+}
+
+void MainMenu::KeepSize() {
+    keepSizeTimer_->stop();
+    const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const WindowPlace place{maximized ? normalGeometry().size() : size(), maximized};
+    // Only a change is written: a run that leaves the size alone does not touch the file.
+    if (place == keptPlace_) return;
+    keptPlace_ = place;
+    state_.platform.SetSetting(kWindowSizeSetting, WindowPlaceText(place));
+}
+
+void MainMenu::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (keepSizeTimer_ && isVisible()) keepSizeTimer_->start();
 }
 
 // "Select an Option above", the year being processed and the calculator's picture.
@@ -739,9 +783,15 @@ void MainMenu::SetFixedWidthWorkspace(bool on) {
 
 // --- Ending --------------------------------------------------------------------------------
 
-bool MainMenu::EndProgram() { return shutdown_.End(); }
+bool MainMenu::EndProgram() {
+    if (!HasEnded()) KeepSize();
+    return shutdown_.End();
+}
 
-void MainMenu::SaveOnShutdown() { shutdown_.EndWithoutAsking(); }
+void MainMenu::SaveOnShutdown() {
+    if (!HasEnded()) KeepSize();
+    shutdown_.EndWithoutAsking();
+}
 
 void MainMenu::closeEvent(QCloseEvent* event) {
     // The help system needs no telling: the manual is an ordinary document of the desktop.
@@ -755,17 +805,6 @@ void MainMenu::closeEvent(QCloseEvent* event) {
 void MainMenu::changeEvent(QEvent* event) {
     // The hint shows while the window is the active one.
     if (event->type() == QEvent::ActivationChange) selMsg_->setVisible(isActiveWindow());
-    // A window manager may maximise even a window of one size (a double click on the title
-    // bar); the controls would sit in a corner of grey, so it goes back to its size.
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            },
-            Qt::QueuedConnection);
-    }
     QMainWindow::changeEvent(event);
 }
 

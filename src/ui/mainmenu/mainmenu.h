@@ -14,6 +14,7 @@
 
 #include "ui/mainmenu/datafolderswitch.h"
 #include "ui/mainmenu/shutdownsave.h"
+#include "ui/mainmenu/windowsize.h"
 #include "ui/mainmenu/workspaceactions.h"
 
 class QAction;
@@ -24,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace ferrow {
 enum class Step;
@@ -111,11 +113,15 @@ class MainMenu : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The window's builders, one a frame, group or menu.
     void BuildControls();
+    // The size the user gave the window last, else the designed one; kept for the next run.
+    void RestoreSize();
+    void KeepSize();
     void BuildTopLine(QWidget* central);
     void BuildWorkspace(QWidget* central);
     void BuildWorkspaceButtons(QWidget* central);
@@ -170,6 +176,11 @@ class MainMenu : public QMainWindow {
     QPointer<DirForm> dirForm_;
     QPointer<AboutForm> aboutForm_;
     OutputSelection* outputSelection_ = nullptr;
+
+    // The size as the settings hold it (the designed one when they hold none), and the pause
+    // after a resize before the new one is kept.
+    WindowPlace keptPlace_;
+    QTimer* keepSizeTimer_ = nullptr;
 };
 
 }  // namespace ferrow::ui

@@ -103,6 +103,7 @@ PieChart::PieChart(Platform& platform, QWidget* parent)
     CreatePicture();
     QPushButton* copy = CreateButtons();
     setAttribute(Qt::WA_DeleteOnClose);
+    new dialogparts::CloseOnEscape(this);
     dialogparts::TabOrder({p_, pieExit_, copy, title_});
 }
 

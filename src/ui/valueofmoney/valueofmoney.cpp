@@ -33,8 +33,8 @@ ValueOfMoney::Buttons ValueOfMoney::CreateButtons() {
     b.clear = MakeButton(this, "Command3", "Clear WorkSpace", 120, 2400, 1695, 495);
     b.calculate = MakeButton(this, "Command2", "Calculate", 2040, 2400, 1935, 495);
     b.exit = MakeButton(this, "Command1", "Exit", 2040, 3120, 1935, 495);
-    // No default button: Enter in a box must not calculate behind the user's back.
-    for (QPushButton* button : {b.clear, b.calculate, b.exit}) button->setAutoDefault(false);
+    // Enter in a box calculates; on a button it presses that button.
+    b.calculate->setDefault(true);
     connect(b.calculate, &QPushButton::clicked, this, &ValueOfMoney::Calculate);
     connect(b.clear, &QPushButton::clicked, this, &ValueOfMoney::ClearWorkspace);
     connect(b.exit, &QPushButton::clicked, this, &QDialog::hide);
