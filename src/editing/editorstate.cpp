@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "editing/folderrun.h"
 #include "storage/loanrecord.h"
 
 namespace ferrow {
@@ -129,9 +130,7 @@ bool EditorState::DeleteActive() {
 }
 
 bool EditorState::OpenFolder(const std::filesystem::path& dir) {
-    db_ = UnopenedDatabase(dir, *db_.Fs);
-    ReadPointerFile(db_, prompter_);
-    return OpenLoanDatabase(db_, prompter_);
+    return FolderRun(db_, prompter_).Open(dir);
 }
 
 }  // namespace ferrow

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editing/editorstate.h"
+#include "editing/folderrun.h"
 #include "storage/database.h"
 #include "storage/datalock.h"
 #include "ui/platform/platform.h"
@@ -26,6 +27,8 @@ struct AppState {
     // The record editor's state over db: the windows move between records, add, store and
     // delete through it, and read the counters from it.
     EditorState editor{db, platform};
+    // The run of db's folder: its lock, its opening and its save as on exit.
+    FolderRun folder{db, platform};
     // The lock of db.Dir while this run works on it (not held in a run that chose to go on
     // without one, or that has not opened its folder yet).
     DataLock dataLock;

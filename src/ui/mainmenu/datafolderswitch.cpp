@@ -14,23 +14,12 @@
 namespace ferrow::ui {
 
 bool DataFolderSwitch::Lock(const std::filesystem::path& dir, DataLock& lock, LockMoment moment) {
-    DataLockResult result = LockDataDirectory(*state_.db.Fs, dir);
-    if (result.status == DataLockStatus::Held) {
-        lock = std::move(result.lock);
-        return true;
-    }
-    const Question refusal = DataLockRefusal(result, dir, moment);
-    if (refusal.buttons == Buttons::Ok) {
-        state_.platform.Show(Message{refusal.text, refusal.title, refusal.icon});
-        return false;
-    }
-    // A file system without locks: the user may go on, unprotected, knowing it.
-    return state_.platform.Ask(refusal) == Answer::Yes;
+    return state_.folder.TakeLock(dir, lock, moment);
 }
 
 bool DataFolderSwitch::Open(const std::filesystem::path& dir) {
     HourglassScope hourglass(state_.platform);
-    return state_.editor.OpenFolder(dir);
+    return state_.folder.Open(dir);
 }
 
 bool DataFolderSwitch::SwitchTo(const std::string& chosen, const Window& window) {
@@ -62,7 +51,7 @@ bool DataFolderSwitch::Move(const std::filesystem::path& dir, DataLock& lock,
         HourglassScope hourglass(state_.platform);
         // As on exit; a failed save has said so and keeps this folder open, its changes in
         // Ferrow.tmp.
-        if (!SaveDataFile(state_.db, state_.platform)) {
+        if (!state_.folder.Save()) {
             shutdown_.FolderOpened();
             return false;
         }

@@ -13,7 +13,7 @@ bool ShutdownSave::SaveOnce() {
     if (storeEditor_) storeEditor_();
     {
         HourglassScope hourglass(state_.platform);
-        saved_ = SaveDataFile(state_.db, state_.platform);
+        saved_ = state_.folder.Save();
     }
     busy_ = false;
     return saved_;

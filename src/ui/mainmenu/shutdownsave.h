@@ -1,5 +1,5 @@
 // Every ending of the run, without the main window: File, Exit, the Exit button and the window's
-// close button, a session logout or a signal. Each saves the data file once (SaveDataFile), a
+// close button, a session logout or a signal. Each saves the data file once (FolderRun::Save), a
 // modeless editor's typed record first; when that save fails the user may stay, and when
 // the run ends the exit form ends the program.
 #pragma once

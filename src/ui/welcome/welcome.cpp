@@ -118,7 +118,7 @@ void Welcome::CreateContinueButton() {
 
 bool Welcome::OpenDatabase() {
     HourglassScope hourglass(state_.platform);
-    return state_.editor.OpenFolder(state_.db.Dir);
+    return state_.folder.Open(state_.db.Dir);
 }
 
 }  // namespace ferrow::ui

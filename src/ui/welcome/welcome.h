@@ -15,8 +15,8 @@ class Welcome : public QDialog {
     explicit Welcome(AppState& state, QWidget* parent = nullptr);
 
     // The opening step, before the window is drawn: the data folder opened under the hourglass
-    // as the editor's state opens any folder (EditorState::OpenFolder: the Pointer file, then
-    // the database). False when the Working file could not be opened.
+    // as the run opens any folder (FolderRun::Open: the Pointer file, then the database). False
+    // when the Working file could not be opened.
     bool OpenDatabase();
 
   private:
