@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "engine/recurring.h"
 #include "engine/schedule.h"
+#include "reports/svgparts.h"
 #include "text/textconv.h"
 
 namespace ferrow {
@@ -31,46 +31,9 @@ constexpr const char* kWithoutColour = "#e8a33d";
 constexpr const char* kInterestColour = "#7a1f1f";
 constexpr const char* kPrincipalColour = "#a9cce3";
 
-// A coordinate with two decimals, always with a period whatever the locale.
-std::string Num(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 2);
-    return std::string(buffer.data(), result.ptr);
-}
-
-std::string Xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// A step of 1, 2 or 5 times a power of ten that divides `top` into at most `lines` parts.
-double GridStep(double top, int lines) {
-    const double rough = top / lines;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (m * power >= rough) return m * power;
-    }
-    return 10 * power;
-}
+using svg::GridStep;
+using svg::Num;
+using svg::Xml;
 
 // The unit of the money labels of both plots: whole units while they fit in the left margin;
 // for amounts that reach a billion, millions ("$2,000M"), and from a trillion billions ("$500B").

@@ -3,10 +3,10 @@
 // the bottom). Lines differ in dash as well as colour, so the chart reads in greyscale.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "reports/payoffplan.h"
+#include "reports/svgparts.h"
 
 namespace ferrow {
 namespace {
@@ -35,30 +35,9 @@ constexpr std::array<Pen, 8> kPens = {{
     {"#c0392b", ""},
 }};
 
-std::string Num(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 2);
-    return std::string(buffer.data(), result.ptr);
-}
-
-std::string Xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else if (c == '"') {
-            out += "&quot;";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+using svg::GridStep;
+using svg::Num;
+using svg::Xml;
 
 std::string MonthText(int month) {
     return FormatMask(PlanMonthOf(month), "00") + "-" + FormatMask(PlanYearOf(month), "0000");
@@ -81,15 +60,7 @@ Frame FrameOf(const PayoffPlan& plan, int start) {
     f.months = std::max(1, plan.planDebtFree + 1 - start);
     double top = 1;
     for (const PlanLoanResult& l : plan.loans) top = std::max(top, l.entry.balance.ToDouble());
-    const double rough = top / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    f.step = 10 * power;
-    for (double m : {1.0, 2.0, 5.0}) {
-        if (m * power >= rough) {
-            f.step = m * power;
-            break;
-        }
-    }
+    f.step = GridStep(top, 5);
     f.top = std::ceil(top / f.step) * f.step;
     return f;
 }

@@ -11,7 +11,6 @@
 
 #include "reports/balancechart.h"
 
-class QBoxLayout;
 class QSvgWidget;
 
 namespace ferrow::ui {
@@ -36,10 +35,6 @@ class BalanceChartWindow : public QWidget {
     void SaveAsSvg();
 
   private:
-    void CreatePicture();
-    // Copy, Save and Exit at the right, in that tab order.
-    QBoxLayout* CreateButtonRow();
-
     AppState& state_;
     QSvgWidget* picture_ = nullptr;
     std::string svg_;

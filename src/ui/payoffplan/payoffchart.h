@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <string>
 
-class QBoxLayout;
 class QKeyEvent;
 class QSvgWidget;
 
@@ -36,8 +35,6 @@ class PayoffChartWindow : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QBoxLayout* CreateButtonRow();
-
     AppState& state_;
     QSvgWidget* picture_ = nullptr;
     std::string svg_;
