@@ -121,9 +121,9 @@ TEST(BalanceChart, EachLineStartsAtThePrincipal) {
 namespace ferrow {
 namespace {
 
-// A loan at 0 % paid in equal parts: the bars are a year's payments.
-LoanRecord EqualParts(Money principal, int term, int month) {
-    return testing::TestLoan("Parts")
+// A loan at 0 % paid in equal shares: the bars are a year's payments.
+LoanRecord EqualShares(Money principal, int term, int month) {
+    return testing::TestLoan("Zero rate")
         .Principal(principal)
         .Rate(0)
         .Term(term)
@@ -151,7 +151,7 @@ TEST(BalanceChart, BothMoneyAxesInOneUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BalanceChart chart = BalanceChartOf(EqualParts(c.principal, 360, 1), {});
+        const BalanceChart chart = BalanceChartOf(EqualShares(c.principal, 360, 1), {});
         ASSERT_FALSE(chart.refusal);
         EXPECT_EQ(Labels(chart.svg, "money-labels"), c.labels);
         EXPECT_EQ(Labels(chart.svg, "bar-labels"), c.barLabels);
@@ -176,7 +176,7 @@ TEST(BalanceChart, TimeLabelsAndCountsForShortLoans) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BalanceChart chart =
-            BalanceChartOf(EqualParts(Money::FromUnits(1200), c.term, c.month), {});
+            BalanceChartOf(EqualShares(Money::FromUnits(1200), c.term, c.month), {});
         ASSERT_FALSE(chart.refusal);
         EXPECT_EQ(Labels(chart.svg, "years"), c.years);
         EXPECT_NE(chart.description.find(c.inDescription), std::string::npos) << chart.description;
