@@ -690,6 +690,12 @@ LoanImport ReadLoanImport(std::string_view csv, std::size_t keepAtMost, std::str
     return std::move(parser).Finish();
 }
 
+std::string ImportReadFailure(const std::error_code& readError) {
+    if (readError == make_error_code(StorageErrc::NotRegularFile)) return "not a regular file";
+    if (readError == std::errc::no_such_file_or_directory) return "no such file";
+    return readError.message();
+}
+
 LoanImport ReadLoanImportFile(FileSystem& fs, const std::filesystem::path& path,
                               std::size_t keepAtMost, std::error_code& readError) {
     readError.clear();

@@ -56,6 +56,13 @@ LoanImport ReadLoanImport(std::string_view csv, std::size_t keepAtMost = SIZE_MA
 LoanImport ReadLoanImportFile(FileSystem& fs, const std::filesystem::path& path,
                               std::size_t keepAtMost, std::error_code& readError);
 
+// The most loans one import can bring: every loan takes a detail number of its own.
+inline constexpr std::size_t kMostImportLoans = 32767;
+
+// Why ReadLoanImportFile could not read the file: "not a regular file", "no such file" or the
+// system's words.
+std::string ImportReadFailure(const std::error_code& readError);
+
 // Why the import cannot go on now, or nullopt: a new record in the record editor on screen
 // (`editorOpen`) is stored or cancelled first, as the import takes the record numbers it would
 // get. Add mode with no editor open is no record being typed: an empty database opens in it,

@@ -77,9 +77,6 @@ class ImportSignals {
     std::array<struct sigaction, 3> before_{};
 };
 
-// The most loans one import can bring: every loan takes a detail number of its own.
-constexpr std::size_t kMostImportLoans = 32767;
-
 // Why the run of the folder did not start, in one line on `err`: another program has the
 // folder, or a desktop run left changes that only the desktop program recovers.
 void SayRefused(const FolderRun& run, FolderRunStart start, const std::filesystem::path& dir,
@@ -122,11 +119,7 @@ int RunImport(const ParsedArgs& parsed, std::ostream& out, std::ostream& err,
     std::error_code ec;
     LoanImport loans = ReadLoanImportFile(fs, file, kMostImportLoans, ec);
     if (ec) {
-        err << "ferrowick: cannot read " << Shown(file) << ": "
-            << (ec == make_error_code(StorageErrc::NotRegularFile) ? "not a regular file"
-                : ec == std::errc::no_such_file_or_directory       ? "no such file"
-                                                                   : ec.message())
-            << '\n';
+        err << "ferrowick: cannot read " << Shown(file) << ": " << ImportReadFailure(ec) << '\n';
         return kExitRefused;
     }
     if (!loans.error.empty()) {

@@ -87,9 +87,6 @@ void LoanToolCommands::FollowActiveRecord() {
     balanceChart_->Show(*chart);
 }
 
-// The most loans one import can bring: every loan takes a detail number of its own.
-constexpr std::size_t kMostImportLoans = 32767;
-
 void LoanToolCommands::ImportLoans() {
     emit StoreEditorRequested();
     LoanDatabase& db = state_.db;
@@ -107,12 +104,8 @@ void LoanToolCommands::ImportLoans() {
         loans = ReadLoanImportFile(*db.Fs, *name, kMostImportLoans, ec);
     }
     if (ec) {
-        state_.platform.ShowStop(
-            "The file " + *name + " cannot be read: " +
-                (ec == make_error_code(StorageErrc::NotRegularFile) ? "not a regular file"
-                 : ec == std::errc::no_such_file_or_directory       ? "no such file"
-                                                                    : ec.message()),
-            "ERROR");
+        state_.platform.ShowStop("The file " + *name + " cannot be read: " + ImportReadFailure(ec),
+                                 "ERROR");
         return;
     }
     if (!loans.error.empty()) {
