@@ -151,6 +151,31 @@ TEST_F(PayoffPlanWindowTest, YourOwnOrderTakesTheRecordNumbersTyped) {
     w.close();
 }
 
+// A record deleted while the window is open moves the later ones forward: the checks, made on
+// the loans as listed, would now name other loans. The list is read again and nothing planned.
+TEST_F(PayoffPlanWindowTest, ARecordDeletedMeanwhileListsTheLoansAgain) {
+    OpenThreeLoans();
+    state->workspace.SetText("Kept\r\n");
+    PayoffPlanWindow& w = Window();
+    Loans(w).item(1)->setCheckState(Qt::Unchecked);  // not the car
+    Type(w, "PlanBudget", "3500");
+    Type(w, "PlanStart", "01-2027");
+    ASSERT_EQ(state->editor.ActiveRecord(), 1);
+    ASSERT_TRUE(state->editor.DeleteActive());  // the house: the car is record 1 now
+    Click(w, "PlanButton");
+    EXPECT_EQ(platform.MessageTexts(),
+              std::vector<std::string>{"The loans have changed since they were listed: check "
+                                       "the ones to plan again."});
+    EXPECT_EQ(Workspace(), "Kept\r\n");
+    ASSERT_EQ(Loans(w).count(), 2);
+    EXPECT_EQ(Loans(w).item(0)->text().toStdString(), "1  Car");
+    // Listed again, the plan takes the loans checked now.
+    Click(w, "PlanButton");
+    EXPECT_EQ(platform.MessageTexts().size(), 1u);
+    EXPECT_NE(Workspace().find("Payoff Plan Report"), std::string::npos);
+    w.close();
+}
+
 // Purging the folder leaves nothing to plan: the windows that list its loans close.
 TEST_F(PayoffPlanWindowTest, APurgeClosesThePlanAndItsChart) {
     OpenThreeLoans();

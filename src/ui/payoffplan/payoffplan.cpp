@@ -42,6 +42,11 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, QWidget*
     return label;
 }
 
+// A loan as the list shows it: its record number and title.
+QString LoanItemText(std::int32_t number, const LoanRecord& loan) {
+    return QString::number(number) + "  " + QString::fromStdString(loan.Title.Trimmed());
+}
+
 }  // namespace
 
 PayoffPlanWindow::PayoffPlanWindow(AppState& state, QWidget* chartParent, QWidget* parent)
@@ -122,9 +127,7 @@ void PayoffPlanWindow::Reload() {
     ForEachWorkingRecord(
         state_.db,
         [&](const LoanRecord& loan) {
-            auto* item = new QListWidgetItem(
-                QString::number(++number) + "  " + QString::fromStdString(loan.Title.Trimmed()),
-                loans_);
+            auto* item = new QListWidgetItem(LoanItemText(++number, loan), loans_);
             item->setData(Qt::UserRole, number);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
@@ -153,10 +156,18 @@ std::optional<PayoffPlanContext> PayoffPlanWindow::Context() {
     std::error_code ec;
     std::int32_t number = 0;
     std::vector<Message> messages;
+    // The window stays open while records are added, deleted or edited: the checks stand for
+    // the loans as they were listed, which a record number no longer names after a change.
+    bool listed = true;
     const bool read = ForEachWorkingRecord(
         state_.db,
         [&](const LoanRecord& loan) {
             ++number;
+            if (number > loans_->count() ||
+                loans_->item(number - 1)->text() != LoanItemText(number, loan)) {
+                listed = false;
+                return false;
+            }
             if (std::find(checked.begin(), checked.end(), number) == checked.end()) return true;
             PlanLoan l;
             l.record = number;
@@ -170,6 +181,12 @@ std::optional<PayoffPlanContext> PayoffPlanWindow::Context() {
             return true;
         },
         ec);
+    if (!listed || (read && number != loans_->count())) {
+        Reload();
+        state_.platform.ShowPlain(
+            "The loans have changed since they were listed: check the ones to plan again.");
+        return std::nullopt;
+    }
     ShowAll(state_.platform, messages);
     if (!read) {
         state_.platform.ShowPlain("The loans cannot be read: " + ec.message());
