@@ -10,6 +10,7 @@
 #include "storage/dirnames.h"
 #include "storage/filesystem.h"
 #include "storage/loanrecord.h"
+#include "storage/newdetailfiles.h"
 
 namespace ferrow {
 
@@ -26,14 +27,7 @@ bool NamesOfEveryState(LoanDatabase& db, const std::vector<std::string>& entries
     if (fs.Exists(data) && !ReadDetailNameKeys(fs, data, out)) return false;
     if (db.Working.IsOpen()) {
         std::error_code ec;
-        const bool read = ReadWorkingBlocks(
-            db,
-            [&out](const RecordBlock& block) {
-                AddDetailNameKeys(block.Bytes(), block.Count(), out);
-                return true;
-            },
-            ec);
-        if (!read) return false;
+        if (!ReadWorkingDetailNames(db, out, ec)) return false;
     } else if (const std::filesystem::path work = names.Resolve(kWorkingFile);
                fs.Exists(work) && !ReadDetailNameKeys(fs, work, out)) {
         return false;

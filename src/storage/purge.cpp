@@ -17,14 +17,12 @@ namespace {
 
 // The lower-case names of the detail files the live records name, read before the Working file
 // goes. Only plain names count, and never one of the program's other files.
-std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
-    std::vector<std::string> names;
+NameSet NamedDetailFiles(LoanDatabase& db) {
+    NameSet names;
     auto add = [&names](const LoanRecord& loan) {
         const std::string name = loan.PrepayFileName.Trimmed();
         if (!IsPlainFileName(name) || IsOwnFileName(name)) return;
-        std::string lower;
-        for (char c : name) lower += Lower(c);
-        names.push_back(lower);
+        names.Add(LowerCase(name));
     };
     if (db.Working.IsOpen()) {
         // A block that cannot be read names no file, so nothing is removed for it.
@@ -49,8 +47,7 @@ std::vector<std::string> NamedDetailFiles(LoanDatabase& db) {
 // the records name, every Det<number>.Dat, and the temporary files detail files are written
 // through. Anything else in the folder is the user's, whatever its ending, and so are the kept
 // copies of a run's unsaved changes.
-bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailNames,
-                  const NameSet& keptNames) {
+bool IsPurgedFile(std::string_view name, const NameSet& detailNames, const NameSet& keptNames) {
     if (IsKeptCopyName(name)) return false;
     // The tables a kept copy names go with it.
     if (keptNames.Contains(LowerCase(name))) return false;
@@ -64,17 +61,14 @@ bool IsPurgedFile(std::string_view name, const std::vector<std::string>& detailN
         if (EqualsNoCase(form, kLoanDataFile) || EqualsNoCase(form, kWorkingFile) ||
             IsDetailFileName(form))
             return true;
-        std::string lower;
-        for (char c : form) lower += Lower(c);
-        if (std::find(detailNames.begin(), detailNames.end(), lower) != detailNames.end())
-            return true;
+        if (detailNames.Contains(LowerCase(form))) return true;
     }
     return false;
 }
 
 // What the folder holds, read before anything goes.
 struct PurgeListing {
-    std::vector<std::string> detailNames;
+    NameSet detailNames;
     std::vector<std::string> entries;
     NameSet keptNames;
     bool listed =
