@@ -18,10 +18,6 @@ struct Refused {
     std::string message;
 };
 
-std::string MonthText(int month) {
-    return FormatMask(PlanMonthOf(month), "00") + "-" + FormatMask(PlanYearOf(month), "0000");
-}
-
 std::string Named(const PlanEntry& e) {
     return "Record " + std::to_string(e.record) + " (" + e.loan.Title.Trimmed() + ")";
 }
@@ -123,7 +119,7 @@ void RefuseShortBudget(const PlanInputs& in, Money due, int month) {
                        FormatMask(due - in.budget, kMoneyMask) +
                        " short of the loans' monthly payments of " + FormatMask(due, kMoneyMask);
     // A loan that starts later may raise the payments after the first month.
-    if (month != in.start) text += " in " + MonthText(month);
+    if (month != in.start) text += " in " + PlanMonthText(month);
     throw Refused{text + "."};
 }
 
@@ -205,6 +201,11 @@ void Total(PayoffPlan& plan) {
 }
 
 }  // namespace
+
+std::string PlanMonthText(int planMonth) {
+    return FormatMask(PlanMonthOf(planMonth), "00") + "-" +
+           FormatMask(PlanYearOf(planMonth), "0000");
+}
 
 PlanEntry EnterPlan(const PlanLoan& loan, int start) {
     PlanEntry e;

@@ -18,6 +18,8 @@ namespace ferrow {
 constexpr int PlanMonth(int year, int month) { return year * 12 + month - 1; }
 constexpr int PlanYearOf(int planMonth) { return planMonth / 12; }
 constexpr int PlanMonthOf(int planMonth) { return planMonth % 12 + 1; }
+// "MM-YYYY", as the plan's report, chart and messages show a month.
+std::string PlanMonthText(int planMonth);
 
 // One record of the folder with its stored prepayments.
 struct PlanLoan {

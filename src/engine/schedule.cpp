@@ -6,22 +6,6 @@
 #include "engine/recurring.h"
 
 namespace ferrow {
-namespace {
-
-// The row that pays off the loan before its term: its principal and prepayment take exactly
-// the balance before it, and its payment is what it then pays.
-void SettleLastRow(ScheduleRow& row, Money balance) {
-    if (row.principal >= balance) {
-        row.principal = balance;
-        row.prepayment = Money{};
-    } else {
-        row.prepayment = balance - row.principal;
-    }
-    row.payment = row.principal + row.interest;
-}
-
-}  // namespace
-
 double MonthlyRate(const LoanRecord& loan) {
     return static_cast<double>(loan.AnnualRate) / 100 / 12;
 }
@@ -66,7 +50,8 @@ ScheduleWalk WalkSchedule(const LoanRecord& loan, const PrepaymentSource& prepay
         row.interest = *interest;
         row.principal = principal->RoundedToCents();
         const bool paidOff = n < loan.TermMonths && *after <= Money{};
-        if (paidOff) SettleLastRow(row, balance);
+        // Its principal and prepayment take at least the balance, so it pays just that.
+        if (paidOff) PayWhatIsOwed(balance, row);
         balance = *after;
         if (paidOff || n == loan.TermMonths) balance = Money{};
         row.balance = balance;

@@ -39,10 +39,6 @@ using svg::GridStep;
 using svg::Num;
 using svg::Xml;
 
-std::string MonthText(int month) {
-    return FormatMask(PlanMonthOf(month), "00") + "-" + FormatMask(PlanYearOf(month), "0000");
-}
-
 // Months along x from the start (a payment at the end of its month), money along y.
 struct Frame {
     int start = 0;
@@ -127,8 +123,8 @@ void WriteDebtFree(std::string& s, const Frame& f, const PayoffPlan& plan) {
          Num(x) + "\" y2=\"" + Num(kBottom) +
          "\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n";
     s += "<text x=\"" + Num(x - 4) + "\" y=\"" + Num(kTop - 14) +
-         "\" text-anchor=\"end\" font-weight=\"bold\">Debt-free " + MonthText(plan.planDebtFree) +
-         "</text>\n</g>\n";
+         "\" text-anchor=\"end\" font-weight=\"bold\">Debt-free " +
+         PlanMonthText(plan.planDebtFree) + "</text>\n</g>\n";
 }
 
 void WriteLegend(std::string& s, const PayoffPlan& plan) {
@@ -140,7 +136,7 @@ void WriteLegend(std::string& s, const PayoffPlan& plan) {
         const Pen& pen = kPens[i % kPens.size()];
         const PlanLoanResult& l = plan.loans[i];
         std::string text = std::to_string(l.entry.record) + " " + l.entry.loan.Title.Trimmed() +
-                           " (paid off " + MonthText(l.planPayoff) + ")";
+                           " (paid off " + PlanMonthText(l.planPayoff) + ")";
         if (i + 1 == kLegendRows && plan.loans.size() > kLegendRows) {
             text = "and " + std::to_string(plan.loans.size() - i) + " more loans";
         }
@@ -154,12 +150,13 @@ void WriteLegend(std::string& s, const PayoffPlan& plan) {
 
 std::string Description(const PayoffPlan& plan) {
     std::string text = "Payoff plan of " + std::to_string(plan.loans.size()) +
-                       " loans: debt-free " + MonthText(plan.planDebtFree) + " (as stored " +
-                       MonthText(plan.storedDebtFree) + "), total interest " +
+                       " loans: debt-free " + PlanMonthText(plan.planDebtFree) + " (as stored " +
+                       PlanMonthText(plan.storedDebtFree) + "), total interest " +
                        FormatMask(plan.planInterest, kMoneyMask) + " (as stored " +
                        FormatMask(plan.storedInterest, kMoneyMask) + ").";
     for (const PlanLoanResult& l : plan.loans) {
-        text += " " + l.entry.loan.Title.Trimmed() + ": paid off " + MonthText(l.planPayoff) + ".";
+        text +=
+            " " + l.entry.loan.Title.Trimmed() + ": paid off " + PlanMonthText(l.planPayoff) + ".";
     }
     return text;
 }

@@ -144,10 +144,6 @@ void CheckOwnOrder(const PlanInputs& in, const std::vector<PlanEntry>& entries) 
     }
 }
 
-std::string MonthText(int month) {
-    return FormatMask(PlanMonthOf(month), "00") + "-" + FormatMask(PlanYearOf(month), "0000");
-}
-
 std::string Right(const std::string& text, std::size_t width = kColumnWidth) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -207,8 +203,8 @@ void WriteLoanLines(LineWriter& out, const PayoffPlan& plan) {
     out.Line("Rec  Payoff Stored  Payoff Plan", Right("Interest Stored"), Right("Interest Plan"));
     for (const PlanLoanResult& l : plan.loans) {
         const PlanEntry& e = l.entry;
-        out.Line(Right(std::to_string(e.record), 3), Right(MonthText(e.storedPayoff), 15),
-                 Right(MonthText(l.planPayoff), 13),
+        out.Line(Right(std::to_string(e.record), 3), Right(PlanMonthText(e.storedPayoff), 15),
+                 Right(PlanMonthText(l.planPayoff), 13),
                  Right(FormatMask(e.storedInterest, kMoneyMask)),
                  Right(FormatMask(l.planInterest, kMoneyMask)));
     }
@@ -218,8 +214,8 @@ void WriteTotals(LineWriter& out, const PayoffPlan& plan) {
     const auto label = [](std::string_view text) { return Left(std::string(text) + ":", 16); };
     const auto money = [](Money m) { return Right(FormatMask(m, kMoneyMask)); };
     out.Line(Left("", 16), Right("As stored"), Right("Plan"));
-    out.Line(label("Debt-free Date"), Right(MonthText(plan.storedDebtFree)),
-             Right(MonthText(plan.planDebtFree)));
+    out.Line(label("Debt-free Date"), Right(PlanMonthText(plan.storedDebtFree)),
+             Right(PlanMonthText(plan.planDebtFree)));
     out.Line(label("Total Interest"), money(plan.storedInterest), money(plan.planInterest));
     out.Line(label("Total Paid"), money(plan.startBalances + plan.storedInterest),
              money(plan.startBalances + plan.planInterest));
@@ -259,7 +255,7 @@ ReportOutput PayoffPlanReport(const PayoffPlanContext& ctx, const PayoffPlanEntr
     WriteOwnerHeader(out, ctx.owner, ctx.date);
     out.Line("Monthly Budget : ", FormatMask(planned.inputs.budget, kMoneyMask));
     out.Line("Order          : ", OrderText(planned.inputs));
-    out.Line("Start          : ", MonthText(planned.inputs.start));
+    out.Line("Start          : ", PlanMonthText(planned.inputs.start));
     out.Blank();
     WriteLoanLines(out, plan);
     out.Blank();
