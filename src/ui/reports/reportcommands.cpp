@@ -224,8 +224,8 @@ void ReportCommands::ShowYears(YearlyFeed& feed, bool continuous) {
     QElapsedTimer sincePaint;
     sincePaint.start();
     for (;;) {
-        const YearlyFeed::Part part = feed.Take(std::chrono::milliseconds(kFrameMilliseconds));
-        for (const YearlyFeed::Year& year : part.years) {
+        const YearlyFeed::Batch batch = feed.Take(std::chrono::milliseconds(kFrameMilliseconds));
+        for (const YearlyFeed::Year& year : batch.years) {
             if (!year.processingYear.empty())
                 emit ProgressShown(QString::fromStdString(year.processingYear));
             if (year.replace) {
@@ -234,7 +234,7 @@ void ReportCommands::ShowYears(YearlyFeed& feed, bool continuous) {
                 workspace.AppendDocumentText(year.shown);
             }
         }
-        if (part.done) return;
+        if (batch.done) return;
         // One thread for the window and no timers: paint now, or the year would never be
         // seen; but no more often than a screen shows frames. User input waits until the
         // report is done.

@@ -39,7 +39,7 @@ void YearlyFeed::Build(const ReportContext& context, const PrepaymentLoad& load,
     }
     const std::lock_guard<std::mutex> lock(mutex_);
     handedOver_ = shown;
-    part_.done = true;
+    batch_.done = true;
     changed_.notify_one();
 }
 
@@ -48,16 +48,16 @@ void YearlyFeed::Put(std::string_view text, bool replace, const std::string& yea
     Year made{replace ? std::string(text) : std::string(),
               replace ? QString() : ToDocumentText(text), replace, year};
     const std::lock_guard<std::mutex> lock(mutex_);
-    part_.years.push_back(std::move(made));
+    batch_.years.push_back(std::move(made));
     changed_.notify_one();
 }
 
-YearlyFeed::Part YearlyFeed::Take(std::chrono::milliseconds wait) {
+YearlyFeed::Batch YearlyFeed::Take(std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, wait, [this] { return part_.done || !part_.years.empty(); });
-    Part taken = std::move(part_);
-    part_ = Part{};
-    part_.done = taken.done;
+    changed_.wait_for(lock, wait, [this] { return batch_.done || !batch_.years.empty(); });
+    Batch taken = std::move(batch_);
+    batch_ = Batch{};
+    batch_.done = taken.done;
     return taken;
 }
 

@@ -29,7 +29,7 @@ class YearlyFeed {
         std::string processingYear;  // empty for the end of the report after the last year
     };
     // What came since the last Take, in order.
-    struct Part {
+    struct Batch {
         std::vector<Year> years;
         bool done = false;  // the builder has finished; Output() holds its result
     };
@@ -42,7 +42,7 @@ class YearlyFeed {
     YearlyFeed& operator=(const YearlyFeed&) = delete;
 
     // Waits at most `wait` for text or the end, and takes what came.
-    Part Take(std::chrono::milliseconds wait);
+    Batch Take(std::chrono::milliseconds wait);
     // After `done`: the builder's output (its exception, if it threw, is thrown here), and the
     // size of the text already handed over.
     YearlyOutput& Output();
@@ -55,7 +55,7 @@ class YearlyFeed {
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    Part part_;
+    Batch batch_;
     YearlyOutput output_;
     std::exception_ptr failure_;
     std::size_t handedOver_ = 0;  // written by the builder's thread before `done`
